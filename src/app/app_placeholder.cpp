@@ -1,0 +1,1 @@
+int citydrive_app_placeholder = 0;

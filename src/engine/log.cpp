@@ -1,0 +1,52 @@
+#include "engine/log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+const char* prefix(Log::Level level) {
+    switch (level) {
+    case Log::Level::Warning: return "warning: ";
+    case Log::Level::Error: return "error: ";
+    default: return "";
+    }
+}
+} // namespace
+
+Log::Log() = default;
+
+Log::~Log() {
+    if (file_) std::fclose(file_);
+}
+
+void Log::write(Level level, std::string_view text) {
+    if (lines_.size() == kKeptLines) lines_.pop_front();
+    lines_.push_back({level, std::string(text)});
+    const int n = static_cast<int>(text.size());
+    if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix(level), n, text.data());
+    if (file_) {
+        std::fprintf(file_, "%s%.*s\n", prefix(level), n, text.data());
+        std::fflush(file_);
+    }
+}
+
+bool Log::openFile(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "a");
+    if (!f) return false;
+    if (file_) std::fclose(file_);
+    file_ = f;
+    return true;
+}
+
+bool Log::contains(std::string_view text) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+}
+
+std::size_t Log::count(std::string_view exactLine) const {
+    return static_cast<std::size_t>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == exactLine; }));
+}
+
+} // namespace engine
