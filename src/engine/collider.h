@@ -1,0 +1,36 @@
+// What every collider shares, as far as the world's trigger calls are concerned. The physics
+// layer derives its box, sphere, capsule, mesh colliders and wheels from it.
+#pragma once
+#include <cstdint>
+
+#include "engine/component.h"
+
+namespace engine {
+
+class Collider : public Component {
+public:
+    bool isTrigger() const { return isTrigger_; }
+    void setTrigger(bool trigger) { isTrigger_ = trigger; }
+
+    // The object holding the rigid body this collider belongs to, if any.
+    virtual SceneObject* bodyObject() const { return nullptr; }
+
+    // Enabled, on an active object, not destroyed: only a live collider touches anything.
+    bool live() const { return isActiveAndEnabled(); }
+    // Changes whenever the collider stops being live, so a contact that was cut off that way
+    // is never taken for one that goes on.
+    std::uint32_t contactEpoch() const { return contactEpoch_; }
+
+    void onActiveChanged(bool active) override {
+        if (!active) ++contactEpoch_;
+    }
+    void onEnabledChanged(bool enabled) override {
+        if (!enabled) ++contactEpoch_;
+    }
+
+private:
+    bool isTrigger_ = false;
+    std::uint32_t contactEpoch_ = 0;
+};
+
+} // namespace engine

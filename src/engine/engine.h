@@ -1,0 +1,17 @@
+// The engine's one public header for game code.
+#pragma once
+#include "engine/collider.h"
+#include "engine/component.h"
+#include "engine/debug_draw.h"
+#include "engine/error.h"
+#include "engine/handle.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/object.h"
+#include "engine/prefs.h"
+#include "engine/random.h"
+#include "engine/routine.h"
+#include "engine/scenes.h"
+#include "engine/time.h"
+#include "engine/transform.h"
+#include "engine/world.h"

@@ -1,0 +1,34 @@
+#include "engine/input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+float Input::axis(std::string_view name) const {
+    for (const Axis& a : axes_)
+        if (a.name == name) return a.value;
+    return 0.0f;
+}
+
+bool Input::keyDown(std::string_view key) const {
+    return std::find(down_.begin(), down_.end(), key) != down_.end();
+}
+
+void Input::setAxis(std::string_view name, float value) {
+    value = std::clamp(value, -1.0f, 1.0f);
+    for (Axis& a : axes_)
+        if (a.name == name) {
+            a.value = value;
+            return;
+        }
+    axes_.push_back({std::string(name), value});
+}
+
+void Input::pressKey(std::string_view key) { pressed_.emplace_back(key); }
+
+void Input::beginFrame() {
+    down_.swap(pressed_);
+    pressed_.clear();
+}
+
+} // namespace engine

@@ -1,0 +1,32 @@
+// Player input as the game sees it: the touch axes "Horizontal" and "Vertical" (−1..1) and
+// key-down-this-frame tests for letters and the back key. Window, gamepad, touch and scripted
+// sources all feed it through setAxis and pressKey.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Input {
+public:
+    float axis(std::string_view name) const;
+    bool keyDown(std::string_view key) const;
+
+    void setAxis(std::string_view name, float value);
+    // The key counts as gone down in the next frame the world runs.
+    void pressKey(std::string_view key);
+
+    void beginFrame();
+
+private:
+    struct Axis {
+        std::string name;
+        float value;
+    };
+    std::vector<Axis> axes_;
+    std::vector<std::string> pressed_;
+    std::vector<std::string> down_;
+};
+
+} // namespace engine

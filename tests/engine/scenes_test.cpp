@@ -1,0 +1,88 @@
+// Scene switches: asynchronous loads, the build list, objects kept across loads, refused scenes.
+#include <gtest/gtest.h>
+
+#include "support/recorder.h"
+
+using namespace engine;
+using testing_support::Journal;
+using testing_support::Recorder;
+
+namespace {
+
+class Counter : public Component {
+public:
+    int resumed = 0;
+    Routine count() {
+        while (true) {
+            co_await waitSeconds(0.1);
+            ++resumed;
+        }
+    }
+};
+
+struct SceneSwitch : ::testing::Test {
+    World world;
+    Journal j;
+    void SetUp() override {
+        world.log().setEcho(false);
+        world.scenes().setBuildList({{"Menu", ""}, {"Ciudad", ""}, {"Bad", ""}});
+        world.scenes().setPrepare([this](const SceneEntry& e) -> SceneManager::Instantiate {
+            if (e.name == "Bad") throw SceneError("bad.json: /objects/0: expected an object");
+            return [this, e](World& w) { w.createObject(e.name + "Root").addComponent<Recorder>(j, e.name); };
+        });
+        ASSERT_TRUE(world.switchScene(*world.scenes().entry(0)));
+    }
+};
+
+} // namespace
+
+TEST_F(SceneSwitch, LoadReplacesTheSceneAtTheStartOfTheNextFrame) {
+    world.scenes().load("Ciudad");
+    EXPECT_EQ(world.scenes().activeName(), "Menu");
+    EXPECT_TRUE(world.find("MenuRoot"));
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(world.scenes().activeName(), "Ciudad");
+    EXPECT_FALSE(world.find("MenuRoot"));
+    EXPECT_TRUE(world.find("CiudadRoot"));
+    auto city = testing_support::entries(j, "Ciudad:");
+    ASSERT_GE(city.size(), 3u);
+    EXPECT_EQ(city[0], "Ciudad:wake");
+    EXPECT_EQ(city[1], "Ciudad:start");
+    EXPECT_EQ(world.scenes().activeIndex(), 1);
+}
+
+TEST_F(SceneSwitch, LoadByIndexAndUnknownTargetsAreLoggedAndIgnored) {
+    world.scenes().load(1);
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(world.scenes().activeName(), "Ciudad");
+    world.scenes().load(7);
+    world.scenes().load("Nowhere");
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(world.scenes().activeName(), "Ciudad");
+    EXPECT_TRUE(world.log().contains("cannot load scene number 7: the build list has 3 scenes"));
+    EXPECT_TRUE(world.log().contains("cannot load scene 'Nowhere': it is not in the build list"));
+}
+
+TEST_F(SceneSwitch, ARefusedSceneLeavesTheRunningSceneAsItWas) {
+    world.scenes().load("Bad");
+    world.frame(1.0f / 60.0f);
+    EXPECT_EQ(world.scenes().activeName(), "Menu");
+    EXPECT_TRUE(world.find("MenuRoot"));
+    EXPECT_TRUE(world.log().contains("bad.json: /objects/0: expected an object"));
+}
+
+TEST_F(SceneSwitch, KeptObjectsAndTheirRoutinesSurviveTheSwitch) {
+    auto& audio = world.createObject("Audio");
+    auto& child = world.createObject("Clip", &audio);
+    Counter& counter = child.addComponent<Counter>();
+    counter.startRoutine(counter.count());
+    world.keepAcrossLoads(child); // keeps its root
+    world.scenes().load("Ciudad");
+    world.runFrames(30);
+    EXPECT_TRUE(world.find("Audio/Clip"));
+    EXPECT_FALSE(world.find("MenuRoot"));
+    EXPECT_GE(counter.resumed, 4);
+    world.scenes().load("Menu");
+    world.runFrames(2);
+    EXPECT_EQ(world.findAllWithTag("Untagged").size(), 3u) << "Audio, Clip and the new MenuRoot";
+}
