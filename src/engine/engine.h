@@ -10,6 +10,7 @@
 #include "engine/object.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
+#include "engine/reflect.h"
 #include "engine/routine.h"
 #include "engine/scenes.h"
 #include "engine/time.h"

@@ -79,6 +79,12 @@ public:
         for (SceneObject* c : children_)
             if (includeInactive || c->activeSelf()) c->getComponentsInChildren<T>(out, includeInactive);
     }
+    // For loaders that create components by kind name.
+    Component& adoptComponent(std::unique_ptr<Component> c) {
+        Component& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     bool destroyed() const { return !life_->alive; }

@@ -448,17 +448,29 @@ void World::sweepGraveyard() {
 // ---------------------------------------------------------------- scenes
 
 bool World::switchScene(const SceneEntry& entry, std::string* error) {
+    auto refuse = [&](const std::string& msg) {
+        log_.error(fmt::format("scene '{}' refused: {}", entry.name.empty() ? entry.file : entry.name, msg));
+        if (error) *error = msg;
+        return false;
+    };
     SceneManager::Instantiate build;
     try {
         if (!scenes_.prepare_) throw SceneError("no scene loader is set up");
         build = scenes_.prepare_(entry);
     } catch (const std::exception& e) {
-        const std::string msg = e.what();
-        log_.error(fmt::format("scene '{}' refused: {}", entry.name.empty() ? entry.file : entry.name, msg));
-        if (error) *error = msg;
-        return false;
+        return refuse(e.what());
     }
-    for (SceneObject* root : roots())
+    // The new scene is built beside the running one and woken only once it is whole, so a
+    // failure part-way leaves the running scene as it was.
+    std::vector<SceneObject*> previous = roots();
+    beginBatch();
+    try {
+        if (build) build(*this);
+    } catch (const std::exception& e) {
+        discardBatch();
+        return refuse(e.what());
+    }
+    for (SceneObject* root : previous)
         if (!root->keptAcrossLoads_) destroyNow(*root);
     pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
                                           [](const PendingDestroy& d) { return !d.object && !d.component; }),
@@ -468,10 +480,25 @@ bool World::switchScene(const SceneEntry& entry, std::string* error) {
         components_.end());
     structureChanged_ = false;
     scenes_.activeName_ = entry.name;
-    beginBatch();
-    if (build) build(*this);
     endBatch();
     return true;
+}
+
+void World::discardBatch() {
+    std::vector<SceneObject*> batch;
+    batch.swap(batch_);
+    batchDepth_ = 0;
+    // Never woken, so they get no destroy call either.
+    for (SceneObject* o : batch) {
+        for (auto& c : o->components_) c->life_->alive = false;
+    }
+    for (SceneObject* o : batch) {
+        const bool parentInBatch = o->parent_ && std::find(batch.begin(), batch.end(), o->parent_) != batch.end();
+        if (!o->destroyed() && !parentInBatch) destroyNow(*o);
+    }
+    components_.erase(
+        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed(); }),
+        components_.end());
 }
 
 } // namespace engine

@@ -101,6 +101,8 @@ public:
     // Objects created between these two calls get every wake-up before any start.
     void beginBatch();
     void endBatch();
+    // Drops every object created since beginBatch, unwoken.
+    void discardBatch();
     // Switches scene right now (the frame loop does it for asynchronous loads). False, with the
     // running scene untouched, when the scene is refused; the reason goes to *error and the log.
     bool switchScene(const SceneEntry& entry, std::string* error = nullptr);

@@ -86,3 +86,18 @@ TEST_F(SceneSwitch, KeptObjectsAndTheirRoutinesSurviveTheSwitch) {
     world.runFrames(2);
     EXPECT_EQ(world.findAllWithTag("Untagged").size(), 3u) << "Audio, Clip and the new MenuRoot";
 }
+
+TEST_F(SceneSwitch, AFailureWhileBuildingDiscardsThePartBuiltAndKeepsTheRunningScene) {
+    world.scenes().setPrepare([this](const SceneEntry&) -> SceneManager::Instantiate {
+        return [this](World& w) {
+            w.createObject("Half").addComponent<Recorder>(j, "Half");
+            throw SceneError("half.json: /objects/1/components/0: unknown component kind 'Nope'");
+        };
+    });
+    world.scenes().load("Ciudad");
+    world.runFrames(2);
+    EXPECT_EQ(world.scenes().activeName(), "Menu");
+    EXPECT_TRUE(world.find("MenuRoot"));
+    EXPECT_FALSE(world.findIncludingInactive("Half"));
+    EXPECT_TRUE(testing_support::entries(j, "Half:").empty()) << "a refused scene never wakes";
+}
