@@ -141,6 +141,13 @@ struct FieldCodec<glm::vec3> {
     static Json write(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
+template <>
+struct FieldCodec<glm::vec2> {
+    static constexpr const char* kName = "vector2";
+    static void read(const Json& j, glm::vec2& v, FieldContext&);
+    static Json write(const glm::vec2& v) { return Json::array({v.x, v.y}); }
+};
+
 // Colours are [r, g, b, a] (a may be left out), each 0..1.
 template <>
 struct FieldCodec<glm::vec4> {
