@@ -240,6 +240,22 @@ TEST_F(AdNetwork, AnInterstitialShowsForItsTimeThenCloses) {
     EXPECT_EQ(net.counts(AdKind::Interstitial).shows, 1);
 }
 
+TEST_F(AdNetwork, AnAdEndedEarlyDoesNotCutShortTheNextOne) {
+    auto first = loadInterstitial();
+    stepTo(net, 1.0);
+    first->show(); // would end at 6
+    net.closeShown();
+    net.waitIdle();
+    auto second = loadInterstitial();
+    stepTo(net, 2.0);
+    second->show(); // ends at 7
+    stepTo(net, 6.5);
+    ASSERT_TRUE(net.shown());
+    EXPECT_DOUBLE_EQ(net.shown()->secondsLeft, 0.5);
+    stepTo(net, 7.0);
+    EXPECT_FALSE(net.shown());
+}
+
 TEST_F(AdNetwork, OnlyOneFullScreenAdAtATime) {
     auto ad = loadInterstitial();
     auto video = net.rewardedVideo();
@@ -358,7 +374,7 @@ TEST_F(AdNetwork, DescribeTellsStateCountsAndWhatIsShowing) {
     video->show();
     stepTo(net, 3.5);
     EXPECT_EQ(net.describe(),
-              "ads: initialised (initialise called 1 times), clock 3.50 s\n"
+              "ads: initialised (initialise calls: 1), clock 3.50 s\n"
               "interstitial: 2 loaded of 2 held; loads 2 (2 filled, 0 failed), shows 0\n"
               "banner: visible; loads 1 (1 filled, 0 failed), shows 0\n"
               "rewarded: showing; loads 1 (1 filled, 0 failed), shows 1\n"
@@ -368,7 +384,7 @@ TEST_F(AdNetwork, DescribeTellsStateCountsAndWhatIsShowing) {
     a.reset();
     net.waitIdle();
     EXPECT_EQ(net.describe(),
-              "ads: initialised (initialise called 1 times), clock 3.50 s\n"
+              "ads: initialised (initialise calls: 1), clock 3.50 s\n"
               "interstitial: 1 loaded of 1 held; loads 2 (2 filled, 0 failed), shows 0\n"
               "banner: hidden; loads 1 (1 filled, 0 failed), shows 0\n"
               "rewarded: none; loads 1 (1 filled, 0 failed), shows 1\n"

@@ -536,7 +536,7 @@ std::string bannerState(const std::vector<std::weak_ptr<TestAd>>& ads) {
 std::string TestAdNetwork::describe() const {
     std::lock_guard lock(core_->mutex);
     const Core& c = *core_;
-    std::string out = fmt::format("ads: {} (initialise called {} times), clock {:.2f} s\n",
+    std::string out = fmt::format("ads: {} (initialise calls: {}), clock {:.2f} s\n",
                                   c.initialized ? "initialised" : "not initialised", c.initializations, c.now);
     auto stats = [&](AdKind kind) {
         const auto& n = c.counts[adKindIndex(kind)];
