@@ -272,8 +272,9 @@ class ComponentType {
 public:
     explicit ComponentType(ComponentInfo& info) : info_(info) {}
 
-    template <class V>
-    ComponentType& field(std::string name, V T::*member) {
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& field(std::string name, V C::*member) {
         info_.fields.push_back(FieldInfo{
             std::move(name), FieldCodec<V>::kName,
             [member](Component& c, const Json& j, FieldContext& ctx) {
@@ -282,11 +283,15 @@ public:
             [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
         return *this;
     }
-    ComponentType& call(std::string name, void (T::*op)()) {
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& call(std::string name, void (C::*op)()) {
         info_.calls.push_back({std::move(name), false, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
         return *this;
     }
-    ComponentType& call(std::string name, void (T::*op)(int)) {
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& call(std::string name, void (C::*op)(int)) {
         info_.calls.push_back({std::move(name), true, [op](Component& c, int a) { (static_cast<T&>(c).*op)(a); }});
         return *this;
     }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/log.h"
+#include "engine/world.h"
 #include "platform/ads/ads_config.h"
 #include "platform/ads/ads_sdk.h"
 
@@ -21,6 +22,8 @@ public:
     // The SDK must outlive the wrapper; the log must outlive every banner the wrapper requested.
     static std::shared_ptr<ClaseAnuncios> crear(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
                                                 engine::Log& log, DineroActual* _da);
+    // The same, with the SDK and identifiers the world provides as services.
+    static std::shared_ptr<ClaseAnuncios> crear(engine::World& world, DineroActual* _da);
     ClaseAnuncios(Token, platform::AdsSdk& sdk, const platform::AdIdentifiers& ids, engine::Log& log,
                   DineroActual* _da);
     ClaseAnuncios(const ClaseAnuncios&) = delete;
