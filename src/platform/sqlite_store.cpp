@@ -149,9 +149,13 @@ void SqliteStore::openSoundStore() {
         std::string problem;
         try {
             SqliteDb db(file_, SQLITE_OPEN_READWRITE, vfs_);
+            // Closing would otherwise checkpoint the log into the file under inspection: a damaged
+            // file must reach its place aside exactly as it was found.
+            sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             PrefValues loaded;
             problem = inspect(db, loaded);
             if (problem.empty()) {
+                sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
                 db_ = std::move(db);
                 values_ = std::move(loaded);
                 return;
@@ -181,10 +185,15 @@ std::string SqliteStore::inspect(SqliteDb& db, PrefValues& values) const {
         throw StoreError("the saved game " + file_.string() +
                          " was written by a newer citydrive; it was left untouched");
     if (version != kLayoutVersion) return "unknown layout version " + std::to_string(version);
-    SqliteStatement rows = db.prepare("SELECT key, value FROM prefs");
-    while (rows.step()) {
-        std::string problem = loadValue(rows, values);
-        if (!problem.empty()) return problem;
+    try {
+        SqliteStatement rows = db.prepare("SELECT key, value FROM prefs");
+        while (rows.step()) {
+            std::string problem = loadValue(rows, values);
+            if (!problem.empty()) return problem;
+        }
+    } catch (const SqliteFailure& failure) {
+        if ((failure.code() & 0xff) != SQLITE_ERROR) throw;
+        return std::string("its layout is not a citydrive one: ") + failure.what();
     }
     return {};
 }
