@@ -15,27 +15,30 @@ fs::path numbered(const fs::path& log, int n) {
     return result;
 }
 
+bool isThere(const fs::path& file) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(file, ec));
+}
+
 } // namespace
 
 std::string rotateLogs(const fs::path& log, int kept) {
+    if (!isThere(log)) return {};
     std::error_code ec;
-    if (!fs::exists(fs::symlink_status(log, ec))) return {};
-    std::string problems;
-    auto shift = [&](const fs::path& from, const fs::path& to) {
-        std::error_code renameError;
-        if (!fs::exists(fs::symlink_status(from, renameError))) return;
-        fs::rename(from, to, renameError);
-        if (!renameError) return;
-        if (!problems.empty()) problems += "; ";
-        problems += "cannot rename " + from.string() + " to " + to.string() + ": " + renameError.message();
-    };
     if (kept <= 0) {
         fs::remove(log, ec);
         return ec ? "cannot remove " + log.string() + ": " + ec.message() : std::string();
     }
-    for (int n = kept - 1; n >= 1; --n) shift(numbered(log, n), numbered(log, n + 1));
-    shift(log, numbered(log, 1));
-    return problems;
+    // Oldest first; a shift that fails stops the rotation, so that no log is renamed over one that
+    // could not move on (the new run then appends to the current log).
+    for (int n = kept - 1; n >= 0; --n) {
+        fs::path from = n == 0 ? log : numbered(log, n);
+        if (!isThere(from)) continue;
+        fs::path to = numbered(log, n + 1);
+        fs::rename(from, to, ec);
+        if (ec) return "cannot rename " + from.string() + " to " + to.string() + ": " + ec.message();
+    }
+    return {};
 }
 
 } // namespace platform
