@@ -144,7 +144,13 @@ SqliteStore::~SqliteStore() { flush(); }
 
 void SqliteStore::openSoundStore() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) installStore(createLayout);
+    if (!fs::exists(fs::symlink_status(file_, ec))) {
+        // A backup without its save file is what an interrupted recovery leaves: take it up again.
+        if (fs::exists(backupPath(file_), ec))
+            continueFromBackup("the saved game " + file_.string() + " is missing; ");
+        else
+            installStore(createLayout);
+    }
     for (int attempt = 0;; ++attempt) {
         std::string problem;
         try {
@@ -153,7 +159,7 @@ void SqliteStore::openSoundStore() {
             // file must reach its place aside exactly as it was found.
             sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             PrefValues loaded;
-            problem = inspect(db, loaded);
+            problem = inspect(db, file_, loaded);
             if (problem.empty()) {
                 sqlite3_db_config(db.handle(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
                 db_ = std::move(db);
@@ -176,13 +182,13 @@ void SqliteStore::openSoundStore() {
 }
 
 // Empty when the open database is a sound citydrive store; its values are then in `values`.
-std::string SqliteStore::inspect(SqliteDb& db, PrefValues& values) const {
+std::string SqliteStore::inspect(SqliteDb& db, const fs::path& file, PrefValues& values) const {
     std::string check = db.queryText("PRAGMA quick_check(1)");
     if (check != "ok") return "the database check failed: " + check;
     if (db.queryInt("PRAGMA application_id") != kApplicationId) return "it is not a citydrive saved game";
     std::int64_t version = db.queryInt("PRAGMA user_version");
     if (version > kLayoutVersion)
-        throw StoreError("the saved game " + file_.string() +
+        throw StoreError("the saved game " + file.string() +
                          " was written by a newer citydrive; it was left untouched");
     if (version != kLayoutVersion) return "unknown layout version " + std::to_string(version);
     try {
@@ -200,8 +206,12 @@ std::string SqliteStore::inspect(SqliteDb& db, PrefValues& values) const {
 
 void SqliteStore::recoverFromDamage(const std::string& problem) {
     fs::path aside = moveAside(file_);
-    std::string notice = "the saved game " + file_.string() + " could not be read (" + problem +
-                         "); it was kept as " + aside.string() + "; ";
+    continueFromBackup("the saved game " + file_.string() + " could not be read (" + problem + "); it was kept as " +
+                       aside.string() + "; ");
+}
+
+// Puts the backup in place of the absent save file when it is sound, else a new store.
+void SqliteStore::continueFromBackup(const std::string& notice) {
     fs::path backup = backupPath(file_);
     std::error_code ec;
     std::string backupProblem = "there is none";
@@ -209,7 +219,7 @@ void SqliteStore::recoverFromDamage(const std::string& problem) {
         try {
             SqliteDb source(backup, SQLITE_OPEN_READONLY, vfs_);
             PrefValues ignored;
-            backupProblem = inspect(source, ignored);
+            backupProblem = inspect(source, backup, ignored);
             if (backupProblem.empty()) {
                 installStore([&](SqliteDb& target) { copyDatabase(source, target); });
                 notify(notice + "continuing from the backup " + backup.string() +

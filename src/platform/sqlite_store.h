@@ -47,8 +47,9 @@ public:
 
 private:
     void openSoundStore();
-    std::string inspect(SqliteDb& db, PrefValues& values) const;
+    std::string inspect(SqliteDb& db, const std::filesystem::path& file, PrefValues& values) const;
     void recoverFromDamage(const std::string& problem);
+    void continueFromBackup(const std::string& notice);
     void installStore(const std::function<void(SqliteDb&)>& fill);
     void prepareForWrites();
     void writeBackup();

@@ -204,6 +204,17 @@ TEST_F(DamagedSave, WriteAheadLogGoesAsideWithTheDamagedFile) {
     EXPECT_EQ(notices_.size(), 1u);
 }
 
+// What a recovery cut short by a crash leaves behind: the damaged file aside, no save file, the backup.
+TEST_F(DamagedSave, MissingSaveFileNextToABackupComesBackFromIt) {
+    playTwoRuns();
+    fs::remove(file_);
+    auto store = open();
+    EXPECT_EQ(store->readInt("Dinero"), 500);
+    ASSERT_EQ(notices_.size(), 1u);
+    EXPECT_THAT(notices_[0], HasSubstr("is missing"));
+    EXPECT_THAT(notices_[0], HasSubstr("continuing from the backup"));
+}
+
 TEST_F(DamagedSave, FileFromANewerGameIsLeftUntouched) {
     playTwoRuns();
     {
