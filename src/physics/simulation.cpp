@@ -200,11 +200,20 @@ void Simulation::step(float dt) {
     for (const auto& body : bodies_) {
         body->syncTriggerObjects();
         body->applyDrag(dt);
-        for (const auto& wheel : body->wheels_) wheel->update(dt);
+        updateWheels(*body, dt);
     }
     world_->stepSimulation(dt, 0);
     collectTriggerPairs();
     ++stepCount_;
+}
+
+// Each wheel's tyre sees the impulses of the wheels solved before it; alternating the order
+// every step keeps that from steering a car that drives straight.
+void Simulation::updateWheels(Body& body, float dt) {
+    if (stepCount_ % 2 == 0)
+        for (auto it = body.wheels_.begin(); it != body.wheels_.end(); ++it) (*it)->update(dt);
+    else
+        for (auto it = body.wheels_.rbegin(); it != body.wheels_.rend(); ++it) (*it)->update(dt);
 }
 
 void Simulation::collectTriggerPairs() {

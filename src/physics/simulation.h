@@ -70,6 +70,7 @@ private:
     void removeBodyFromWorld(Body& body);
     void refreshBodyContacts(Body& body);
     void forgetPairsOf(const Shape& shape);
+    void updateWheels(Body& body, float dt);
     void collectTriggerPairs();
 
     glm::vec3 gravity_;
