@@ -3,7 +3,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include "physics/physics.h"
 
-namespace physics::testing {
+namespace physics::testworld {
 
 constexpr int groundLayer = 8;
 
@@ -54,4 +54,4 @@ inline void run(Simulation& sim, float seconds) {
     for (int i = 0; i < steps; ++i) sim.step();
 }
 
-} // namespace physics::testing
+} // namespace physics::testworld
