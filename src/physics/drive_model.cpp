@@ -121,6 +121,15 @@ float DriveModel::engineTorqueAt(float rpm) const {
     return def_.engineTorque * (0.75f + 0.25f * std::sin(glm::pi<float>() * n));
 }
 
+float DriveModel::gearRatio(int gear) const {
+    return (gear < 0 ? def_.reverseRatio : def_.gearRatios[gear]) * def_.finalDrive;
+}
+
+// The engine turns with the driven wheels through the gearbox; it never drops below idle.
+float DriveModel::engineRpmIn(int gear) const {
+    return std::max(def_.idleRpm, std::abs(drivenSpinSpeed()) * gearRatio(gear) * 60.0f / glm::two_pi<float>());
+}
+
 void DriveModel::shiftGears(float engineRpm) {
     if (gear_ < 0) return;
     const float revs = (engineRpm - def_.idleRpm) / (def_.maxRpm - def_.idleRpm);
@@ -162,9 +171,9 @@ void DriveModel::move(float steering, float throttle, float footbrake, float han
     if (reversing) gear_ = -1;
     else if (throttle > 0.0f && gear_ < 0) gear_ = 0;
 
-    const float ratio = (gear_ < 0 ? def_.reverseRatio : def_.gearRatios[gear_]) * def_.finalDrive;
-    const float engineRpm =
-        std::max(def_.idleRpm, std::abs(drivenSpinSpeed()) * ratio * 60.0f / glm::two_pi<float>());
+    shiftGears(engineRpmIn(gear_));
+    const float engineRpm = engineRpmIn(gear_);
+    const float ratio = gearRatio(gear_);
     revs_ = std::clamp((engineRpm - def_.idleRpm) / (def_.maxRpm - def_.idleRpm), 0.0f, 1.0f);
     updateTractionControl();
 
@@ -174,7 +183,6 @@ void DriveModel::move(float steering, float throttle, float footbrake, float han
     else if (!reversing && gear_ >= 0 && along < def_.topSpeed)
         wheelTorque = throttle * engineTorqueAt(engineRpm) * ratio * traction_;
     applyDriveTorque(wheelTorque);
-    shiftGears(engineRpm);
 
     const float footTorque = braking ? -footbrake * brakeTorque_ : 0.0f;
     for (int i = 0; i < 4; ++i)

@@ -67,6 +67,8 @@ private:
     float drivenSpinSpeed() const;
     float drivenSlip() const;
     float engineTorqueAt(float rpm) const;
+    float gearRatio(int gear) const;
+    float engineRpmIn(int gear) const;
     void shiftGears(float engineRpm);
     void updateTractionControl();
     void applyDriveTorque(float wheelTorque);
