@@ -46,7 +46,18 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         if (object->getUserIndex() == shapeObjectTag) {
             const auto* s = static_cast<const Shape*>(object->getUserPointer());
             if (ignore != nullptr && s->body() != nullptr && s->body()->id() == ignoreBodyId) return false;
-            return accepts(s);
+            return accepts(s) && !s->containsPoint(origin);
+        }
+        return !allChildrenContainOrigin(object);
+    }
+
+    // Saves the narrow phase on the ray's own car, which usually wraps the sensor origins.
+    bool allChildrenContainOrigin(const btCollisionObject* object) const {
+        if (object->getUserIndex() != bodyObjectTag) return false;
+        const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
+        for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+            const Shape* child = shapeOf(object, i);
+            if (child == nullptr || !child->containsPoint(origin)) return false;
         }
         return true;
     }
