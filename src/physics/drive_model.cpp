@@ -76,6 +76,13 @@ DriveModel::DriveModel(Simulation& sim, Body& body, const DriveModelDef& def)
     }
 }
 
+DriveModel::DriveModel(Body& body, const std::array<Wheel*, 4>& wheels, const DriveModelDef& def)
+    : body_(body), def_(def), wheels_(wheels), slipLimit_(def.slipLimit), brakeTorque_(def.brakeTorque) {
+    validate(def);
+    for (Wheel* w : wheels_)
+        if (!w || &w->body() != &body) throw DefinitionError("DriveModel: needs four wheels on its own body");
+}
+
 void DriveModel::setSlipLimit(float slipLimit) {
     if (!(slipLimit >= 0.0f) || !std::isfinite(slipLimit))
         throw DefinitionError("DriveModel::setSlipLimit: must be a finite number of at least 0, got " +

@@ -44,6 +44,9 @@ void validate(const DriveModelDef& def);
 class DriveModel {
 public:
     DriveModel(Simulation& sim, Body& body, const DriveModelDef& def = {});
+    // Drives wheels that already exist on the body (front left, front right, rear left, rear
+    // right), as a car built in a scene brings them; the def's wheel layout is not used.
+    DriveModel(Body& body, const std::array<Wheel*, 4>& wheels, const DriveModelDef& def = {});
 
     // steering -1 (full left)..1 (full right); throttle 0..1; footbrake -1..0 brakes while rolling
     // forward and reverses otherwise; handbrake 0..1 on the rear wheels. Values are clamped.
