@@ -103,6 +103,9 @@ struct FieldSpec {
     const FieldInfo* info; // null for the reserved "enabled"
     Json value;
     Place place;
+    // Written in a prefab: references look first inside the instance, whose root is this many
+    // levels above the component's object. -1: written in the scene itself.
+    int scopeUp = -1;
 };
 
 struct ComponentSpec {
@@ -151,12 +154,13 @@ public:
         if (!scene.contains("objects")) return roots;
         const Json& objects = scene["objects"];
         if (!objects.is_array()) refuse(at / "objects", typeMismatch("a list of objects", objects));
-        for (std::size_t i = 0; i < objects.size(); ++i) roots.push_back(readObject(objects[i], at / "objects" / i));
+        for (std::size_t i = 0; i < objects.size(); ++i) roots.push_back(readObject(objects[i], at / "objects" / i, -1));
         return roots;
     }
 
 private:
-    ObjectSpec readObject(const Json& j, const Place& at) {
+    // depth: levels below the root of the prefab being read, -1 in the scene itself.
+    ObjectSpec readObject(const Json& j, const Place& at, int depth) {
         if (!j.is_object()) refuse(at, typeMismatch("an object {\"name\": ...}", j));
         ObjectSpec spec;
         const bool instance = j.contains("prefab");
@@ -166,7 +170,7 @@ private:
             refuse(at / "name", "an object needs \"name\" (or \"prefab\")");
         }
         spec.place = at;
-        apply(spec, j, at, instance);
+        apply(spec, j, at, instance, depth);
         return spec;
     }
 
@@ -188,14 +192,14 @@ private:
         prefabStack_.push_back(file);
         auto& cached = prefabs_[file];
         if (cached.is_null()) cached = readJsonFile(path);
-        ObjectSpec spec = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""});
+        ObjectSpec spec = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""}, 0);
         prefabStack_.pop_back();
         return spec;
     }
 
     // Sets what the object's keys say; on a prefab's instance (or its children) components and
     // children of the same kind / name are overridden instead of added.
-    void apply(ObjectSpec& spec, const Json& j, const Place& at, bool overriding) {
+    void apply(ObjectSpec& spec, const Json& j, const Place& at, bool overriding, int depth) {
         NoObjects none;
         for (auto it = j.begin(); it != j.end(); ++it) {
             const std::string& key = it.key();
@@ -214,8 +218,8 @@ private:
                 else if (key == "position") FieldCodec<glm::vec3>::read(v, spec.position, none);
                 else if (key == "rotation") FieldCodec<glm::vec3>::read(v, spec.rotation, none);
                 else if (key == "scale") FieldCodec<glm::vec3>::read(v, spec.scale, none);
-                else if (key == "components") readComponents(spec, v, here, overriding);
-                else if (key == "children") readChildren(spec, v, here, overriding);
+                else if (key == "components") readComponents(spec, v, here, overriding, depth);
+                else if (key == "children") readChildren(spec, v, here, overriding, depth < 0 ? -1 : depth + 1);
                 else refuse(here, fmt::format("unknown key '{}' in an object (expected {})", key, kObjectKeys));
             } catch (const FieldError& e) {
                 refuse(Place{here.file, here.pointer + e.where}, e.what());
@@ -230,7 +234,7 @@ private:
         return name;
     }
 
-    void readComponents(ObjectSpec& spec, const Json& list, const Place& at, bool overriding) {
+    void readComponents(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth) {
         if (!list.is_array()) refuse(at, typeMismatch("a list of components", list));
         std::map<const ComponentInfo*, std::size_t> seen; // overrides match the prefab's nth of a kind
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -250,7 +254,7 @@ private:
                 spec.components.push_back(ComponentSpec{&info, {}, here});
                 target = &spec.components.back();
             }
-            readFields(*target, c, here);
+            readFields(*target, c, here, depth);
         }
     }
 
@@ -270,7 +274,7 @@ private:
         return *info;
     }
 
-    void readFields(ComponentSpec& spec, const Json& c, const Place& at) {
+    void readFields(ComponentSpec& spec, const Json& c, const Place& at, int depth) {
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string& name = it.key();
             if (name == "type") continue;
@@ -282,14 +286,14 @@ private:
                 for (const FieldInfo& f : spec.info->fields) names.push_back(f.name);
                 refuse(at / name, fmt::format("{} has no field '{}' (its fields: {})", spec.info->kind, name, joined(names)));
             }
-            FieldSpec value{name, field, it.value(), at / name};
+            FieldSpec value{name, field, it.value(), at / name, depth};
             auto same = std::find_if(spec.fields.begin(), spec.fields.end(), [&](const FieldSpec& f) { return f.name == name; });
             if (same != spec.fields.end()) *same = std::move(value);
             else spec.fields.push_back(std::move(value));
         }
     }
 
-    void readChildren(ObjectSpec& spec, const Json& list, const Place& at, bool overriding) {
+    void readChildren(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth) {
         if (!list.is_array()) refuse(at, typeMismatch("a list of objects", list));
         std::vector<const ObjectSpec*> matched;
         for (std::size_t i = 0; i < list.size(); ++i) {
@@ -304,9 +308,9 @@ private:
                     }
             if (existing) {
                 matched.push_back(existing);
-                apply(*existing, c, at / i, true);
+                apply(*existing, c, at / i, true, depth);
             } else {
-                spec.children.push_back(readObject(c, at / i));
+                spec.children.push_back(readObject(c, at / i, depth));
             }
         }
     }
@@ -330,6 +334,9 @@ public:
     }
 
     SceneObject& resolveObject(std::string_view path) override {
+        if (scope_)
+            for (SceneObject* o : objects_)
+                if (inside(*o, *scope_) && matches(*o, path)) return *o;
         for (SceneObject* o : objects_)
             if (matches(*o, path)) return *o;
         throw FieldError(fmt::format("no object '{}' in this scene", path), "/ref");
@@ -380,6 +387,12 @@ private:
         }
     }
 
+    static bool inside(const SceneObject& o, const SceneObject& root) {
+        for (const SceneObject* p = &o; p; p = p->parent())
+            if (p == &root) return true;
+        return false;
+    }
+
     void create(const ObjectSpec& spec, SceneObject* parent) {
         SceneObject& o = world_.createObject(spec.name, parent);
         objects_.push_back(&o);
@@ -399,6 +412,9 @@ private:
                 component.setEnabled(f.value.get<bool>());
                 continue;
             }
+            scope_ = &component.object();
+            for (int up = 0; up < f.scopeUp && scope_->parent(); ++up) scope_ = scope_->parent();
+            if (f.scopeUp < 0) scope_ = nullptr;
             try {
                 f.info->read(component, f.value, *this);
             } catch (const FieldError& e) {
@@ -412,6 +428,7 @@ private:
     const AssetCatalogue& assets_;
     std::size_t buildListSize_;
     std::vector<SceneObject*> objects_;
+    SceneObject* scope_ = nullptr; // the prefab instance the field being read was written for
     std::vector<std::pair<const ComponentSpec*, Component*>> made_;
 };
 
