@@ -9,8 +9,8 @@ namespace engine {
 
 class Collider : public Component {
 public:
-    bool isTrigger() const { return isTrigger_; }
-    void setTrigger(bool trigger) { isTrigger_ = trigger; }
+    // A trigger volume reports contacts and pushes nothing.
+    bool isTrigger = false;
 
     // The object holding the rigid body this collider belongs to, if any.
     virtual SceneObject* bodyObject() const { return nullptr; }
@@ -21,6 +21,7 @@ public:
     // is never taken for one that goes on.
     std::uint32_t contactEpoch() const { return contactEpoch_; }
 
+    // Derived colliders that override these call them too.
     void onActiveChanged(bool active) override {
         if (!active) ++contactEpoch_;
     }
@@ -29,7 +30,6 @@ public:
     }
 
 private:
-    bool isTrigger_ = false;
     std::uint32_t contactEpoch_ = 0;
 };
 

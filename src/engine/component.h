@@ -43,6 +43,8 @@ public:
     virtual void triggerStay(Collider& other) {}
     virtual void triggerExit(Collider& other) {}
     virtual void onDestroy() {}
+    // The immediate-mode GUI pass, once per frame after the timed routines.
+    virtual void gui() {}
 
     // For engine components that must react (colliders drop contacts, sounds stop).
     virtual void onActiveChanged(bool activeInHierarchy) {}

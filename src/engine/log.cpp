@@ -21,6 +21,7 @@ Log::~Log() {
 }
 
 void Log::write(Level level, std::string_view text) {
+    std::lock_guard lock(mutex_);
     if (lines_.size() == kKeptLines) lines_.pop_front();
     lines_.push_back({level, std::string(text)});
     const int n = static_cast<int>(text.size());
@@ -34,17 +35,30 @@ void Log::write(Level level, std::string_view text) {
 bool Log::openFile(const std::string& path) {
     std::FILE* f = std::fopen(path.c_str(), "a");
     if (!f) return false;
+    std::lock_guard lock(mutex_);
     if (file_) std::fclose(file_);
     file_ = f;
     return true;
 }
 
+void Log::setEcho(bool toStderr) {
+    std::lock_guard lock(mutex_);
+    echo_ = toStderr;
+}
+
+void Log::clear() {
+    std::lock_guard lock(mutex_);
+    lines_.clear();
+}
+
 bool Log::contains(std::string_view text) const {
+    std::lock_guard lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(),
                        [&](const Line& l) { return l.text.find(text) != std::string::npos; });
 }
 
 std::size_t Log::count(std::string_view exactLine) const {
+    std::lock_guard lock(mutex_);
     return static_cast<std::size_t>(
         std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text == exactLine; }));
 }

@@ -51,6 +51,10 @@ void FieldCodec<glm::vec3>::read(const Json& j, glm::vec3& v, FieldContext&) {
     v = glm::vec3(readNumbers(j, 3, 3, "[x, y, z]"));
 }
 
+void FieldCodec<glm::vec2>::read(const Json& j, glm::vec2& v, FieldContext&) {
+    v = glm::vec2(readNumbers(j, 2, 2, "[x, y]"));
+}
+
 void FieldCodec<glm::vec4>::read(const Json& j, glm::vec4& v, FieldContext&) {
     v = readNumbers(j, 3, 4, "a colour [r, g, b, a]");
 }

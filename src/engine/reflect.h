@@ -141,6 +141,13 @@ struct FieldCodec<glm::vec3> {
     static Json write(const glm::vec3& v) { return Json::array({v.x, v.y, v.z}); }
 };
 
+template <>
+struct FieldCodec<glm::vec2> {
+    static constexpr const char* kName = "vector2";
+    static void read(const Json& j, glm::vec2& v, FieldContext&);
+    static Json write(const glm::vec2& v) { return Json::array({v.x, v.y}); }
+};
+
 // Colours are [r, g, b, a] (a may be left out), each 0..1.
 template <>
 struct FieldCodec<glm::vec4> {
@@ -269,8 +276,9 @@ class ComponentType {
 public:
     explicit ComponentType(ComponentInfo& info) : info_(info) {}
 
-    template <class V>
-    ComponentType& field(std::string name, V T::*member) {
+    template <class V, class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& field(std::string name, V C::*member) {
         info_.fields.push_back(FieldInfo{
             std::move(name), FieldCodec<V>::kName,
             [member](Component& c, const Json& j, FieldContext& ctx) {
@@ -279,11 +287,15 @@ public:
             [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
         return *this;
     }
-    ComponentType& call(std::string name, void (T::*op)()) {
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& call(std::string name, void (C::*op)()) {
         info_.calls.push_back({std::move(name), false, CallArg::Int, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
         return *this;
     }
-    ComponentType& call(std::string name, void (T::*op)(int), CallArg arg = CallArg::Int) {
+    template <class C>
+        requires std::is_base_of_v<C, T>
+    ComponentType& call(std::string name, void (C::*op)(int), CallArg arg = CallArg::Int) {
         info_.calls.push_back({std::move(name), true, arg, [op](Component& c, int a) { (static_cast<T&>(c).*op)(a); }});
         return *this;
     }

@@ -13,7 +13,7 @@ void TriggerDispatcher::update(const std::vector<ContactPair>& current) {
     for (const ContactPair& p : current) {
         if (!p.a || !p.b || p.a == p.b) continue;
         if (!p.a->live() || !p.b->live()) continue;
-        if (!p.a->isTrigger() && !p.b->isTrigger()) continue;
+        if (!p.a->isTrigger && !p.b->isTrigger) continue;
         if (!p.a->bodyObject() && !p.b->bodyObject()) continue;
         Collider* a = p.a;
         Collider* b = p.b;

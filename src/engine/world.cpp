@@ -211,6 +211,7 @@ void World::frame(float unscaledDeltaTime) {
     runPendingStarts();
     tickPhase();
     routinePhase();
+    guiPhase();
     if (draw_) draw_();
     endOfFrame();
 }
@@ -250,6 +251,17 @@ void World::tickPhase() {
         Component* c = components_[i];
         if (c->started_ && c->isActiveAndEnabled()) guard(*c, "tick", [&] { c->tick(); });
     }
+}
+
+void World::guiPhase() {
+    if (!guiBegin_) return; // no immediate-mode GUI in this world
+    guiBegin_();
+    const std::size_t n = components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = components_[i];
+        if (c->started_ && c->isActiveAndEnabled()) guard(*c, "gui", [&] { c->gui(); });
+    }
+    if (guiEnd_) guiEnd_();
 }
 
 // ---------------------------------------------------------------- routines

@@ -3,8 +3,8 @@
 // services components reach through their component (time, input, log, store, physics, ...).
 //
 // A frame: pending scene switch → physics ticks (0..n fixed steps; each: physics tick of every
-// enabled component, the simulation step, trigger calls) → ticks → timed routines → drawing →
-// end-of-frame destruction and store commit.
+// enabled component, the simulation step, trigger calls) → ticks → timed routines → gui pass →
+// drawing → end-of-frame destruction and store commit.
 #pragma once
 #include <functional>
 #include <memory>
@@ -50,6 +50,11 @@ public:
     PhysicsBackend* physics() const { return physics_; }
     // Called once per frame after the routines, before end-of-frame destruction.
     void setDrawHook(std::function<void()> draw) { draw_ = std::move(draw); }
+    // Around the gui pass (the immediate-mode GUI starts and ends its pass there).
+    void setGuiHooks(std::function<void()> begin, std::function<void()> end) {
+        guiBegin_ = std::move(begin);
+        guiEnd_ = std::move(end);
+    }
 
     // Services beyond the built-in ones, one per type, owned elsewhere.
     template <class T>
@@ -163,6 +168,7 @@ private:
     void physicsPhase();
     void tickPhase();
     void routinePhase();
+    void guiPhase();
     void endOfFrame();
 
     void startRoutine(Component& host, Routine routine);
@@ -186,7 +192,7 @@ private:
     TriggerDispatcher triggers_;
     PreferenceStore* prefs_ = nullptr;
     PhysicsBackend* physics_ = nullptr;
-    std::function<void()> draw_;
+    std::function<void()> draw_, guiBegin_, guiEnd_;
     std::unordered_map<std::type_index, void*> services_;
 
     std::vector<std::unique_ptr<SceneObject>> objects_;

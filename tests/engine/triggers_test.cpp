@@ -39,7 +39,7 @@ struct Triggers : ::testing::Test {
         world.setPhysics(&physics);
         auto& z = world.createObject("Zone");
         zone = &z.addComponent<FakeCollider>();
-        zone->setTrigger(true);
+        zone->isTrigger = true;
         z.addComponent<Recorder>(j, "Zone").recordPhysics = false;
         carObject = &world.createObject("Car");
         car = &carObject->addComponent<FakeCollider>();

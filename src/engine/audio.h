@@ -1,0 +1,81 @@
+// Sound as the game sees it: audio sources that play clips (looping or once, and one-shots),
+// and the listener. Each source keeps its own bookkeeping, so is-playing holds for a clip's
+// length even with no sound device; a device backend, when there is one, makes the noise.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+// Lengths of the clips the content has; the asset catalogue fills it.
+class AudioClips {
+public:
+    void add(std::string name, float seconds) { lengths_[std::move(name)] = seconds; }
+    bool contains(std::string_view name) const { return lengths_.count(std::string(name)) > 0; }
+    float length(std::string_view name) const {
+        auto it = lengths_.find(std::string(name));
+        return it == lengths_.end() ? 0.0f : it->second;
+    }
+
+private:
+    std::unordered_map<std::string, float> lengths_;
+};
+
+// What a sound device does; absent, the game is silent and goes on.
+class AudioOutput {
+public:
+    virtual ~AudioOutput() = default;
+    virtual std::uint64_t play(std::string_view clip, bool loop, float volume) = 0;
+    virtual void stop(std::uint64_t voice) = 0;
+    virtual void setVolume(std::uint64_t voice, float volume) = 0;
+};
+
+class AudioSource : public Component {
+    CITYDRIVE_COMPONENT(AudioSource)
+public:
+    AudioClipAsset clip;
+    bool loop = false;
+    float volume = 1.0f;
+    bool playOnAwake = false;
+
+    void play();
+    void stop();
+    void playOneShot(const AudioClipAsset& oneShot, float volumeScale = 1.0f);
+    bool isPlaying() const;
+    std::uint32_t playCount() const { return playCount_; }
+    std::uint32_t oneShotCount() const { return oneShotCount_; }
+    const std::string& lastOneShot() const { return lastOneShot_; }
+
+    void wakeUp() override;
+    void onEnabledChanged(bool enabled) override;
+    void onActiveChanged(bool active) override;
+    void onDestroy() override { stop(); }
+
+    static void describe(ComponentType<AudioSource>& t) {
+        t.field("clip", &AudioSource::clip)
+            .field("loop", &AudioSource::loop)
+            .field("volume", &AudioSource::volume)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .call("Play", &AudioSource::play)
+            .call("Stop", &AudioSource::stop);
+    }
+
+private:
+    float clipLength(std::string_view name) const;
+    bool playing_ = false;
+    double startedAt_ = 0.0;
+    std::uint64_t voice_ = 0;
+    std::uint32_t playCount_ = 0;
+    std::uint32_t oneShotCount_ = 0;
+    std::string lastOneShot_;
+};
+
+class AudioListener : public Component {
+    CITYDRIVE_COMPONENT(AudioListener)
+};
+
+} // namespace engine

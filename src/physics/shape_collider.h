@@ -1,0 +1,34 @@
+// What the box, sphere, capsule and mesh colliders share: a place on the object, and the way the
+// physics system learns that one changed.
+#pragma once
+#include "engine/engine.h"
+
+namespace physics {
+
+class ShapeCollider : public engine::Collider {
+public:
+    glm::vec3 center{0.0f};
+
+    engine::SceneObject* bodyObject() const override;
+    void onActiveChanged(bool active) override {
+        Collider::onActiveChanged(active);
+        ++revision_;
+    }
+    void onEnabledChanged(bool enabled) override {
+        Collider::onEnabledChanged(enabled);
+        ++revision_;
+    }
+    // Bumped when the shape must be rebuilt in the simulation.
+    unsigned revision() const { return revision_; }
+    void changed() { ++revision_; }
+
+    template <class T>
+    static void describeShared(engine::ComponentType<T>& t) {
+        t.field("isTrigger", &engine::Collider::isTrigger).field("center", &ShapeCollider::center);
+    }
+
+private:
+    unsigned revision_ = 0;
+};
+
+} // namespace physics

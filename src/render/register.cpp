@@ -1,0 +1,16 @@
+#include "render/register.h"
+
+#include "engine/audio.h"
+#include "render/render.h"
+
+namespace render {
+
+// Cameras, renderers, and the sound kinds that sit beside them in a scene.
+void registerKinds(engine::ComponentRegistry& registry) {
+    registry.add<Camera>();
+    registry.add<MeshRenderer>();
+    registry.add<engine::AudioSource>();
+    registry.add<engine::AudioListener>();
+}
+
+} // namespace render

@@ -1,0 +1,4 @@
+#pragma once
+#include "engine/reflect.h"
+
+void registerStateKinds(engine::ComponentRegistry& registry);

@@ -1,0 +1,17 @@
+#include "ui/register.h"
+
+#include "ui/ui.h"
+
+namespace ui {
+
+void registerKinds(engine::ComponentRegistry& registry) {
+    registry.add<Canvas>();
+    registry.add<Rect>();
+    registry.add<TextLabel>();
+    registry.add<Image>();
+    registry.add<Button>();
+    registry.add<Toggle>();
+    registry.add<Slider>();
+}
+
+} // namespace ui

@@ -1,0 +1,6 @@
+#pragma once
+#include "engine/reflect.h"
+
+namespace ui {
+void registerKinds(engine::ComponentRegistry& registry);
+}

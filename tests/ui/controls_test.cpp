@@ -1,0 +1,158 @@
+// Buttons, toggles and sliders: scene bindings, listeners from code, and when they fire.
+#include <gtest/gtest.h>
+
+#include "engine/audio.h"
+#include "render/register.h"
+#include "ui/register.h"
+#include "ui/ui.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Component {
+    CITYDRIVE_COMPONENT(Counter)
+public:
+    std::vector<int> calls;
+    void Bump() { calls.push_back(-1); }
+    void Add(int n) { calls.push_back(n); }
+    static void describe(ComponentType<Counter>& t) { t.call("Bump", &Counter::Bump).call("Add", &Counter::Add); }
+};
+
+struct Controls : ::testing::Test {
+    World world;
+    ComponentRegistry registry;
+    Counter* counter = nullptr;
+    void SetUp() override {
+        world.log().setEcho(false);
+        ui::registerKinds(registry);
+        registry.add<Counter>();
+        world.provide(registry);
+        counter = &world.createObject("Target").addComponent<Counter>();
+    }
+    Binding bind(const char* call, std::optional<int> arg = {}) { return {counter->object().handle(), call, arg}; }
+};
+
+} // namespace
+
+TEST_F(Controls, ButtonClickRunsItsBindingsThenItsListeners) {
+    auto& b = world.createObject("Btn").addComponent<ui::Button>();
+    b.onClick = {bind("Bump"), bind("Add", 250)};
+    b.listeners.add([&] { counter->calls.push_back(0); });
+    EXPECT_TRUE(b.click());
+    EXPECT_EQ(counter->calls, (std::vector<int>{-1, 250, 0}));
+}
+
+TEST_F(Controls, HiddenOrDisabledButtonsTakeNoClick) {
+    auto& parent = world.createObject("Panel");
+    auto& b = world.createObject("Btn", &parent).addComponent<ui::Button>();
+    b.onClick = {bind("Bump")};
+    parent.setActive(false);
+    EXPECT_FALSE(b.click());
+    parent.setActive(true);
+    b.interactable = false;
+    EXPECT_FALSE(b.click());
+    EXPECT_TRUE(counter->calls.empty());
+}
+
+TEST_F(Controls, ABindingWhoseTargetIsGoneIsSkippedWithAWarning) {
+    auto& b = world.createObject("Btn").addComponent<ui::Button>();
+    b.onClick = {bind("Bump")};
+    world.destroy(counter->object());
+    world.frame(1.0f / 60.0f);
+    EXPECT_TRUE(b.click());
+    EXPECT_TRUE(world.log().contains("binding to Target.Bump found nothing to call"));
+}
+
+TEST_F(Controls, ToggleFiresOnEveryChangeFromCodeOrPlayerButNotForTheSameState) {
+    auto& t = world.createObject("Tog").addComponent<ui::Toggle>();
+    t.onValueChanged = {bind("Bump")};
+    std::vector<bool> seen;
+    t.listeners.add([&](bool on) { seen.push_back(on); });
+    t.setIsOn(true); // already on
+    EXPECT_TRUE(seen.empty());
+    t.setIsOn(false);
+    EXPECT_TRUE(t.press());
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+    EXPECT_EQ(counter->calls.size(), 2u);
+}
+
+TEST_F(Controls, SliderClampsRoundsAndFiresOnChange) {
+    auto& s = world.createObject("S").addComponent<ui::Slider>();
+    s.maxValue = 3;
+    s.wholeNumbers = true;
+    int fired = 0;
+    s.listeners.add([&](float) { ++fired; });
+    struct Case {
+        float in, shown;
+        int fired;
+    } cases[] = {{2.4f, 2, 1}, {2.2f, 2, 1}, {9, 3, 2}, {-1, 0, 3}};
+    for (const Case& c : cases) {
+        s.setValue(c.in);
+        EXPECT_EQ(s.value, c.shown) << c.in;
+        EXPECT_EQ(fired, c.fired) << c.in;
+    }
+}
+
+TEST(Rect, AnchorsPivotAndSizeGiveTheScreenBox) {
+    World world;
+    auto& canvas = world.createObject("Canvas");
+    auto& full = canvas.addComponent<ui::Rect>();
+    full.anchorMin = {0, 0};
+    full.anchorMax = {1, 1};
+    full.size = {0, 0};
+    auto& corner = world.createObject("BottomRight", &canvas).addComponent<ui::Rect>();
+    corner.anchorMin = corner.anchorMax = {1, 0};
+    corner.pivot = {1, 0};
+    corner.position = {-10, 10};
+    corner.size = {200, 50};
+    const auto box = corner.resolve({1280, 720});
+    EXPECT_FLOAT_EQ(box.x, 1280 - 10 - 200);
+    EXPECT_FLOAT_EQ(box.y, 720 - 10 - 50);
+    EXPECT_FLOAT_EQ(box.w, 200);
+    EXPECT_FLOAT_EQ(box.h, 50);
+}
+
+TEST(ImmediateGui, AButtonIsClickedByAPressInsideItOrByItsCaption) {
+    ui::ImmediateGui gui;
+    gui.pressAt({30, 30});
+    gui.beginPass();
+    EXPECT_FALSE(gui.button(500, 500, 10, 10, "Elsewhere"));
+    EXPECT_TRUE(gui.button(20, 20, 400, 50, "Promo"));
+    gui.endPass();
+    gui.beginPass();
+    EXPECT_FALSE(gui.button(20, 20, 400, 50, "Promo")) << "a press counts once";
+    gui.endPass();
+    gui.pressCaption("Promo");
+    gui.beginPass();
+    EXPECT_TRUE(gui.button(20, 20, 400, 50, "Promo"));
+    gui.endPass();
+    ASSERT_EQ(gui.widgets().size(), 1u);
+}
+
+TEST(AudioSource, IsPlayingForTheClipsLengthAndStopsWhenDisabled) {
+    World world;
+    AudioClips clips;
+    clips.add("sting", 1.0f);
+    world.provide(clips);
+    auto& src = world.createObject("Fail").addComponent<AudioSource>();
+    src.clip.name = "sting";
+    src.play();
+    world.runFrames(30);
+    EXPECT_TRUE(src.isPlaying());
+    world.runFrames(31);
+    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    src.setEnabled(false);
+    EXPECT_FALSE(src.isPlaying());
+    src.play();
+    EXPECT_EQ(src.playCount(), 2u) << "a disabled source does not play";
+    src.setEnabled(true);
+    src.loop = true;
+    src.play();
+    world.runFrames(600);
+    EXPECT_TRUE(src.isPlaying());
+    src.object().setActive(false);
+    src.object().setActive(true);
+    EXPECT_FALSE(src.isPlaying()) << "deactivating stops it";
+}
