@@ -1,6 +1,8 @@
 // A small component for scenarios that check the wiring of scene controls: buttons, toggles and
 // sliders bound to it count what reached it, and scenarios read the counts with `print field`.
 #pragma once
+#include <string>
+
 #include "engine/engine.h"
 
 namespace app {
@@ -12,9 +14,13 @@ public:
     int total = 0;  // the sum of the arguments given to Add
     int lastArg = 0;
 
-    void Ping() { ++calls; }
+    void Ping() {
+        ++calls;
+        log().info("probe: ping");
+    }
     void Add(int amount) {
         ++calls;
+        log().info("probe: add " + std::to_string(amount));
         total += amount;
         lastArg = amount;
     }

@@ -421,6 +421,10 @@ void ScenarioRunner::addBuiltIns() {
     addSubject("field", 1, "field OBJECT/Kind.field", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofJson(readField(r, a[0]));
     });
+    addSubject("position", 1, "position OBJECT", [](ScenarioRunner& r, const Words& a) {
+        const glm::vec3 p = r.object(a[0]).transform().position();
+        return ScenarioValue::ofJson(engine::Json::array({p.x, p.y, p.z}));
+    });
     addSubject("scene", 0, "scene", [](ScenarioRunner& r, const Words&) {
         return ScenarioValue::ofText(r.world().scenes().activeName());
     });
