@@ -17,6 +17,7 @@ Session::Session(std::filesystem::path contentDir)
     world_.provide(clips_);
     world_.provide(gui_);
     world_.setGuiHooks([this] { gui_.beginPass(); }, [this] { gui_.endPass(); });
+    physics_ = physics::PhysicsSystem::install(world_);
 }
 
 void Session::readContent() {

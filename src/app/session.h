@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
+#include "physics/physics_system.h"
 #include "platform/ads/test_ad_network.h"
 #include "ui/immediate_gui.h"
 
@@ -60,7 +61,8 @@ private:
     std::filesystem::path contentDir_;
     engine::SceneLoader loader_;
     std::vector<std::function<void()>> afterFrame_;
-    engine::World world_; // last, so it goes first: its components may still reach the services
+    engine::World world_; // after the services, so it goes before them
+    std::unique_ptr<physics::PhysicsSystem> physics_; // holds on to the world, so goes first
 };
 
 } // namespace app
