@@ -56,8 +56,12 @@ TEST_F(TriggerWorld, BodyPassingThroughStaticTriggerIsPresentOnlyWhileInside) {
     EXPECT_EQ(changes, 2);
     for (std::size_t i = 0; i < present.size(); ++i) {
         const float z = zAtStart[i];
-        if (z > 8.55f && z < 11.45f) EXPECT_TRUE(present[i]) << "z " << z;
-        if (z < 8.45f || z > 11.55f) EXPECT_FALSE(present[i]) << "z " << z;
+        if (z > 8.55f && z < 11.45f) {
+            EXPECT_TRUE(present[i]) << "z " << z;
+        }
+        if (z < 8.45f || z > 11.55f) {
+            EXPECT_FALSE(present[i]) << "z " << z;
+        }
     }
 }
 
@@ -145,9 +149,10 @@ TEST_F(TriggerWorld, TriggerOnABodyMeetsStaticTriggersAndSolidsButNotItsOwnBody)
     const auto& pairs = sim.triggerPairs();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         EXPECT_LT(pairs[i].a->id(), pairs[i].b->id());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(pairs[i - 1].a->id() < pairs[i].a->id() ||
                         (pairs[i - 1].a->id() == pairs[i].a->id() && pairs[i - 1].b->id() < pairs[i].b->id()));
+        }
     }
 }
 
