@@ -38,7 +38,8 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
     btVector3 origin;
     std::uint32_t layerMask;
     bool hitTriggers;
-    const btCollisionObject* ignore;
+    const btCollisionObject* ignore;   // the wheel's own body and its colliders
+    const Body* ignoreBody = nullptr;
     const Shape* shape = nullptr;
     btVector3 normal;
 
@@ -53,7 +54,7 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         if (object == ignore) return false;
         if (object->getUserIndex() == shapeObjectTag) {
             const auto* s = static_cast<const Shape*>(object->getUserPointer());
-            if (ignore != nullptr && s->body() != nullptr && s->body()->id() == ignoreBodyId) return false;
+            if (ignoreBody != nullptr && s->body() == ignoreBody) return false;
             return accepts(s) && !containsOrigin(s, object, 0);
         }
         return !allChildrenContainOrigin(object);
@@ -87,8 +88,6 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
                                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return m_closestHitFraction;
     }
-
-    std::uint32_t ignoreBodyId = 0;
 };
 
 void hashBytes(std::uint64_t& hash, const void* data, std::size_t size) {
@@ -282,7 +281,7 @@ std::optional<RayHit> Simulation::castRay(glm::vec3 origin, glm::vec3 direction,
     filter.layerMask = options.layerMask;
     filter.hitTriggers = options.hitTriggers;
     filter.ignore = options.ignore;
-    if (options.ignore != nullptr) filter.ignoreBodyId = static_cast<const Body*>(options.ignore->getUserPointer())->id();
+    if (options.ignore != nullptr) filter.ignoreBody = static_cast<const Body*>(options.ignore->getUserPointer());
     world_->rayTest(toBt(origin), toBt(end), filter);
     if (filter.shape == nullptr) return std::nullopt;
     RayHit hit;
