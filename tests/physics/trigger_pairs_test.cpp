@@ -171,6 +171,21 @@ TEST_F(TriggerWorld, TriggerFollowsItsBodyWhenTeleported) {
     EXPECT_TRUE(reported(1, 11));
 }
 
+TEST_F(TriggerWorld, KinematicBodyIsSeenByAStaticTrigger) {
+    staticBox({10, 0, 0}, {1, 1, 1}, 1, true);
+    BodyDef def;
+    def.kinematic = true;
+    Body& platform = sim.createBody(def);
+    ShapeDef solid = ShapeDef::box(glm::vec3(0.5f));
+    solid.userId = 2;
+    sim.createShape(solid, &platform);
+    sim.step();
+    EXPECT_FALSE(reported(1, 2));
+    platform.setPose({{10, 0, 0}, glm::quat(1, 0, 0, 0)});
+    sim.step();
+    EXPECT_TRUE(reported(1, 2));
+}
+
 TEST_F(TriggerWorld, DestroyedShapeLeavesNoPair) {
     Shape& trigger = staticBox({0, 0, 0}, {2, 2, 2}, 1, true);
     ball({0, 0, 0}, 2);
