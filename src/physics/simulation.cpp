@@ -221,11 +221,11 @@ void Simulation::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt))
         throw DefinitionError("Simulation::step: dt must be a finite number above 0, got " + std::to_string(dt));
     for (const auto& body : bodies_) {
-        body->syncTriggerObjects();
         body->applyDrag(dt);
         updateWheels(*body, dt);
     }
     world_->stepSimulation(dt, 0);
+    for (const auto& body : bodies_) body->syncTriggerObjects(); // ray casts see them where the body is
     collectTriggerPairs();
     ++stepCount_;
 }

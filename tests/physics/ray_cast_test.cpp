@@ -126,5 +126,20 @@ TEST_F(RayCastWorld, TeleportedBodyTakesItsCollidersAlong) {
     EXPECT_NEAR(hit->distance, 9.5f, 0.02f);
 }
 
+TEST(RayCast, TriggerOnAMovingBodyIsHitWhereTheBodyIsNow) {
+    Simulation sim{{0.0f, 0.0f, 0.0f}};
+    Body& body = sim.createBody({});
+    ShapeDef sensor = ShapeDef::sphere(0.5f);
+    sensor.trigger = true;
+    sensor.userId = 5;
+    sim.createShape(sensor, &body);
+    body.setVelocity({0, 0, 5});
+    testworld::run(sim, 1.0f);
+    const auto hit = sim.rayCast({0, 0, -10}, {0, 0, 1}, 30);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 5u);
+    EXPECT_NEAR(hit->point.z, body.pose().position.z - 0.5f, 0.02f);
+}
+
 } // namespace
 } // namespace physics
