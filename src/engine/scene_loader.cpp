@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "engine/world.h"
@@ -38,19 +39,80 @@ struct Place {
 
 std::string displayPath(const std::filesystem::path& p) { return p.lexically_normal().generic_string(); }
 
+// JSON keeps the last of two equal keys and drops the other without a word; a scene author would
+// never see which value counted. This finds the first such key and where it is.
+class DuplicateKeyFinder : public nlohmann::json_sax<Json> {
+public:
+    std::string duplicate; // the JSON pointer of the repeated key, once found
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        value();
+        frames_.push_back({true, {}, ""});
+        return true;
+    }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        f.current = k;
+        if (!f.keys.insert(k).second) {
+            for (const Frame& fr : frames_) duplicate += "/" + Place::escape(fr.current);
+            return false;
+        }
+        return true;
+    }
+    bool end_object() override { return pop(); }
+    bool start_array(std::size_t) override {
+        value();
+        frames_.push_back({false, {}, ""});
+        return true;
+    }
+    bool end_array() override { return pop(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string current;
+        std::size_t next = 0;
+    };
+    bool value() {
+        if (!frames_.empty() && !frames_.back().object) frames_.back().current = std::to_string(frames_.back().next++);
+        return true;
+    }
+    bool pop() {
+        frames_.pop_back();
+        return true;
+    }
+    std::vector<Frame> frames_;
+};
+
 Json readJsonFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
     std::stringstream text;
     text << in.rdbuf();
+    Json j;
     try {
-        return Json::parse(text.str());
+        j = Json::parse(text.str());
     } catch (const Json::parse_error& e) {
         std::string why = e.what();
         if (auto close = why.find("] "); why.rfind("[json.exception", 0) == 0 && close != std::string::npos)
             why = why.substr(close + 2);
         throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), why));
     }
+    DuplicateKeyFinder finder;
+    Json::sax_parse(text.str(), &finder);
+    if (!finder.duplicate.empty())
+        throw SceneError(fmt::format("{}: {}: this key is given twice in the same object; keep one",
+                                     displayPath(path), finder.duplicate));
+    return j;
 }
 
 // A name inside one of content's folders: no absolute paths, no way out through "..".

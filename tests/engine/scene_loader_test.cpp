@@ -23,6 +23,7 @@ public:
     float speed = 0;
     std::string label;
     glm::vec3 offset{0};
+    glm::vec2 size{0};
     glm::vec4 tint{1};
     Rotation turn;
     LayerMask mask;
@@ -44,7 +45,7 @@ public:
 
     static void describe(ComponentType<Probe>& t) {
         t.field("flag", &Probe::flag).field("count", &Probe::count).field("speed", &Probe::speed)
-            .field("label", &Probe::label).field("offset", &Probe::offset).field("tint", &Probe::tint)
+            .field("label", &Probe::label).field("offset", &Probe::offset).field("size", &Probe::size).field("tint", &Probe::tint)
             .field("turn", &Probe::turn).field("mask", &Probe::mask).field("mesh", &Probe::mesh)
             .field("material", &Probe::material).field("texture", &Probe::texture).field("clip", &Probe::clip)
             .field("target", &Probe::target).field("anchored", &Probe::anchored).field("partner", &Probe::partner)
@@ -118,6 +119,7 @@ TEST(SceneLoader, ObjectPropertiesAndEveryFieldTypeAreSet) {
     EXPECT_FLOAT_EQ(p.speed, 2.5f);
     EXPECT_EQ(p.label, "line one\nline two");
     EXPECT_TRUE(near(p.offset, {0.5f, -1, 4}));
+    EXPECT_EQ(p.size, glm::vec2(640, 360));
     EXPECT_EQ(p.tint, glm::vec4(1, 0.5f, 0.25f, 0.75f));
     EXPECT_TRUE(near(eulerFromQuat(p.turn.value), {10, 20, 30}));
     EXPECT_EQ(p.mask.bits, (1u << 0) | (1u << 3) | (1u << 31));
@@ -274,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"unknown field",
                 R"({"name": "Bad", "objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Plain"}, {"type": "Plain"}, {"type": "Plain", "cuentatras": 3}]}]})",
                 "FILE: /objects/1/components/2/cuentatras: Plain has no field 'cuentatras' (its fields: none)"},
+        BadCase{"a key given twice",
+                R"({"name": "Bad", "objects": [{"name": "A"}, {"name": "B", "components": [{"type": "Probe", "speed": 1, "count": 2, "speed": 3}]}]})",
+                "FILE: /objects/1/components/0/speed: this key is given twice in the same object; keep one"},
         BadCase{"unknown object key", R"({"name": "Bad", "objects": [{"name": "A", "colour": 3}]})",
                 "FILE: /objects/0/colour: unknown key 'colour' in an object (expected name, tag, layer, active, "
                 "position, rotation, scale, components, children, prefab)"},
