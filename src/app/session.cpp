@@ -11,7 +11,6 @@ namespace app {
 Session::Session(std::filesystem::path contentDir)
     : assets_(engine::AssetCatalogue::scan(contentDir)), contentDir_(contentDir), loader_(contentDir, assets_) {
     registerComponentKinds(registry_);
-    for (const std::string& clip : assets_.names(engine::AssetKind::AudioClip)) clips_.add(clip, 0.0f);
     world_.provide(registry_);
     world_.provide(assets_);
     world_.provide(clips_);
@@ -21,6 +20,13 @@ Session::Session(std::filesystem::path contentDir)
 }
 
 void Session::readContent() {
+    for (const std::string& clip : assets_.names(engine::AssetKind::AudioClip)) {
+        const std::filesystem::path& file = *assets_.find(engine::AssetKind::AudioClip, clip);
+        const std::optional<float> seconds = engine::wavSeconds(file);
+        if (!seconds) world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {} (only .wav "
+                                                       "lengths are), so it counts as playing for no time", clip, file.generic_string()));
+        clips_.add(clip, seconds.value_or(0.0f));
+    }
 
     const std::filesystem::path adsFile = contentDir_ / "config" / "ads.json";
     std::error_code ec;

@@ -4,6 +4,7 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,5 +31,8 @@ public:
 private:
     std::map<std::pair<AssetKind, std::string>, std::filesystem::path, std::less<>> files_;
 };
+
+// The length in seconds of a PCM .wav file, from its header; none when the file is not one.
+std::optional<float> wavSeconds(const std::filesystem::path& file);
 
 } // namespace engine

@@ -196,6 +196,22 @@ TEST(AssetCatalogue, ScanFindsFilesByStemInEachKindsFolder) {
     EXPECT_FALSE(a.find(AssetKind::Mesh, "readme"));
     EXPECT_TRUE(a.find(AssetKind::AudioClip, "horn"));
     EXPECT_FALSE(a.find(AssetKind::Texture, "horn")) << "kinds do not mix";
+
+    // 1.5 s of 8 kHz mono 16-bit PCM, with an extra chunk before the data.
+    std::ofstream wav(dir / "audio/beep.wav", std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { for (int i = 0; i < 4; ++i) wav.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    auto u16 = [&](std::uint16_t v) { wav.put(static_cast<char>(v & 0xff)); wav.put(static_cast<char>(v >> 8)); };
+    const std::uint32_t samples = 12000;
+    wav.write("RIFF", 4); u32(4 + 24 + 12 + 8 + samples * 2); wav.write("WAVE", 4);
+    wav.write("fmt ", 4); u32(16); u16(1); u16(1); u32(8000); u32(16000); u16(2); u16(16);
+    wav.write("LIST", 4); u32(3); wav.write("abc", 3); wav.put(0);
+    wav.write("data", 4); u32(samples * 2);
+    for (std::uint32_t i = 0; i < samples; ++i) u16(0);
+    wav.close();
+    ASSERT_TRUE(wavSeconds(dir / "audio/beep.wav").has_value());
+    EXPECT_FLOAT_EQ(*wavSeconds(dir / "audio/beep.wav"), 1.5f);
+    EXPECT_FALSE(wavSeconds(dir / "audio/horn.ogg").has_value()) << "not a wav file";
+    EXPECT_FALSE(wavSeconds(dir / "audio/missing.wav").has_value());
     fs::remove_all(dir);
 }
 
