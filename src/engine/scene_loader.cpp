@@ -187,6 +187,7 @@ struct ObjectSpec {
     std::vector<ComponentSpec> components;
     std::vector<ObjectSpec> children;
     Place place;
+    std::string prefabName; // a prefab's root: its name in the prefab file, which references there use
 };
 
 constexpr const char* kObjectKeys = "name, tag, layer, active, position, rotation, scale, components, children, prefab";
@@ -255,6 +256,7 @@ private:
         auto& cached = prefabs_[file];
         if (cached.is_null()) cached = readJsonFile(path);
         ObjectSpec spec = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""}, 0);
+        spec.prefabName = spec.name;
         prefabStack_.pop_back();
         return spec;
     }
@@ -396,9 +398,12 @@ public:
     }
 
     SceneObject& resolveObject(std::string_view path) override {
-        if (scope_)
+        if (scope_) {
+            auto alias = prefabNames_.find(scope_);
+            const std::string_view scopeName = alias == prefabNames_.end() ? std::string_view() : alias->second;
             for (SceneObject* o : objects_)
-                if (inside(*o, *scope_) && matches(*o, path)) return *o;
+                if (inside(*o, *scope_) && matches(*o, path, scope_, scopeName)) return *o;
+        }
         for (SceneObject* o : objects_)
             if (matches(*o, path)) return *o;
         throw FieldError(fmt::format("no object '{}' in this scene", path), "/ref");
@@ -434,15 +439,17 @@ public:
     }
 
 private:
-    // A name, or a path "Parent/Child" matched from its end; a leading '/' anchors at a root.
-    static bool matches(const SceneObject& o, std::string_view path) {
+    // A name, or a path "Parent/Child" matched from its end; a leading '/' anchors at a root. Inside
+    // a prefab's copy, its root also answers to the name it has in the prefab file.
+    static bool matches(const SceneObject& o, std::string_view path, const SceneObject* scope = nullptr,
+                        std::string_view scopeName = {}) {
         const bool anchored = !path.empty() && path.front() == '/';
         if (anchored) path.remove_prefix(1);
         const SceneObject* cur = &o;
         while (true) {
             const std::size_t slash = path.rfind('/');
             const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-            if (!cur || cur->name() != last) return false;
+            if (!cur || (cur->name() != last && !(cur == scope && !scopeName.empty() && scopeName == last))) return false;
             if (slash == std::string_view::npos) return !anchored || cur->parent() == nullptr;
             path = path.substr(0, slash);
             cur = cur->parent();
@@ -458,6 +465,7 @@ private:
     void create(const ObjectSpec& spec, SceneObject* parent) {
         SceneObject& o = world_.createObject(spec.name, parent);
         objects_.push_back(&o);
+        if (!spec.prefabName.empty()) prefabNames_[&o] = spec.prefabName;
         o.setTag(spec.tag);
         o.setLayer(spec.layer);
         o.transform().setLocalPosition(spec.position);
@@ -491,6 +499,7 @@ private:
     std::size_t buildListSize_;
     std::vector<SceneObject*> objects_;
     SceneObject* scope_ = nullptr; // the prefab instance the field being read was written for
+    std::map<const SceneObject*, std::string> prefabNames_;
     std::vector<std::pair<const ComponentSpec*, Component*>> made_;
 };
 

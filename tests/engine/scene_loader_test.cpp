@@ -168,6 +168,8 @@ TEST(SceneLoader, PrefabInstancesTakeTheirOverridesAndKeepTheRest) {
     EXPECT_EQ(w.probe("Street/Plain").partner.get(), &w.probe("Street/Plain/Front"))
         << "a reference written in a prefab finds its own instance's object first";
     EXPECT_EQ(body.partner.get(), &w.probe("Street/Car/Front"));
+    EXPECT_EQ(body.target.get(), &car) << "a prefab names its own root by its name in the prefab file";
+    EXPECT_EQ(w.probe("Street/Plain").target.get(), &w.object("Street/Plain"));
 }
 
 TEST(SceneLoader, BindingsCallTheTargetsOperationAndInactiveObjectsStayAsleep) {
