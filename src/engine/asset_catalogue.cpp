@@ -40,6 +40,8 @@ const std::vector<std::string>& AssetCatalogue::extensions(AssetKind kind) {
 
 AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
     AssetCatalogue out;
+    // The renderer's built-in primitives are meshes every scene may name; they have no file.
+    for (const char* primitive : {"box", "plane", "cylinder", "sphere", "capsule"}) out.add(AssetKind::Mesh, primitive, {});
     for (AssetKind kind : kKinds) {
         const std::filesystem::path dir = contentDir / folder(kind);
         std::error_code ec;

@@ -38,18 +38,18 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
     } catch (const std::exception& e) {
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }
-    if (auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>())) ads_ = std::make_unique<AdCreatives>(*net);
     axes_.setDeadZone(options_.keys.deadZone);
     pointer_.setLayout(&layout_);
     world_.setDrawHook([this] { draw(); });
 
-    // Gamepads: SDL's own database, then the player's extra mappings.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-        if (const char* home = std::getenv("XDG_CONFIG_HOME"))
-            SDL_GameControllerAddMappingsFromFile((std::string(home) + "/citydrive/gamecontrollerdb.txt").c_str());
-        else if (const char* h = std::getenv("HOME"))
-            SDL_GameControllerAddMappingsFromFile((std::string(h) + "/.config/citydrive/gamecontrollerdb.txt").c_str());
-        // SDL reads SDL_GAMECONTROLLERCONFIG itself; plugged-in pads arrive as device-added events.
+    // Gamepads: SDL's own database and SDL_GAMECONTROLLERCONFIG, then the player's extra mappings;
+    // pads plugged in now or later arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0 && !options_.configDir.empty()) {
+        const std::string db = options_.configDir + "/gamecontrollerdb.txt";
+        if (SDL_RWops* f = SDL_RWFromFile(db.c_str(), "rb")) {
+            if (SDL_GameControllerAddMappingsFromRW(f, 1) < 0)
+                world_.log().warning(fmt::format("{}: no gamepad mappings read: {}", db, SDL_GetError()));
+        }
     }
 }
 
@@ -68,9 +68,19 @@ void GameWindow::flushStore() {
     if (world_.hasPrefs()) world_.prefs().flush();
 }
 
+AdCreatives* GameWindow::adCreatives() {
+    auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
+    if (!net) return nullptr;
+    if (!ads_ || adNetwork_ != net) {
+        ads_ = std::make_unique<AdCreatives>(*net);
+        adNetwork_ = net;
+    }
+    return ads_.get();
+}
+
 void GameWindow::pressAt(glm::vec2 px) {
     ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    if (ads_ && ads_->press(px, window_->drawableSize())) return;
+    if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
     if (pointer_.press(px)) return;
     if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
 }
@@ -169,7 +179,6 @@ bool GameWindow::frame(float dt) {
     axes_.setAnalogue(stick_);
     axes_.update(dt, world_.input());
     world_.frame(dt);
-    if (auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>())) net->advanceTo(world_.time().unscaledTime());
     window_->swap();
     if (!open) flushStore();
     return open;
@@ -180,7 +189,8 @@ void GameWindow::draw() {
     renderer_->draw(world_, size);
     ui::layoutCanvases(world_, size, layout_);
     drawer_->draw(world_, layout_, &pointer_, size);
-    if (ads_) ads_->draw(*drawer_, size);
+    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
+    if (options_.finishDrawing) glFinish();
     if (screenshotPath_ || keepPixels_) {
         glFinish();
         pixels_ = window_->readPixels(pixelsSize_);

@@ -31,9 +31,11 @@ struct GameWindowOptions {
     WindowOptions window;
     std::string contentRoot = "content";
     std::string fontFile;
+    std::string configDir; // the player's gamecontrollerdb.txt is looked for here
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
     bool verbose = false;   // a key-test line for every press
+    bool finishDrawing = false; // wait for the GPU at the end of drawing, so drawing can be timed
 };
 
 class GameWindow {
@@ -41,12 +43,16 @@ public:
     GameWindow(engine::World& world, GameWindowOptions options); // throws WindowError
     ~GameWindow();
 
-    // One frame of dt seconds. False once the player closed the window.
+    // One frame of dt seconds (the ad network's clock is the caller's, as in headless runs).
+    // False once the player closed the window.
     bool frame(float dt);
     // The next frame's picture goes to this PNG file; the result is in screenshotError().
     void screenshotNextFrame(std::string path) { screenshotPath_ = std::move(path); }
     const std::optional<std::string>& screenshotError() const { return screenshotError_; }
     bool screenshotPending() const { return screenshotPath_.has_value(); }
+
+    // Draws the world now (the world's draw hook calls it inside each frame).
+    void drawNow() { draw(); }
 
     Window& window() { return *window_; }
     render::GlRenderer& renderer() { return *renderer_; }
@@ -68,6 +74,7 @@ private:
     void draw();
     void readGamepads();
     void flushStore();
+    AdCreatives* adCreatives();
 
     engine::World& world_;
     GameWindowOptions options_;
@@ -75,6 +82,7 @@ private:
     std::unique_ptr<render::GlRenderer> renderer_;
     std::unique_ptr<ui::UiDrawer> drawer_;
     std::unique_ptr<AdCreatives> ads_;
+    const void* adNetwork_ = nullptr;
     std::vector<ui::LaidOut> layout_;
     ui::Pointer pointer_;
     TouchAxes axes_;
