@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/frame_bench.h"
+#include "app/ads_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
 #include "app/window_run.h"
@@ -122,6 +123,7 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
 
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
+    addAdsCommands(runner);
     if (file == "-") return runner.run(in);
     std::ifstream script(file);
     if (!script) {

@@ -19,6 +19,13 @@ void addQuad(MeshData& m, glm::vec3 centre, glm::vec3 u, glm::vec3 v) {
     m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
+// 1 m square in the x-y plane, facing -z (toward a camera in front of it).
+MeshData quad() {
+    MeshData m;
+    addQuad(m, {0, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0});
+    return m;
+}
+
 MeshData box() {
     MeshData m;
     const float h = 0.5f;
@@ -101,6 +108,7 @@ float MeshData::radius() const {
 std::optional<MeshData> primitiveMesh(std::string_view name) {
     if (name == "box" || name == "cube") return box();
     if (name == "plane") return plane();
+    if (name == "quad") return quad();
     if (name == "sphere") return sphereOf(0.5f, 0.0f, 16);
     if (name == "capsule") return sphereOf(0.5f, 0.5f, 16);
     if (name == "cylinder") return cylinder();
