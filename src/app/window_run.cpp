@@ -7,6 +7,7 @@
 
 #include "app/frame_bench.h"
 #include "app/session.h"
+#include "platform/audio/mixer_audio.h"
 #include "platform/window/game_window.h"
 #include "platform/window/window_settings.h"
 #include "render/material_file.h"
@@ -40,9 +41,19 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.verbose = options_.verbose;
     o.finishDrawing = options_.bench;
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
+
+    // Sound before the scene loads, so sources that play on wake-up are heard.
+    std::string why;
+    audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
+    if (audio_) session_.world().provide<engine::AudioOutput>(*audio_);
+    else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
 }
 
-WindowRun::~WindowRun() = default;
+WindowRun::~WindowRun() {
+    // The world outlives this run; it must not reach the device or the materials once they are gone.
+    if (audio_) session_.world().withdraw<engine::AudioOutput>();
+    session_.world().withdraw<render::MaterialLibrary>();
+}
 
 void WindowRun::readSettings() {
     engine::Log& log = session_.world().log();
@@ -84,6 +95,7 @@ int WindowRun::run(std::ostream& out, std::ostream& err) {
         if (bench_) bench_->beginFrame();
         const bool open = window_->frame(dt);
         session_.afterFrame();
+        if (audio_) audio_->update(session_.world());
         if (bench_) bench_->endFrame();
         if (!open) break;
     }

@@ -12,6 +12,7 @@
 
 namespace platform {
 class GameWindow;
+class MixerAudio;
 }
 namespace render {
 class MaterialLibrary;
@@ -52,6 +53,7 @@ private:
     WindowRunOptions options_;
     std::unique_ptr<render::MaterialLibrary> materials_;
     std::unique_ptr<platform::GameWindow> window_;
+    std::unique_ptr<platform::MixerAudio> audio_;
     std::unique_ptr<FrameBench> bench_;
 };
 
