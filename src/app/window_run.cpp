@@ -9,6 +9,7 @@
 #include "app/session.h"
 #include "platform/audio/mixer_audio.h"
 #include "platform/window/game_window.h"
+#include "platform/window/key_bindings.h"
 #include "platform/window/window_settings.h"
 #include "render/material_file.h"
 
@@ -31,6 +32,14 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     if (!problem.empty()) session_.world().log().warning(problem);
 
     platform::GameWindowOptions o;
+    // Keys: the content's defaults, then the player's own file over them.
+    std::string keyProblem;
+    o.keys = platform::loadKeyBindings((options_.contentDir / "config" / "input.json").string(), {}, &keyProblem);
+    if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
+    if (!options_.configDir.empty()) {
+        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem);
+        if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
+    }
     o.window.width = options_.size ? options_.size->x : remembered.width;
     o.window.height = options_.size ? options_.size->y : remembered.height;
     o.window.fullscreen = options_.fullscreen.value_or(remembered.fullscreen);

@@ -9,7 +9,9 @@
 #include <glm/gtc/constants.hpp>
 #include <stb_image.h>
 
+#include "engine/asset_catalogue.h"
 #include "render/camera.h"
+#include "render/gl_model.h"
 #include "render/gl_shaders.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
@@ -112,13 +114,30 @@ GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &emptyVao_);
 }
 
-const GlMesh* GlRenderer::meshFor(std::string_view name) {
+const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::string_view name) {
     auto it = meshes_.find(std::string(name));
     if (it != meshes_.end()) return it->second.get();
-    std::unique_ptr<GlMesh> mesh;
-    if (auto data = primitiveMesh(name)) mesh = std::make_unique<GlMesh>(*data);
-    const GlMesh* out = mesh.get();
-    meshes_.emplace(std::string(name), std::move(mesh)); // a miss is remembered too
+    std::unique_ptr<Drawable> d;
+    if (auto data = primitiveMesh(name)) {
+        d = std::make_unique<Drawable>();
+        d->radius = data->radius();
+        d->parts.push_back({std::make_unique<GlMesh>(*data), 0, std::nullopt});
+    } else if (const auto* assets = world.findService<engine::AssetCatalogue>()) {
+        if (const auto* file = assets->find(engine::AssetKind::Mesh, name); file && !file->empty()) {
+            try {
+                d = std::make_unique<Drawable>();
+                for (ModelPart& p : loadModel(file->string())) {
+                    d->radius = std::max(d->radius, p.mesh.radius());
+                    d->parts.push_back({std::make_unique<GlMesh>(p.mesh), p.slot, p.baseColour});
+                }
+            } catch (const std::exception& e) {
+                world.log().warning(e.what());
+                d.reset();
+            }
+        }
+    }
+    const Drawable* out = d.get();
+    meshes_.emplace(std::string(name), std::move(d)); // a miss is remembered too, and said once
     return out;
 }
 
@@ -172,7 +191,10 @@ void GlRenderer::gather(engine::World& world) {
         if (!o->activeInHierarchy() || o->destroyed()) continue;
         auto r = o->getComponent<MeshRenderer>();
         if (!r || !r->enabled() || r->mesh.empty()) continue;
-        if (const GlMesh* mesh = meshFor(r->mesh.name)) items_.push_back({r.get(), mesh, o->transform().localToWorld()});
+        if (const Drawable* d = drawableFor(world, r->mesh.name)) {
+            const glm::mat4 model = o->transform().localToWorld();
+            for (const Part& p : d->parts) items_.push_back({r.get(), &p, d->radius, model});
+        }
     }
 }
 
@@ -246,9 +268,9 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre) {
     for (const Item& it : items_) {
         const float scale = glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[1])) +
                             glm::length(glm::vec3(it.model[2]));
-        if (!sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.mesh->radius() * scale)) continue;
+        if (!sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius * scale)) continue;
         shadowShader_->set("uModel", it.model);
-        it.mesh->draw();
+        it.part->mesh->draw();
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -301,16 +323,17 @@ void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, cons
     for (const Item& it : items_) {
         const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                       glm::length(glm::vec3(it.model[2]))});
-        if (!sphereInFrustum(viewProj, glm::vec3(it.model[3]), it.mesh->radius() * scale)) {
+        if (!sphereInFrustum(viewProj, glm::vec3(it.model[3]), it.radius * scale)) {
             ++stats_.culled;
             continue;
         }
-        // Primitives have one slot; the first material dresses the whole mesh.
+        const std::size_t slot = std::size_t(it.part->slot);
         std::shared_ptr<const Material> shared;
-        if (library && !it.renderer->materials.empty()) shared = library->find(it.renderer->materials[0].name);
+        if (library && slot < it.renderer->materials.size()) shared = library->find(it.renderer->materials[slot].name);
         const Material& m = shared ? *shared : defaultMaterial();
-        const glm::vec4 colour = it.renderer->colourOverride(0).value_or(m.colour);
-        glm::vec2 offset = it.renderer->textureOffset(0, "_MainTex");
+        const glm::vec4 own = shared || !it.part->baseColour ? m.colour : *it.part->baseColour;
+        const glm::vec4 colour = it.renderer->colourOverride(slot).value_or(own);
+        glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
         if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
         const unsigned tex = fileTexture(m.texture);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
@@ -319,7 +342,7 @@ void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, cons
         meshShader_->set("uEmission", glm::vec3(m.emission));
         meshShader_->set("uOffset", offset);
         meshShader_->set("uModel", it.model);
-        it.mesh->draw();
+        it.part->mesh->draw();
         ++stats_.drawn;
     }
 }

@@ -3,6 +3,7 @@
 // (the minimap), and the debug lines on request. Needs a current GL 3.3 context.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -64,13 +65,23 @@ private:
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
     };
+    struct Part {
+        std::unique_ptr<GlMesh> mesh;
+        int slot = 0;
+        std::optional<glm::vec4> baseColour; // a model's own colour, for a slot the renderer leaves empty
+    };
+    struct Drawable {
+        std::vector<Part> parts;
+        float radius = 0.0f;
+    };
     struct Item {
         const MeshRenderer* renderer;
-        const GlMesh* mesh;
+        const Part* part;
+        float radius;
         glm::mat4 model;
     };
 
-    const GlMesh* meshFor(std::string_view name);
+    const Drawable* drawableFor(engine::World& world, std::string_view name);
     void gather(engine::World& world);
     void drawCamera(engine::World& world, const Camera& camera, glm::ivec2 size, bool toScreen);
     void drawShadowMap(const glm::vec3& centre);
@@ -81,7 +92,7 @@ private:
 
     std::string contentRoot_;
     std::unique_ptr<GlShader> meshShader_, skyShader_, shadowShader_, lineShader_;
-    std::unordered_map<std::string, std::unique_ptr<GlMesh>> meshes_;
+    std::unordered_map<std::string, std::unique_ptr<Drawable>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<std::string, Target> targets_;
     std::vector<Item> items_;

@@ -9,6 +9,7 @@
 #include <stb_image.h>
 
 #include "platform/ads/test_ad_network.h"
+#include "engine/asset_catalogue.h"
 #include "platform/window/ad_creatives.h"
 #include "support/window_world.h"
 
@@ -80,6 +81,31 @@ TEST(WindowDrawing, AMaterialChangeFromCodeShowsOnTheNextFrame) {
     EXPECT_GT(before.r, 0.4f);
     EXPECT_LT(after.r, before.r - 0.2f);
     EXPECT_GT(after.b, after.r);
+}
+
+TEST(WindowDrawing, AGltfModelDrawsItsNodesWithTheirMaterialSlots) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    engine::AssetCatalogue assets;
+    assets.add(engine::AssetKind::Mesh, "two_blocks", CITYDRIVE_SOURCE_DIR "/tests/fixtures/window/models/two_blocks.glb");
+    w.world.provide(assets);
+    w.material("green", {0.1f, 0.8f, 0.1f, 1});
+    auto& model = w.mesh("Model", "two_blocks", "green", {0, 0, 0}); // slot 0 green, slot 1 the model's blue
+    auto& cam = w.camera("Main", {0, 0.5f, -6}, {0, 0, 0});
+    cam.orthographic = true; // no sky: the black clear colour around the model
+    cam.orthographicSize = 3;
+    cam.clearColour = {0, 0, 0, 1};
+    w.draw();
+    const glm::vec3 body = w.pixel(w.project(cam, {0, 0, -0.5f}));
+    const glm::vec3 side = w.pixel(w.project(cam, {-2, 0, -0.5f})); // the model's left, on the screen's left
+    EXPECT_GT(body.g, body.r + 0.2f) << "slot 0 takes the renderer's material";
+    EXPECT_GT(side.b, side.r + 0.2f) << "slot 1 keeps the model's own colour";
+    EXPECT_LT(glm::length(w.pixel(w.project(cam, {2, 0, -0.5f}))), 0.1f) << "nothing on the right";
+
+    model.getComponent<render::MeshRenderer>()->materials.push_back(engine::MaterialAsset{"green"});
+    w.draw();
+    const glm::vec3 sideNow = w.pixel(w.project(cam, {-2, 0, -0.5f}));
+    EXPECT_GT(sideNow.g, sideNow.b) << "a second material dresses the child's primitive";
 }
 
 TEST(WindowDrawing, AButtonShowsItsColourAtItsRectangleAndDarkensWhilePressed) {
