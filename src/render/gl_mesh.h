@@ -35,6 +35,8 @@ public:
     GlMesh& operator=(const GlMesh&) = delete;
 
     void draw() const;
+    // count copies, their model matrices read from the buffer at the byte offset.
+    void drawInstanced(unsigned matrices, std::size_t offset, int count) const;
     float radius() const { return radius_; }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
@@ -88,6 +89,7 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     glReadBuffer(GL_NONE);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    glGenBuffers(1, &instanceVbo_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
     glBindVertexArray(lineVao_);
@@ -110,6 +112,7 @@ GlRenderer::~GlRenderer() {
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &lineVbo_);
+    glDeleteBuffers(1, &instanceVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
 }
@@ -265,12 +268,23 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre) {
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->use();
     shadowShader_->set("uLightViewProj", lightViewProj_);
+    // Items come grouped by renderer; gather each part's casters, then one instanced draw per part.
+    draws_.clear();
     for (const Item& it : items_) {
-        const float scale = glm::length(glm::vec3(it.model[0])) + glm::length(glm::vec3(it.model[1])) +
-                            glm::length(glm::vec3(it.model[2]));
+        const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
+                                      glm::length(glm::vec3(it.model[2]))});
         if (!sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius * scale)) continue;
-        shadowShader_->set("uModel", it.model);
-        it.part->mesh->draw();
+        draws_.push_back({it.part, 0, {}, {}, {}, it.model});
+    }
+    std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.part < b.part; });
+    matrices_.clear();
+    for (const Draw& d : draws_) matrices_.push_back(d.model);
+    uploadInstances(matrices_);
+    for (std::size_t i = 0; i < draws_.size();) {
+        std::size_t j = i;
+        while (j < draws_.size() && draws_[j].part == draws_[i].part) ++j;
+        draws_[i].part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+        i = j;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -320,6 +334,7 @@ void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, cons
     glActiveTexture(GL_TEXTURE0);
 
     const auto* library = world.findService<MaterialLibrary>();
+    draws_.clear();
     for (const Item& it : items_) {
         const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
                                       glm::length(glm::vec3(it.model[2]))});
@@ -335,16 +350,59 @@ void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, cons
         const glm::vec4 colour = it.renderer->colourOverride(slot).value_or(own);
         glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
         if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
-        const unsigned tex = fileTexture(m.texture);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : whiteTexture_);
-        meshShader_->set("uTextured", tex ? 1.0f : 0.0f);
-        meshShader_->set("uColour", colour);
-        meshShader_->set("uEmission", glm::vec3(m.emission));
-        meshShader_->set("uOffset", offset);
-        meshShader_->set("uModel", it.model);
-        it.part->mesh->draw();
-        ++stats_.drawn;
+        draws_.push_back({it.part, fileTexture(m.texture), colour, glm::vec3(m.emission), offset, it.model});
     }
+    // Everything that looks the same is one instanced draw: a city of boxes is a few calls.
+    auto key = [](const Draw& d) { return std::tie(d.part, d.texture); };
+    auto less = [&](const Draw& a, const Draw& b) {
+        if (key(a) != key(b)) return key(a) < key(b);
+        for (int i = 0; i < 4; ++i)
+            if (a.colour[i] != b.colour[i]) return a.colour[i] < b.colour[i];
+        for (int i = 0; i < 3; ++i)
+            if (a.emission[i] != b.emission[i]) return a.emission[i] < b.emission[i];
+        if (a.offset.x != b.offset.x) return a.offset.x < b.offset.x;
+        return a.offset.y < b.offset.y;
+    };
+    auto same = [&](const Draw& a, const Draw& b) {
+        return a.part == b.part && a.texture == b.texture && a.colour == b.colour && a.emission == b.emission && a.offset == b.offset;
+    };
+    std::stable_sort(draws_.begin(), draws_.end(), less);
+    matrices_.clear();
+    for (const Draw& d : draws_) matrices_.push_back(d.model);
+    uploadInstances(matrices_);
+
+    // Depth first, so the lit pass shades each pixel once however the batches overlap.
+    shadowShader_->use();
+    shadowShader_->set("uLightViewProj", viewProj);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (std::size_t i = 0; i < draws_.size();) {
+        std::size_t j = i;
+        while (j < draws_.size() && draws_[j].part == draws_[i].part) ++j;
+        draws_[i].part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+        i = j;
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    meshShader_->use();
+
+    for (std::size_t i = 0; i < draws_.size();) {
+        std::size_t j = i;
+        while (j < draws_.size() && same(draws_[j], draws_[i])) ++j;
+        const Draw& d = draws_[i];
+        glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTexture_);
+        meshShader_->set("uTextured", d.texture ? 1.0f : 0.0f);
+        meshShader_->set("uColour", d.colour);
+        meshShader_->set("uEmission", d.emission);
+        meshShader_->set("uOffset", d.offset);
+        d.part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+        stats_.drawn += int(j - i);
+        ++stats_.batches;
+        i = j;
+    }
+}
+
+void GlRenderer::uploadInstances(const std::vector<glm::mat4>& matrices) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)), matrices.data(), GL_STREAM_DRAW);
 }
 
 void GlRenderer::drawDebug(engine::World& world, const glm::mat4& viewProj) {

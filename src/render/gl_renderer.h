@@ -25,6 +25,7 @@ struct RenderStats {
     int drawn = 0;
     int culled = 0;
     int cameras = 0;
+    int batches = 0; // draw calls of the last frame's meshes
 };
 
 class GlRenderer {
@@ -89,6 +90,21 @@ private:
     void drawSky(const glm::mat4& viewProj);
     void drawDebug(engine::World& world, const glm::mat4& viewProj);
     Target& target(const std::string& name);
+    // Uploads the matrices and returns nothing; instances are drawn from instanceVbo_.
+    void uploadInstances(const std::vector<glm::mat4>& matrices);
+
+    // One visible part with what its material resolves to; equal keys are drawn as one batch.
+    struct Draw {
+        const Part* part;
+        unsigned texture;
+        glm::vec4 colour;
+        glm::vec3 emission;
+        glm::vec2 offset;
+        glm::mat4 model;
+    };
+    std::vector<Draw> draws_;
+    std::vector<glm::mat4> matrices_;
+    unsigned instanceVbo_ = 0;
 
     std::string contentRoot_;
     std::unique_ptr<GlShader> meshShader_, skyShader_, shadowShader_, lineShader_;

@@ -38,6 +38,7 @@ GlShader::GlShader(const std::string& name, const char* vertex, const char* frag
     glBindAttribLocation(program_, 0, "aPosition");
     glBindAttribLocation(program_, 1, "aNormal");
     glBindAttribLocation(program_, 2, "aUv");
+    glBindAttribLocation(program_, 3, "aModel"); // 3 to 6: an instance's model matrix
     glLinkProgram(program_);
     glDeleteShader(vs);
     glDeleteShader(fs);

@@ -5,13 +5,13 @@
 namespace render::shaders {
 
 inline const char* kMeshVertex = R"(
-in vec3 aPosition; in vec3 aNormal; in vec2 aUv;
-uniform mat4 uModel; uniform mat4 uViewProj; uniform mat4 uLightViewProj;
+in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
+uniform mat4 uViewProj; uniform mat4 uLightViewProj;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = mat3(uModel) * aNormal;
+    vNormal = mat3(aModel) * aNormal;
     vUv = aUv;
     vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
@@ -66,9 +66,9 @@ void main() {
 })";
 
 inline const char* kShadowVertex = R"(
-in vec3 aPosition;
-uniform mat4 uModel; uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); })";
+in vec3 aPosition; in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); })";
 
 inline const char* kShadowFragment = R"(
 out vec4 fragColour;
