@@ -17,7 +17,7 @@ namespace {
 struct Range {
     int first, count;
 };
-constexpr Range kRanges[] = {{32, 95}, {160, 224}, {0x2010, 0x18}, {0x20AC, 1}};
+constexpr Range kRanges[] = {{32, 95}, {160, 224}, {0x2010, 0x18}, {0x20AC, 1}, {0x25A0, 0x30}};
 
 } // namespace
 

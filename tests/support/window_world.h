@@ -21,6 +21,7 @@ namespace testing_support {
 struct WindowWorld : GameWorld {
     render::MaterialLibrary materials;
     std::unique_ptr<platform::GameWindow> window;
+    bool touchPads = false;
 
     // False (having skipped or failed the test) when no window can be made.
     bool open(glm::ivec2 size = {1280, 720}) {
@@ -32,6 +33,7 @@ struct WindowWorld : GameWorld {
         o.window.height = size.y;
         o.window.vsync = false;
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
+        o.touchPads = touchPads;
         try {
             window = std::make_unique<platform::GameWindow>(world, o);
         } catch (const platform::WindowError& e) {

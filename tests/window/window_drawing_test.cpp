@@ -236,3 +236,21 @@ TEST(WindowDrawing, AScreenshotFileHoldsTheDrawnPicture) {
     ASSERT_TRUE(w.window->screenshotError());
     EXPECT_NE(w.window->screenshotError()->find("/nonexistent-folder/shot.png"), std::string::npos);
 }
+
+TEST(WindowDrawing, TouchPadsAreDrawnAndAPressOnThemDrivesTheAxes) {
+    WindowWorld w;
+    w.touchPads = true;
+    OPEN_WINDOW_OR_SKIP(w);
+    const auto& pads = w.window->touchPads();
+    const glm::vec4 up = pads.throttle();
+    const glm::vec2 centre{up.x + up.z / 2, up.y + up.w / 2};
+    w.draw();
+    const glm::vec3 idle = w.pixel(int(up.x + 4), int(up.y + 4));
+    w.window->pressAt(centre, 7);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    EXPECT_GT(w.pixel(int(up.x + 4), int(up.y + 4)).g, idle.g + 0.05f) << "the held pedal lights up";
+    w.window->releaseAt(centre, 7);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
+}

@@ -39,6 +39,7 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }
     axes_.setDeadZone(options_.keys.deadZone);
+    showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
     pointer_.setLayout(&layout_);
     world_.setDrawHook([this] { draw(); });
 
@@ -78,14 +79,17 @@ AdCreatives* GameWindow::adCreatives() {
     return ads_.get();
 }
 
-void GameWindow::pressAt(glm::vec2 px) {
+void GameWindow::pressAt(glm::vec2 px, long finger) {
     ui::layoutCanvases(world_, window_->drawableSize(), layout_);
     if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
+    pads_.setWindow(window_->drawableSize());
+    if (showPads_ && pads_.press(finger, px)) return;
     if (pointer_.press(px)) return;
     if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
 }
 
-void GameWindow::releaseAt(glm::vec2 px) {
+void GameWindow::releaseAt(glm::vec2 px, long finger) {
+    pads_.release(finger);
     ui::layoutCanvases(world_, window_->drawableSize(), layout_);
     pointer_.release(px);
 }
@@ -115,16 +119,36 @@ void GameWindow::handle(const SDL_Event& e) {
     case SDL_KEYUP:
         key(lowerName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN, e.key.repeat != 0);
         break;
+    // Fingers come as finger events; SDL's mouse copies of them are left out, so a tap counts once.
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT) pressAt(toPixels({float(e.button.x), float(e.button.y)}));
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            pressAt(toPixels({float(e.button.x), float(e.button.y)}));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT) releaseAt(toPixels({float(e.button.x), float(e.button.y)}));
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            releaseAt(toPixels({float(e.button.x), float(e.button.y)}));
         break;
     case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         ui::layoutCanvases(world_, window_->drawableSize(), layout_);
         pointer_.move(toPixels({float(e.motion.x), float(e.motion.y)}));
+        pads_.move(-1, toPixels({float(e.motion.x), float(e.motion.y)}));
         break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        showPads_ = true; // a touch screen: the pads appear
+        const glm::vec2 px = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(window_->drawableSize());
+        const long finger = static_cast<long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) pressAt(px, finger);
+        else if (e.type == SDL_FINGERUP) releaseAt(px, finger);
+        else {
+            pads_.move(finger, px);
+            ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+            pointer_.move(px);
+        }
+        break;
+    }
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             gamepads_.push_back(pad);
@@ -176,7 +200,8 @@ bool GameWindow::frame(float dt) {
     readGamepads();
     auto held = [&](const char* role) { return heldRoles_.count(role) ? 1.0f : 0.0f; };
     axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
-    axes_.setAnalogue(stick_);
+    const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
+    axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     axes_.update(dt, world_.input());
     world_.frame(dt);
     window_->swap();
@@ -189,6 +214,10 @@ void GameWindow::draw() {
     renderer_->draw(world_, size);
     ui::layoutCanvases(world_, size, layout_);
     drawer_->draw(world_, layout_, &pointer_, size);
+    if (showPads_) {
+        pads_.setWindow(size);
+        pads_.draw(*drawer_);
+    }
     if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
     if (options_.finishDrawing) glFinish();
     if (screenshotPath_ || keepPixels_) {

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "platform/window/key_bindings.h"
 #include "platform/window/touch_axes.h"
+#include "platform/window/touch_pads.h"
 #include "platform/window/window.h"
 #include "ui/canvas_layout.h"
 #include "ui/pointer.h"
@@ -65,8 +66,10 @@ public:
 
     // Window-pixel position of a mouse or finger event (a high-DPI window has more pixels).
     glm::vec2 toPixels(glm::vec2 windowPoint) const;
-    void pressAt(glm::vec2 pixel);
-    void releaseAt(glm::vec2 pixel);
+    // A press or release of a finger (or the mouse, finger −1) at window pixels.
+    void pressAt(glm::vec2 pixel, long finger = -1);
+    void releaseAt(glm::vec2 pixel, long finger = -1);
+    const TouchPads& touchPads() const { return pads_; }
 
 private:
     void handle(const union SDL_Event& e);
@@ -86,6 +89,8 @@ private:
     std::vector<ui::LaidOut> layout_;
     ui::Pointer pointer_;
     TouchAxes axes_;
+    TouchPads pads_;
+    bool showPads_ = false;
     std::set<std::string> heldRoles_;
     std::vector<void*> gamepads_;
     glm::vec2 stick_{0};
