@@ -48,15 +48,14 @@ void Mejorando::buscarCocheActivo() {
     }
 }
 
+// The level keys in slider order: speed, acceleration, brake.
 void Mejorando::mostrarNiveles() {
-    const char* keys[3];
-    if (cocheActual == garage::kPrimerCoche) {
-        keys[0] = garage::kVelocidad1, keys[1] = garage::kAceleracion1, keys[2] = garage::kFreno1;
-    } else if (cocheActual == garage::kSegundoCoche) {
-        keys[0] = garage::kVelocidad2, keys[1] = garage::kAceleracion2, keys[2] = garage::kFreno2;
-    } else {
-        return;
-    }
+    static constexpr const char* kCoche1[] = {garage::kVelocidad1, garage::kAceleracion1, garage::kFreno1};
+    static constexpr const char* kCoche2[] = {garage::kVelocidad2, garage::kAceleracion2, garage::kFreno2};
+    const char* const* keys = cocheActual == garage::kPrimerCoche    ? kCoche1
+                              : cocheActual == garage::kSegundoCoche ? kCoche2
+                                                                     : nullptr;
+    if (!keys) return;
     for (std::size_t i = 0; i < 3; ++i)
         garage::element(slider, i, "slider")->setValue(static_cast<float>(prefs().readInt(keys[i])));
 }
