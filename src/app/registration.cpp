@@ -1,6 +1,7 @@
 #include "app/registration.h"
 
 #include "app/scenario_probe.h"
+#include "garage/register.h"
 #include "physics/register.h"
 #include "render/register.h"
 #include "state/register.h"
@@ -13,6 +14,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     render::registerKinds(registry);
     physics::registerKinds(registry);
     registerStateKinds(registry);
+    registerGarageKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
