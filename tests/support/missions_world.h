@@ -1,7 +1,7 @@
 // A small city for mission tests, built in code: the player's car, the shared labels, the wallet,
 // the abandon button and the coins-won counter, plus mission zones with their own buttons and
-// objectives. Trigger calls come from where things are: a stand-in physics reports every pair of
-// box colliders whose boxes overlap (one of them a trigger), so a test moves the car into a zone.
+// objectives, on a flat ground with the physics running: trigger calls come from the simulation,
+// whether a test drives the car or puts it down inside a zone.
 #pragma once
 #include <array>
 #include <cmath>
@@ -22,40 +22,16 @@
 #include "missions/register.h"
 #include "physics/box_collider.h"
 #include "physics/drive_controller.h"
+#include "physics/physics_system.h"
 #include "physics/rigid_body.h"
 #include "render/mesh_renderer.h"
 #include "state/DineroActual.h"
 #include "state/register.h"
 #include "support/game_world.h"
+#include "support/physics_car.h"
 #include "ui/ui.h"
 
 namespace testing_missions {
-
-// Overlaps of axis-aligned boxes (rotation ignored): enough to say who is inside which zone.
-class BoxOverlaps : public engine::PhysicsBackend {
-public:
-    explicit BoxOverlaps(engine::World& world) : world_(world) {}
-    void step(float) override {}
-    void overlaps(std::vector<engine::ContactPair>& out) override {
-        std::vector<physics::BoxCollider*> boxes;
-        for (const auto& o : world_.objects())
-            if (auto b = o->getComponent<physics::BoxCollider>(); b && b->live()) boxes.push_back(b.get());
-        for (std::size_t i = 0; i < boxes.size(); ++i)
-            for (std::size_t j = i + 1; j < boxes.size(); ++j)
-                if ((boxes[i]->isTrigger || boxes[j]->isTrigger) && touch(*boxes[i], *boxes[j]))
-                    out.push_back({boxes[i], boxes[j]});
-    }
-
-private:
-    static bool touch(const physics::BoxCollider& a, const physics::BoxCollider& b) {
-        const glm::vec3 ca = a.transform().position() + a.center, cb = b.transform().position() + b.center;
-        const glm::vec3 ha = a.size * a.transform().lossyScale() * 0.5f, hb = b.size * b.transform().lossyScale() * 0.5f;
-        for (int k = 0; k < 3; ++k)
-            if (std::abs(ca[k] - cb[k]) > ha[k] + hb[k]) return false;
-        return true;
-    }
-    engine::World& world_;
-};
 
 // One mission zone of the test city and what belongs to it.
 struct Zone {
@@ -68,6 +44,9 @@ struct Zone {
     glm::vec3 where{0.0f};
     glm::vec3 objectiveAt{0.0f};
 };
+
+// Zones stand side by side along x, each objective 60 m ahead of its zone.
+inline glm::vec3 lane(int i) { return {-90.0f + 45.0f * static_cast<float>(i), 0.0f, 0.0f}; }
 
 struct ZoneSpec {
     std::string name;
@@ -82,7 +61,7 @@ struct ZoneSpec {
 };
 
 struct City : testing_support::GameWorld {
-    BoxOverlaps overlaps{world};
+    std::unique_ptr<physics::PhysicsSystem> physicsSystem = physics::PhysicsSystem::install(world);
     engine::SceneObject* car = nullptr;
     physics::RigidBody* body = nullptr;
     CarUserControl* control = nullptr;
@@ -99,7 +78,6 @@ struct City : testing_support::GameWorld {
     std::vector<Zone> zones;
 
     City() {
-        world.setPhysics(&overlaps);
         registerStateKinds(registry);
         registerMissionsKinds(registry);
         registerCarControlKinds(registry);
@@ -130,8 +108,15 @@ struct City : testing_support::GameWorld {
     }
     void run(double seconds) { steps(static_cast<int>(seconds / engine::Time::kPhysicsStep + 0.5)); }
 
-    void carAt(glm::vec3 p) { car->transform().setPosition(p); }
-    void carOut() { carAt({0, 0, -500}); }
+    // Puts the car down at rest, wheels on the ground, facing +z.
+    void carAt(glm::vec3 p) {
+        car->transform().setPosition({p.x, 0.6f, p.z});
+        car->transform().setEulerAngles({0, 0, 0});
+        body->setVelocity({0, 0, 0});
+        body->setAngularVelocity({0, 0, 0});
+    }
+    static constexpr glm::vec3 kOutside{0, 0, -150};
+    void carOut() { carAt(kOutside); }
     // Drive in and wait there for a few steps, so the zone has seen the car stay.
     void waitInZone(std::size_t i, int stepsInside = 3) {
         carAt(zones.at(i).where);
@@ -195,32 +180,29 @@ private:
         auto& abandonObject = w.createObject("BotonAbandonar");
         abandon = &abandonObject.addComponent<ui::Button>();
         abandonObject.addComponent<ui::TextLabel>().text = "Abandon";
-        abandoner = &abandonObject.addComponent<AbandonarMision>();
+        abandoner = &w.createObject("HUD").addComponent<AbandonarMision>();
         abandoner->boton = abandon;
         abandoner->_misionfallida = failedLabel;
         abandon->listeners.add([this] { abandoner->AbandonarLaMision(); });
     }
 
     void buildCar(engine::World& w) {
-        car = &w.createObject("Coche1");
+        testing_support::buildGround(w);
+        car = &testing_support::buildCar(w, "Coche1", kOutside);
         car->setTag("Player");
-        body = &car->addComponent<physics::RigidBody>();
-        body->mass = 1000.0f;
-        box(*car, {2, 1.5f, 4}, false);
-        car->addComponent<physics::DriveController>();
+        body = car->getComponent<physics::RigidBody>().get();
         control = &car->addComponent<CarUserControl>();
         control->texto = speed;
         record = &car->addComponent<GuardarMisiones>();
-        car->transform().setPosition({0, 0, -500});
     }
 
     Zone buildZone(engine::World& w, const ZoneSpec& s) {
         Zone z;
         z.where = s.at;
-        z.objectiveAt = s.at + glm::vec3(0, 0, 100);
+        z.objectiveAt = s.at + glm::vec3(0, 0, 60);
         z.zone = &w.createObject(s.name);
         z.zone->setTag("Mision");
-        z.zone->transform().setPosition(s.at);
+        z.zone->transform().setPosition(s.at + glm::vec3(0, 1, 0));
         box(*z.zone, {6, 4, 6}, true);
         z.zone->addComponent<render::MeshRenderer>();
         w.createObject("Marca", z.zone).addComponent<render::MeshRenderer>();
@@ -232,7 +214,7 @@ private:
 
         z.objective = &w.createObject("Objetivo" + std::to_string(s.number));
         z.objective->setTag("ObjetivoMision");
-        z.objective->transform().setPosition(z.objectiveAt);
+        z.objective->transform().setPosition(z.objectiveAt + glm::vec3(0, 1, 0));
         box(*z.objective, {4, 4, 4}, true);
         z.objective->addComponent<render::MeshRenderer>();
         z.objetivos = &z.objective->addComponent<Objetivos>();
