@@ -82,8 +82,10 @@ protected:
     bool secondObjectivePresent() const { return static_cast<bool>(_SegundaMision); }
     bool isPlayer(const engine::Collider& other) const { return other.object().compareTag("Player"); }
 
+    // The shared fields in declaration order; a kind's own fields go in at the two marked places.
     template <class T>
-    static void describeShared(engine::ComponentType<T>& t) {
+    static void describeShared(engine::ComponentType<T>& t, void (*afterSound)(engine::ComponentType<T>&) = nullptr,
+                               void (*beforeAccepted)(engine::ComponentType<T>&) = nullptr) {
         t.field("Texto", &T::Texto)
             .field("CountDownText", &T::CountDownText)
             .field("Descripcion", &T::Descripcion)
@@ -91,12 +93,14 @@ protected:
             .field("objetivos", &T::objetivos)
             .field("cuentatras", &T::cuentatras)
             .field("MisionDeTiempo", &T::MisionDeTiempo)
-            .field("SonidoFallida", &T::SonidoFallida)
-            .field("Boton", &T::Boton)
+            .field("SonidoFallida", &T::SonidoFallida);
+        if (afterSound) afterSound(t);
+        t.field("Boton", &T::Boton)
             .field("NumeroDeLaMision", &T::NumeroDeLaMision)
             .field("_SegundaMision", &T::_SegundaMision)
-            .field("numeroDemisionesGuardadas", &T::numeroDemisionesGuardadas)
-            .field("misionaceptada", &T::misionaceptada)
+            .field("numeroDemisionesGuardadas", &T::numeroDemisionesGuardadas);
+        if (beforeAccepted) beforeAccepted(t);
+        t.field("misionaceptada", &T::misionaceptada)
             .field("valorguardado", &T::valorguardado)
             .call("AcceptMision", &T::AcceptMision);
     }

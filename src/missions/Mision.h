@@ -18,8 +18,11 @@ public:
     std::size_t acceptListeners() const { return acceptListener_ ? 1 : 0; }
 
     static void describe(engine::ComponentType<Mision>& t) {
-        describeShared(t);
-        t.field("SoloUnaVez", &Mision::SoloUnaVez);
+        describeShared<Mision>(
+            t, [](engine::ComponentType<Mision>& m) { m.field("SoloUnaVez", &Mision::SoloUnaVez); },
+            [](engine::ComponentType<Mision>& m) {
+                m.field("colliders", &Mision::colliders).field("MisionColliders", &Mision::MisionColliders);
+            });
     }
 
 protected:

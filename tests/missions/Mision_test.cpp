@@ -88,6 +88,7 @@ TEST_F(MissionFlow, ReachingTheObjectiveCompletesTheMissionInThatSameFrame) {
     c.acceptAt(0);
     c.run(4.0); // the interstitial has loaded, the briefing is gone
     const int flushes = c.store.flushCount();
+    c.control->setEnabled(false); // completion hands the car back to the player
     c.reachObjective(0);
 
     Mision& m = c.mision(0);

@@ -132,7 +132,9 @@ TEST_F(TwoObjectives, TimeOutAfterTheFirstWasRemovedGoesStraightToTheSecondNextT
     c.run(4.0);
     c.reachObjective(0);
     c.carOut();
-    c.run(4.5);
+    c.run(1.0);
+    EXPECT_EQ(c.countdown->text, "3.0") << "the countdown runs on towards the second objective";
+    c.run(3.5);
     ASSERT_FALSE(m().misionaceptada);
     EXPECT_EQ(c.description->text, "Failed mision");
     c.run(2.6);
