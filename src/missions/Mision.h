@@ -14,9 +14,6 @@ public:
     std::vector<engine::Handle<engine::SceneObject>> colliders;
     std::vector<engine::Handle<engine::Collider>> MisionColliders;
 
-    // How many accept listeners this mission keeps on its button (one while it is offered).
-    std::size_t acceptListeners() const { return acceptListener_ ? 1 : 0; }
-
     static void describe(engine::ComponentType<Mision>& t) {
         describeShared<Mision>(
             t, [](engine::ComponentType<Mision>& m) { m.field("SoloUnaVez", &Mision::SoloUnaVez); },
