@@ -10,6 +10,7 @@
 #include "garage/CarUserControl.h"
 #include "garage/MejorasEnJuego.h"
 #include "garage/Mejorando.h"
+#include "garage/car_control_register.h"
 #include "garage/register.h"
 #include "physics/drive_controller.h"
 #include "physics/rigid_body.h"
@@ -216,6 +217,7 @@ private:
 struct GarageWorld : GameWorld {
     GarageWorld() {
         registerStateKinds(registry);
+        registerCarControlKinds(registry);
         registerGarageKinds(registry);
     }
     GarageScene garage;
