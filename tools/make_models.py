@@ -43,7 +43,7 @@ class Model:
             raise KeyError("model %s uses material %s, which the palette does not define" % (self.name, name))
         m = MATERIALS[name]
         metallic = 0.9 if name in ("car_chrome", "wheel_rim") else 0.0
-        return self.builder.material(name, m["colour"], m.get("emission"), metallic=metallic)
+        return self.builder.material(name, m["colour"], m.get("emission"), metallic=metallic, texture=m.get("texture"))
 
     def mesh(self, name, parts):
         """parts: [(material name, Geometry)] in slot order; parts naming the same material as

@@ -31,7 +31,7 @@ class GlbBuilder:
         self.bin = bytearray()
         self._material_index = {}
 
-    def material(self, name, colour, emission=None, metallic=0.0, roughness=0.8):
+    def material(self, name, colour, emission=None, metallic=0.0, roughness=0.8, texture=None):
         if name in self._material_index:
             return self._material_index[name]
         entry = {"name": name, "pbrMetallicRoughness": {
@@ -41,6 +41,8 @@ class GlbBuilder:
             entry["emissiveFactor"] = [round(c, 4) for c in emission[:3]]
         if colour[3] < 1.0:
             entry["alphaMode"] = "BLEND"
+        if texture:  # the game's material files carry the texture; this is for other viewers
+            entry["extras"] = {"texture": texture}
         self.materials.append(entry)
         self._material_index[name] = len(self.materials) - 1
         return self._material_index[name]
