@@ -620,12 +620,32 @@ def app_icon(size):
     return i.result()
 
 
+# ---- UI backgrounds, near white so that an image's colour tints them
+
+def ui_button():
+    c = Canvas(1024, 384)  # drawn at 4x
+    c.vertical_gradient(0, 384, (255, 255, 255), (206, 210, 218))
+    mask = Canvas(1024, 384)
+    mask.polygon(rounded_rect_points(4, 4, 1020, 380, 64), (255, 255, 255, 255))
+    c.rect(24, 12, 1000, 28, (255, 255, 255, 110))  # a highlight along the top edge
+    c.pixels[3::4] = mask.pixels[3::4]
+    return c.downsampled(4)
+
+
+def ui_panel():
+    c = Canvas(1024, 1024)  # drawn at 4x
+    c.polygon(rounded_rect_points(0, 0, 1024, 1024, 96), (250, 250, 252))
+    c.polygon(rounded_rect_points(24, 24, 1000, 1000, 76), (236, 238, 242))
+    c.pixels[3::4] = bytes(230 if a else 0 for a in c.pixels[3::4])  # the game shows through
+    return c.downsampled(4)
+
+
 SURFACES = {
     "road_straight": road_straight, "road_junction": road_junction, "road_t_junction": road_t_junction,
     "road_corner": road_corner, "sidewalk": sidewalk, "kerb": kerb, "grass": grass, "plaza": plaza,
     "facade_brick": facade_brick, "facade_office": facade_office, "facade_glass": facade_glass,
     "facade_shop": facade_shop, "roof": roof, "barrier_stripes": barrier_stripes, "car_lights": car_lights,
-    "marker_stripes": marker_stripes, "turntable": turntable,
+    "marker_stripes": marker_stripes, "turntable": turntable, "ui_button": ui_button, "ui_panel": ui_panel,
 }
 LOADING = {"loading_1": loading_dusk, "loading_2": loading_night, "loading_3": loading_map}
 ICONS = {"icon_music_on": icon_music_on, "icon_music_off": icon_music_off, "icon_sound_on": icon_sound_on,
@@ -634,7 +654,7 @@ ICONS = {"icon_music_on": icon_music_on, "icon_music_off": icon_music_off, "icon
          "icon_back": icon_back, "icon_map": icon_map, "icon_coin": icon_coin}
 ICON_SIZE = 128
 APP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
-OPAQUE = set(SURFACES) - {"marker_stripes"}
+OPAQUE = set(SURFACES) - {"marker_stripes", "ui_button", "ui_panel"}
 
 
 def all_textures():
