@@ -89,6 +89,30 @@ def coins():
     return m
 
 
+def city_ambience():
+    """Twenty seconds of the city in the distance, looping: a traffic hum, cars passing by and
+    now and then a bird. Everything is mixed round the loop, so it has no seam."""
+    seconds = 20.0
+    m = Mix(seconds, wrap=True)
+    noise = Noise(505)
+    n = m.frames
+    hum = lowpass([noise.next() for _ in range(n)], 180, circular=True)
+    for i in range(n):  # the hum swells twice per loop, a whole number of times
+        m.data[i] += hum[i] * 1.4 * (0.8 + 0.2 * math.sin(2 * math.pi * 2 * i / n))
+    for k in range(7):  # passing cars: a band of noise that rises and falls
+        start = int((k * 2.9 + 0.4) * RATE)
+        length = int(2.4 * RATE)
+        whoosh = lowpass([noise.next() for _ in range(length)], 700 + 150 * (k % 3))
+        m.add(start, [w * 1.2 * math.sin(math.pi * i / length) ** 2 for i, w in enumerate(whoosh)])
+    for k in range(5):  # a bird: quick falling chirps
+        start = int((k * 4.1 + 1.3) * RATE)
+        for c in range(3):
+            f = 3200 + 400 * ((k + c) % 3)
+            m.add(start + int(c * 0.11 * RATE), tone(f, 0.07, "sine", 0.18, attack=0.005, decay=0.03,
+                                                     release=0.01, glide_to=f * 0.75))
+    return m
+
+
 # ---- music
 
 class Song:
@@ -250,6 +274,7 @@ def city_night():
 SOUNDS = {
     "engine_loop": engine_loop, "ui_click": ui_click, "mission_accepted": mission_accepted,
     "mission_completed": mission_completed, "mission_failed": mission_failed, "coins": coins,
+    "ambience_city": city_ambience,
     "music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk, "music_city_3": city_night,
 }
 
