@@ -271,11 +271,33 @@ def city_night():
     return s.render()
 
 
+def city_synthwave():
+    """City track 4, retro synths: 16 bars at 100 bpm (38 s), E minor."""
+    s = Song(100, 16, 52, [(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)], seed=505)
+    s.pad(octave=60, wave="saw", volume=0.04, attack=0.3)
+    s.bass([(k, 1, 0, 0) for k in range(0, 16)], wave="saw", volume=0.16)
+    s.drums({"k": "X.......X.......", "s": "....X.......X...", "h": "x.x.x.x.x.x.x.x."})
+    s.arpeggio(list(range(0, 16, 2)), octave=76, wave="square", volume=0.05, length=1, order=(0, 1, 2, 1))
+    s.melody(RHYTHMS[:2] + RHYTHMS[3:], octave=67, wave="saw", volume=0.08, form="AABB", vibrato=0.006)
+    return s.render()
+
+
+def city_sunny():
+    """City track 5, a bright shuffle: 20 bars at 116 bpm (41 s), G major."""
+    s = Song(116, 20, 55, [(0, MAJ), (9, MIN), (2, MIN7), (7, DOM7)], seed=606)
+    s.bass([(0, 3, 0, 0), (3, 1, 2, 0), (4, 3, 1, 0), (8, 3, 0, 1), (11, 1, 2, 0), (12, 4, 1, 0)], volume=0.3)
+    s.drums({"k": "X.....X...X.....", "s": "....X.......X...", "h": "x..xx..xx..xx..x"})
+    s.arpeggio([2, 6, 10, 14], octave=67, wave="keys", volume=0.11, length=2, order=(0, 1, 2, 3))
+    s.melody(RHYTHMS, octave=79, wave="bell", volume=0.1, form="ABAB", vibrato=0.0)
+    return s.render()
+
+
 SOUNDS = {
     "engine_loop": engine_loop, "ui_click": ui_click, "mission_accepted": mission_accepted,
     "mission_completed": mission_completed, "mission_failed": mission_failed, "coins": coins,
     "ambience_city": city_ambience,
     "music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk, "music_city_3": city_night,
+    "music_city_4": city_synthwave, "music_city_5": city_sunny,
 }
 
 
