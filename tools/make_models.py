@@ -368,7 +368,7 @@ def write_all(out_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description="Builds the game's models.")
     parser.add_argument("--out", default=os.path.join(os.path.dirname(__file__), "..", "content", "models"))
     args = parser.parse_args()
     index = write_all(args.out)

@@ -11,7 +11,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from contentlib.raster import (Canvas, ellipse_points, hash01, mix, rounded_rect_points,  # noqa: E402
-                               tiling_noise, value_noise)
+                               tiling_noise)
 
 ASPHALT = (62, 64, 68)
 LINE_WHITE = (232, 232, 226)

@@ -12,20 +12,9 @@ def hash01(x, y, seed=0):
     return ((h ^ (h >> 16)) & 0xFFFFFF) / float(0x1000000)
 
 
-def value_noise(x, y, scale, seed=0):
-    """Smooth noise in [0, 1) with features about scale pixels across (x, y in pixels)."""
-    fx, fy = x / scale, y / scale
-    ix, iy = int(math.floor(fx)), int(math.floor(fy))
-    tx, ty = fx - ix, fy - iy
-    tx, ty = tx * tx * (3 - 2 * tx), ty * ty * (3 - 2 * ty)
-    a, b = hash01(ix, iy, seed), hash01(ix + 1, iy, seed)
-    c, d = hash01(ix, iy + 1, seed), hash01(ix + 1, iy + 1, seed)
-    return (a + (b - a) * tx) * (1 - ty) + (c + (d - c) * tx) * ty
-
-
 def tiling_noise(x, y, scale, period, seed=0):
-    """value_noise that repeats every period pixels (period a multiple of scale), for textures
-    that tile."""
+    """Smooth noise in [0, 1) with features about scale pixels across, repeating every period
+    pixels (a multiple of scale), so textures tile."""
     cells = period // scale
     fx, fy = x / scale, y / scale
     ix, iy = int(math.floor(fx)), int(math.floor(fy))
