@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Draws a contact sheet of models (a three-quarter view of each, flat shaded with the material
-# colours, front of the car towards the lower left) into one PNG, to look the models over
+# colours and textures, a car's rear towards the viewer) into one PNG, to look the models over
 # without starting the game:  tools/preview_models.py --out /tmp/models.png [names...]
 import argparse
 import math
@@ -11,13 +11,31 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from contentlib.glb import parse_glb  # noqa: E402
+from contentlib.png import decode_png  # noqa: E402
 from contentlib.raster import Canvas  # noqa: E402
 
-MODELS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "models")
+CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+MODELS = os.path.join(CONTENT, "models")
+_textures = {}
+
+
+def texture(name):
+    """(width, height, channels, pixels) of a content texture, read once."""
+    if name not in _textures:
+        with open(os.path.join(CONTENT, "textures", name + ".png"), "rb") as f:
+            _textures[name] = decode_png(f.read())
+    return _textures[name]
+
+
+def sample(name, u, v):
+    w, h, ch, px = texture(name)
+    x, y = int((u % 1.0) * w) % w, int((v % 1.0) * h) % h
+    i = (y * w + x) * ch
+    return px[i] / 255, px[i + 1] / 255, px[i + 2] / 255
 
 
 def triangles(path):
-    """(a, b, c, rgba) for every triangle of the model, in model space."""
+    """(a, b, c, rgba, (uv a, uv b, uv c), texture or None) for every triangle, in model space."""
     doc, binary = parse_glb(open(path, "rb").read())
 
     def values(a):
@@ -35,10 +53,14 @@ def triangles(path):
         if "mesh" in node:
             for prim in doc["meshes"][node["mesh"]]["primitives"]:
                 pos = [tuple(p[i] + offset[i] for i in range(3)) for p in values(prim["attributes"]["POSITION"])]
+                uvs = values(prim["attributes"]["TEXCOORD_0"])
                 idx = [i[0] for i in values(prim["indices"])]
-                colour = doc["materials"][prim["material"]]["pbrMetallicRoughness"]["baseColorFactor"]
+                material = doc["materials"][prim["material"]]
+                colour = material["pbrMetallicRoughness"]["baseColorFactor"]
+                tex = material.get("extras", {}).get("texture")
                 for t in range(0, len(idx), 3):
-                    out.append((pos[idx[t]], pos[idx[t + 1]], pos[idx[t + 2]], colour))
+                    tri = [idx[t], idx[t + 1], idx[t + 2]]
+                    out.append((pos[tri[0]], pos[tri[1]], pos[tri[2]], colour, [uvs[k] for k in tri], tex))
         for c in node.get("children", []):
             walk(c, offset)
     for r in doc["scenes"][0]["nodes"]:
@@ -62,7 +84,7 @@ def render(tris, size):
         x, z = x * math.cos(yaw) - z * math.sin(yaw), x * math.sin(yaw) + z * math.cos(yaw)
         y, z = y * math.cos(pitch) - z * math.sin(pitch), y * math.sin(pitch) + z * math.cos(pitch)
         return (size / 2 - x / radius * size / 2, size / 2 - y / radius * size / 2, z)
-    for a, b, cc, colour in tris:
+    for a, b, cc, colour, uv, tex in tris:
         u = [b[i] - a[i] for i in range(3)]
         v = [cc[i] - a[i] for i in range(3)]
         n = (u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0])
@@ -86,7 +108,12 @@ def render(tris, size):
                 z = w0 * pa[2] + w1 * pb[2] + w2 * pc[2]
                 if z < depth[y * size + x]:
                     depth[y * size + x] = z
-                    c.set_raw(x, y, rgb)
+                    if tex:
+                        t = sample(tex, w0 * uv[0][0] + w1 * uv[1][0] + w2 * uv[2][0],
+                                   w0 * uv[0][1] + w1 * uv[1][1] + w2 * uv[2][1])
+                        c.set_raw(x, y, tuple(int(255 * min(1, colour[i] * t[i] * shade)) for i in range(3)) + (255,))
+                    else:
+                        c.set_raw(x, y, rgb)
     return c
 
 
