@@ -300,6 +300,10 @@ def props():
     out.update(single("marker_ring", [("marker_mission", ring(2.6, 3.0, 0.08, 48, u_repeat=12.0))]))
     out.update(single("marker_beacon", [("marker_mission", cylinder(3.0, 3.0, 32, caps=False, uv_wrap=12.0))]))
     out.update(single("turntable", [("turntable", cylinder(3.2, 0.2, 32))]))
+    # A flat arrow pointing along +z, 2 m long: the player's mark on the minimap.
+    arrow = Geometry().polygon([(0, 0.02, 1.0), (-0.8, 0.02, -0.8), (0, 0.02, -0.35), (0.8, 0.02, -0.8)],
+                               facing=(0, 1, 0))
+    out.update(single("marker_arrow", [("marker_minimap", arrow)]))
     return out
 
 

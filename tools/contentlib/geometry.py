@@ -55,12 +55,14 @@ class Geometry:
         self.positions, self.normals, self.uvs, self.indices = [], [], [], []
 
     def polygon(self, points, uvs=None, facing=None):
-        """A planar convex polygon, fanned from its first point. With facing (a direction), the
+        """A planar polygon that every corner can see from the first (convex, or star-shaped
+        around its first corner), fanned from that corner. With facing (a direction), the
         polygon is turned round when its front would point away from it."""
         uvs = list(uvs or [(0.0, 0.0)] * len(points))
         normal = _polygon_normal(points)
         if facing is not None and _dot(normal, facing) < 0:
-            points, uvs = list(reversed(points)), list(reversed(uvs))
+            # keep the first corner first: a polygon fanned from it stays the same shape
+            points, uvs = points[:1] + points[:0:-1], uvs[:1] + uvs[:0:-1]
             normal = (-normal[0], -normal[1], -normal[2])
         base = len(self.positions)
         for p, uv in zip(points, uvs):
