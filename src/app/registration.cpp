@@ -1,0 +1,23 @@
+#include "app/registration.h"
+
+#include "app/scenario_probe.h"
+#include "garage/car_control_register.h"
+#include "missions/register.h"
+#include "physics/register.h"
+#include "render/register.h"
+#include "state/register.h"
+#include "ui/register.h"
+
+namespace app {
+
+void registerComponentKinds(engine::ComponentRegistry& registry) {
+    ui::registerKinds(registry);
+    render::registerKinds(registry);
+    physics::registerKinds(registry);
+    registerStateKinds(registry);
+    registerMissionsKinds(registry);
+    registerCarControlKinds(registry);
+    registry.add<ScenarioProbe>();
+}
+
+} // namespace app
