@@ -84,19 +84,19 @@ CARS = {
 WHEEL_NAMES = ("wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr")
 
 
-def car_parts(spec):
+def car_parts(shape):
     """The body's pieces keyed by role: paint, car_glass, car_chrome, car_lights, car_trim."""
-    L, W = spec["length"], spec["width"]
-    r, clear = spec["wheel_radius"], spec["wheel_radius"] * 0.75
-    belt, roof = spec["belt"], spec["roof"]
+    L, W = shape["length"], shape["width"]
+    r, clear = shape["wheel_radius"], shape["wheel_radius"] * 0.75
+    belt, roof = shape["belt"], shape["roof"]
     half = W / 2 - 0.04
     front, back = L / 2, -L / 2
-    nose = spec["nose"]
+    nose = shape["nose"]
     profile = [(back, clear), (front, clear), (front, belt - 0.18), (front - nose, belt),
                (back + 0.15, belt), (back, belt - 0.1)]
     paint = extruded_profile(profile, half)
-    c0, c1 = spec["cabin"]
-    rb, rf = spec["rake"]
+    c0, c1 = shape["cabin"]
+    rb, rf = shape["rake"]
     sides, top = frustum((-(half - 0.06), c0, half - 0.06, c1, belt),
                          (-(half - 0.22), c0 + rb, half - 0.22, c1 - rf, roof))
     paint.extend(top)
@@ -111,16 +111,16 @@ def car_parts(spec):
         x0, x1 = sorted((side * (half - 0.08), side * (half - 0.42)))
         lights.extend(with_uv(box((x0, belt - 0.2, front - 0.04), (x1, belt - 0.08, front + 0.03)), HEADLIGHT_UV))
         lights.extend(with_uv(box((x0, belt - 0.22, back - 0.03), (x1, belt - 0.08, back + 0.04)), TAILLIGHT_UV))
-    if spec["kind"] == "taxi":
+    if shape["kind"] == "taxi":
         lights.extend(with_uv(box((-0.3, roof, -0.25), (0.3, roof + 0.18, 0.05)), HEADLIGHT_UV))
-    if spec["kind"] == "pickup":  # the open bed's walls
+    if shape["kind"] == "pickup":  # the open bed's walls
         bed_front = c0 - 0.05
         for side in (-1, 1):
             x0, x1 = sorted((side * half, side * (half - 0.08)))
             paint.extend(box((x0, belt, back + 0.15), (x1, belt + 0.35, bed_front)))
         paint.extend(box((-half, belt, back + 0.15), (half, belt + 0.35, back + 0.23)))
         trim.extend(box((-half + 0.08, belt, back + 0.23), (half - 0.08, belt + 0.02, bed_front)))
-    if spec["kind"] == "coupe":  # a low spoiler
+    if shape["kind"] == "coupe":  # a low spoiler
         trim.extend(box((-half + 0.1, belt + 0.12, back + 0.05), (half - 0.1, belt + 0.17, back + 0.35)))
     return {"paint": paint, "car_glass": glass, "car_chrome": chrome, "car_lights": lights, "car_trim": trim}
 
@@ -131,35 +131,35 @@ def wheel_geometry(radius, width):
     return [("tyre", tyre), ("wheel_rim", rim)]
 
 
-def wheel_positions(spec):
-    x = spec["width"] / 2 - spec["wheel_width"] / 2 + 0.04
-    zf, zr = spec["wheelbase"] / 2, -spec["wheelbase"] / 2
-    y = spec["wheel_radius"]
+def wheel_positions(shape):
+    x = shape["width"] / 2 - shape["wheel_width"] / 2 + 0.04
+    zf, zr = shape["wheelbase"] / 2, -shape["wheelbase"] / 2
+    y = shape["wheel_radius"]
     return {"wheel_fl": (x, y, zf), "wheel_fr": (-x, y, zf), "wheel_rl": (x, y, zr), "wheel_rr": (-x, y, zr)}
 
 
-def body_mesh(model, name, spec):
-    parts = car_parts(spec)
-    slots = [(spec["paint"] if role == "paint" else role, parts[role]) for role in spec["order"]]
+def body_mesh(model, name, shape):
+    parts = car_parts(shape)
+    slots = [(shape["paint"] if role == "paint" else role, parts[role]) for role in shape["order"]]
     return model.mesh(name, slots)
 
 
-def build_car(name, spec):
+def build_car(name, shape):
     """Three files: the whole car (root, body and four wheel nodes), the body alone, a wheel."""
     out = {}
     whole = Model(name)
-    body = body_mesh(whole, name + "_body", spec)
-    wheel = whole.mesh(name + "_wheel", wheel_geometry(spec["wheel_radius"], spec["wheel_width"]))
-    positions = wheel_positions(spec)
+    body = body_mesh(whole, name + "_body", shape)
+    wheel = whole.mesh(name + "_wheel", wheel_geometry(shape["wheel_radius"], shape["wheel_width"]))
+    positions = wheel_positions(shape)
     children = [whole.builder.node("body", mesh=body)]
     children += [whole.builder.node(w, mesh=wheel, translation=positions[w]) for w in WHEEL_NAMES]
     root = whole.builder.node(name, children=children)
     out[name] = (whole, [root])
     alone = Model(name + "_body")
-    out[name + "_body"] = (alone, [alone.builder.node(name + "_body", mesh=body_mesh(alone, name + "_body", spec))])
+    out[name + "_body"] = (alone, [alone.builder.node(name + "_body", mesh=body_mesh(alone, name + "_body", shape))])
     w = Model(name + "_wheel")
     out[name + "_wheel"] = (w, [w.builder.node(name + "_wheel", mesh=w.mesh(name + "_wheel", wheel_geometry(
-        spec["wheel_radius"], spec["wheel_width"])))])
+        shape["wheel_radius"], shape["wheel_width"])))])
     return out
 
 
@@ -177,20 +177,20 @@ BUILDINGS = {
 SHOP_HEIGHT = 4.0
 
 
-def build_building(name, spec):
-    sx, sz = spec["size"]
+def build_building(name, shape):
+    sx, sz = shape["size"]
     hx, hz = sx / 2, sz / 2
     parts, y = [], 0.0
-    if spec["shop"]:
+    if shape["shop"]:
         parts.append(("facade_shop", box((-hx, 0, -hz), (hx, SHOP_HEIGHT, hz), uv_scale=(8.0, SHOP_HEIGHT), faces="xXzZ")))
         y = SHOP_HEIGHT
-    upper = spec["floors"] - (1 if spec["shop"] else 0)
+    upper = shape["floors"] - (1 if shape["shop"] else 0)
     top = y + upper * FLOOR
     facade = Geometry()
     roof = Geometry()
     if upper > 0:
         facade.extend(box((-hx, y, -hz), (hx, top, hz), uv_scale=(6.0, 2 * FLOOR), faces="xXzZ"))
-    setback = spec.get("setback")
+    setback = shape.get("setback")
     if setback:  # a narrower crown on top of the tower
         crown = top + 4 * FLOOR
         roof.extend(box((-hx, top, -hz), (hx, top + 0.4, hz), uv_scale=(8.0, 8.0), faces="Y"))
@@ -200,7 +200,7 @@ def build_building(name, spec):
         hx, hz = hx - setback, hz - setback
     parapet = box((-hx, top, -hz), (hx, top + 0.5, hz), faces="xXzZ")
     roof.extend(box((-hx, top, -hz), (hx, top + 0.05, hz), uv_scale=(8.0, 8.0), faces="Y"))
-    parts += [(spec["facade"], facade), ("roof", parapet), ("roof", roof)]
+    parts += [(shape["facade"], facade), ("roof", parapet), ("roof", roof)]
     parts = [p for p in parts if p[1].indices]
     model = Model(name)
     mesh = model.mesh(name, parts)
@@ -309,10 +309,10 @@ def props():
 
 def all_models():
     models = {}
-    for name, spec in CARS.items():
-        models.update(build_car(name, spec))
-    for name, spec in BUILDINGS.items():
-        models.update(build_building(name, spec))
+    for name, shape in CARS.items():
+        models.update(build_car(name, shape))
+    for name, shape in BUILDINGS.items():
+        models.update(build_building(name, shape))
     models.update(road_tiles())
     models.update(props())
     return models
@@ -344,15 +344,15 @@ def index_entry(model, roots, summary):
     entry = {"nodes": summary["nodes"], "material_slots": summary["meshes"],
              "bounds_min": [round(v, 3) + 0.0 for v in lo], "bounds_max": [round(v, 3) + 0.0 for v in hi],
              "triangles": summary["triangles"]}
-    spec = CARS.get(model.name)
-    if spec:
-        positions = wheel_positions(spec)
-        entry["wheel_radius"] = spec["wheel_radius"]
-        entry["wheel_width"] = spec["wheel_width"]
+    shape = CARS.get(model.name)
+    if shape:
+        positions = wheel_positions(shape)
+        entry["wheel_radius"] = shape["wheel_radius"]
+        entry["wheel_width"] = shape["wheel_width"]
         entry["wheels"] = {w: {"gltf": [round(c, 3) for c in positions[w]],
                                "game": [round(-positions[w][0], 3), round(positions[w][1], 3), round(positions[w][2], 3)]}
                            for w in WHEEL_NAMES}
-        entry["paint_slot"] = spec["order"].index("paint")
+        entry["paint_slot"] = shape["order"].index("paint")
     return entry
 
 
