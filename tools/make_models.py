@@ -168,7 +168,9 @@ def build_car(name, shape):
 FLOOR = 3.0
 BUILDINGS = {
     # name: footprint x, z; upper floors; facade; with a shop on the ground floor
+    "building_house": dict(size=(8, 10), floors=2, facade="facade_stucco", shop=False),
     "building_low": dict(size=(10, 10), floors=3, facade="facade_brick", shop=False),
+    "building_apartment": dict(size=(10, 12), floors=5, facade="facade_brick_light", shop=False),
     "building_shop": dict(size=(12, 10), floors=1, facade="facade_brick", shop=True),
     "building_mid": dict(size=(12, 12), floors=6, facade="facade_office", shop=True),
     "building_tall": dict(size=(14, 14), floors=10, facade="facade_glass", shop=True),

@@ -162,22 +162,45 @@ def window(c, x0, y0, x1, y1, seed, lit_colour=(250, 214, 130)):
     c.rect((x0 + x1) // 2 - 1, y0, (x0 + x1) // 2 + 1, y1, (70, 66, 62))
 
 
-def facade_brick():
-    # 2 bays x 2 floors of 3 m (256 px = 6 m).
+def brick_wall(colour, mortar, seed):
+    """2 bays x 2 floors of 3 m (256 px = 6 m) of brick with a window per bay and floor."""
     c = Canvas(256, 256)
 
     def brick(x, y):
         row = y // 8
         off = 12 if row % 2 else 0
         if y % 8 == 0 or (x + off) % 24 == 0:
-            return (170, 160, 150, 255)
-        k = 0.85 + 0.3 * hash01((x + off) // 24, row, 61)
-        return (int(150 * k), int(64 * k), int(48 * k), 255)
+            return mortar + (255,)
+        k = 0.85 + 0.3 * hash01((x + off) // 24, row, seed)
+        return (int(colour[0] * k), int(colour[1] * k), int(colour[2] * k), 255)
     c.each_pixel(brick)
     for fy in (0, 128):
         c.rect(0, fy + 118, 256, fy + 128, (190, 180, 166))  # sill band
         for bx in (0, 128):
-            window(c, bx + 34, fy + 28, bx + 94, fy + 104, 62)
+            window(c, bx + 34, fy + 28, bx + 94, fy + 104, seed + 1)
+    return c
+
+
+def facade_brick():
+    return brick_wall((150, 64, 48), (170, 160, 150), 61)
+
+
+def facade_brick_light():
+    return brick_wall((196, 160, 110), (226, 218, 200), 63)
+
+
+def facade_stucco():
+    # Pastel plaster with shuttered windows and a balcony rail per floor.
+    c = grain(Canvas(256, 256), (226, 196, 160), 0.12, 32, 65)
+    for fy in (0, 128):
+        c.rect(0, fy + 120, 256, fy + 128, (200, 170, 136))
+        for bx in (0, 128):
+            window(c, bx + 40, fy + 24, bx + 88, fy + 100, 66)
+            c.rect(bx + 26, fy + 24, bx + 37, fy + 100, (60, 120, 100))  # shutters
+            c.rect(bx + 91, fy + 24, bx + 102, fy + 100, (60, 120, 100))
+            c.rect(bx + 30, fy + 96, bx + 98, fy + 100, (70, 70, 74))  # balcony rail
+            for k in range(bx + 32, bx + 98, 8):
+                c.rect(k, fy + 100, k + 2, fy + 112, (70, 70, 74))
     return c
 
 
@@ -643,7 +666,8 @@ def ui_panel():
 SURFACES = {
     "road_straight": road_straight, "road_junction": road_junction, "road_t_junction": road_t_junction,
     "road_corner": road_corner, "sidewalk": sidewalk, "kerb": kerb, "grass": grass, "plaza": plaza,
-    "facade_brick": facade_brick, "facade_office": facade_office, "facade_glass": facade_glass,
+    "facade_brick": facade_brick, "facade_brick_light": facade_brick_light, "facade_stucco": facade_stucco,
+    "facade_office": facade_office, "facade_glass": facade_glass,
     "facade_shop": facade_shop, "roof": roof, "barrier_stripes": barrier_stripes, "car_lights": car_lights,
     "marker_stripes": marker_stripes, "turntable": turntable, "ui_button": ui_button, "ui_panel": ui_panel,
 }

@@ -43,6 +43,8 @@ def materials():
         "grass": _m((1.0, 1.0, 1.0), texture="grass"),
         "plaza": _m((1.0, 1.0, 1.0), texture="plaza"),
         "facade_brick": _m((1.0, 1.0, 1.0), texture="facade_brick"),
+        "facade_brick_light": _m((1.0, 1.0, 1.0), texture="facade_brick_light"),
+        "facade_stucco": _m((1.0, 1.0, 1.0), texture="facade_stucco"),
         "facade_office": _m((1.0, 1.0, 1.0), texture="facade_office"),
         "facade_glass": _m((1.0, 1.0, 1.0), texture="facade_glass"),
         "facade_shop": _m((1.0, 1.0, 1.0), texture="facade_shop"),
