@@ -1,6 +1,9 @@
 #include "app/registration.h"
 
 #include "app/scenario_probe.h"
+#include "garage/car_control_register.h"
+#include "garage/register.h"
+#include "missions/register.h"
 #include "physics/register.h"
 #include "render/register.h"
 #include "state/register.h"
@@ -13,6 +16,9 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     render::registerKinds(registry);
     physics::registerKinds(registry);
     registerStateKinds(registry);
+    registerMissionsKinds(registry);
+    registerCarControlKinds(registry);
+    registerGarageKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
