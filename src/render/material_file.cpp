@@ -36,7 +36,10 @@ Material parseMaterial(const std::string& name, const std::string& text, const s
     m.name = name;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string path = "/" + it.key();
-        if (it.key() == "colour") m.colour = colourAt(*it, source, path);
+        if (it.key() == "name") {
+            if (!it->is_string() || it->get<std::string>() != name)
+                throw engine::EngineError(fmt::format("{}: {}: expected the file's own name \"{}\"", source, path, name));
+        } else if (it.key() == "colour") m.colour = colourAt(*it, source, path);
         else if (it.key() == "emission") m.emission = colourAt(*it, source, path);
         else if (it.key() == "texture") {
             if (!it->is_string()) throw engine::EngineError(fmt::format("{}: {}: expected a texture name", source, path));

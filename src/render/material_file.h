@@ -1,4 +1,4 @@
-// Material files (content/materials/NAME.json): {"colour": [r, g, b, a], "texture": "name",
+// Material files (content/materials/NAME.json): {"name": "NAME", "colour": [r, g, b, a], "texture": "name",
 // "emission": [r, g, b, a], "textureOffsets": {"_MainTex": [x, y]}}, every key optional.
 #pragma once
 #include <string>

@@ -6,7 +6,7 @@
 
 TEST(MaterialFile, ReadsColourTextureEmissionAndOffsets) {
     const render::Material m = render::parseMaterial(
-        "road", R"({"colour": [0.5, 0.5, 0.5], "texture": "asphalt", "emission": [1, 1, 0, 1],
+        "road", R"({"name": "road", "colour": [0.5, 0.5, 0.5], "texture": "asphalt", "emission": [1, 1, 0, 1],
                     "textureOffsets": {"_MainTex": [0.25, 0]}})", "road.json");
     EXPECT_EQ(m.name, "road");
     EXPECT_EQ(m.colour, glm::vec4(0.5f, 0.5f, 0.5f, 1.0f)) << "alpha 1 when left out";
@@ -25,6 +25,7 @@ TEST(MaterialFile, BadValuesAreRefusedWithTheirPath) {
         {R"({"colour": [1, "x", 0]})", "m.json: /colour/1: expected a number"},
         {R"({"texture": 4})", "m.json: /texture: expected a texture name"},
         {R"({"textureOffsets": {"_MainTex": [1]}})", "m.json: /textureOffsets/_MainTex: expected [x, y]"},
+        {R"({"name": "other"})", "m.json: /name: expected the file's own name \"m\""},
         {R"({"shine": 1})", "m.json: /shine: unknown material setting"},
         {R"({"colour": )", "m.json: not valid JSON"},
     };
