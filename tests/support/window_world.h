@@ -22,6 +22,7 @@ struct WindowWorld : GameWorld {
     render::MaterialLibrary materials;
     std::unique_ptr<platform::GameWindow> window;
     bool touchPads = false;
+    bool verbose = false;
 
     // False (having skipped or failed the test) when no window can be made.
     bool open(glm::ivec2 size = {1280, 720}) {
@@ -34,6 +35,7 @@ struct WindowWorld : GameWorld {
         o.window.vsync = false;
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
         o.touchPads = touchPads;
+        o.verbose = verbose;
         try {
             window = std::make_unique<platform::GameWindow>(world, o);
         } catch (const platform::WindowError& e) {

@@ -1,0 +1,80 @@
+// The window's events as a player makes them (pushed into SDL's queue): keys held together all
+// register and ramp the touch axes, letters and Escape reach keyDown, --verbose logs what each
+// key maps to, and going to the background or closing the window flushes the saved game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "support/window_world.h"
+
+using testing_support::WindowWorld;
+
+namespace {
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+TEST(WindowInput, KeysHeldTogetherSteerAndDriveAtOnceAndRampBack) {
+    WindowWorld w;
+    w.verbose = true;
+    OPEN_WINDOW_OR_SKIP(w);
+    pushKey(SDLK_w, true);
+    pushKey(SDLK_RIGHT, true);
+    w.draw(1);
+    const float first = w.world.input().axis("Horizontal");
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 0.2f) << "a ramp, not a jump";
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), first);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    pushKey(SDLK_s, true); // brake too: forward and backward cancel
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
+    pushKey(SDLK_w, false);
+    pushKey(SDLK_s, false);
+    pushKey(SDLK_RIGHT, false);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    EXPECT_TRUE(w.world.log().contains("key test: w → forward"));
+    EXPECT_TRUE(w.world.log().contains("key test: right → right"));
+}
+
+TEST(WindowInput, LettersAndTheBackKeyReachKeyDownForOneFrame) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    pushKey(SDLK_m, true);
+    pushKey(SDLK_ESCAPE, true);
+    w.draw(1);
+    EXPECT_TRUE(w.world.input().keyDown("m"));
+    EXPECT_TRUE(w.world.input().keyDown("back"));
+    w.draw(1);
+    EXPECT_FALSE(w.world.input().keyDown("m")) << "held keys are down once, in the frame they went down";
+    EXPECT_FALSE(w.world.input().keyDown("back"));
+}
+
+TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.draw(1);
+    const int before = w.store.flushCount();
+    pushType(SDL_APP_WILLENTERBACKGROUND);
+    w.draw(1);
+    EXPECT_EQ(w.store.flushCount(), before + 1);
+    pushType(SDL_QUIT);
+    EXPECT_FALSE(w.window->frame(1.0f / 60.0f)) << "closing ends the loop";
+    EXPECT_EQ(w.store.flushCount(), before + 2);
+}
