@@ -24,7 +24,36 @@ void pushType(Uint32 type) {
     SDL_PushEvent(&e);
 }
 
+// Draws a red debug line across the view every tick, as sensors do.
+class LineMaker : public engine::Component {
+    CITYDRIVE_COMPONENT(LineMaker)
+public:
+    void tick() override { world().debugDraw().line({-5, 0, 5}, {5, 0, 5}, {1, 0, 0, 1}); }
+};
+
 } // namespace
+
+TEST(WindowInput, F3ShowsTheDebugLinesAndF11TogglesFullscreen) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    auto& cam = w.camera("Main", {0, 0, 0}, {0, 0, 0});
+    cam.orthographic = true;
+    cam.clearColour = {0, 0, 0, 1};
+    w.world.createObject("Sensor").addComponent<LineMaker>();
+    w.draw(1);
+    const glm::vec2 mid = w.project(cam, {0, 0, 5});
+    EXPECT_LT(w.pixel(mid).r, 0.1f) << "hidden until asked for";
+    pushKey(SDLK_F3, true);
+    pushKey(SDLK_F3, false);
+    w.draw(1);
+    EXPECT_GT(w.pixel(mid).r, 0.8f);
+
+    const bool before = w.window->window().fullscreen();
+    pushKey(SDLK_F11, true);
+    pushKey(SDLK_F11, false);
+    w.draw(1);
+    EXPECT_NE(w.window->window().fullscreen(), before);
+}
 
 TEST(WindowInput, KeysHeldTogetherSteerAndDriveAtOnceAndRampBack) {
     WindowWorld w;
