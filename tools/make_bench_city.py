@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the benchmark fixture scene: a ground, 2000 static boxes on a street grid and 20 cars
-(rigid bodies with box colliders) with a camera over them. Rerunnable; the output is deterministic."""
+"""Writes the benchmark fixture scene content/scenes/test_bench_city.json: a ground, 2000 static
+boxes on a street grid and 20 cars (the content's car prefab: rigid body, four physics wheels,
+drive controller) with a camera over them. Rerunnable; the output is deterministic."""
 import json
 import random
 import sys
@@ -11,7 +12,7 @@ def main(path):
         {"name": "Main Camera", "position": [0, 40, -160], "rotation": [20, 0, 0],
          "components": [{"type": "Camera", "farClip": 1500}]},
         {"name": "Ground", "scale": [50, 1, 50],
-         "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": ["concrete"]},
+         "components": [{"type": "MeshRenderer", "mesh": "plane", "materials": ["grass"]},
                         {"type": "BoxCollider", "size": [10, 0.2, 10], "center": [0, -0.1, 0]}]},
     ]
     blocks = {"name": "Blocks", "children": []}
@@ -20,17 +21,14 @@ def main(path):
         h = rnd.choice([3, 5, 8, 12, 20])
         blocks["children"].append({
             "name": f"Block{i}", "position": [gx * 9 - 225, h / 2, gz * 9 - 180], "scale": [6, h, 6],
-            "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [rnd.choice(["concrete", "red", "grass"])]},
+            "components": [{"type": "MeshRenderer", "mesh": "box", "materials": [rnd.choice(["facade_brick", "facade_stucco", "facade_office", "facade_glass"])]},
                            {"type": "BoxCollider"}]})
     objects.append(blocks)
     for i in range(20):
-        objects.append({
-            "name": f"Car{i}", "position": [i * 9 - 225 + 4.5, 1.5, -185], "scale": [1.8, 1.2, 4],
-            "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["car_blue"]},
-                           {"type": "RigidBody", "mass": 1200}, {"type": "BoxCollider"}]})
+        objects.append({"prefab": "car", "name": f"Car{i}", "position": [i * 9 - 225 + 4.5, 0.6, -150]})
     with open(path, "w") as f:
         json.dump({"name": "TestBenchCity", "objects": objects}, f, separators=(",", ":"))
         f.write("\n")
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "tests/fixtures/window/scenes/test_bench_city.json")
+    main(sys.argv[1] if len(sys.argv) > 1 else "content/scenes/test_bench_city.json")

@@ -31,7 +31,7 @@ struct RenderStats {
 class GlRenderer {
 public:
     static constexpr int kTargetSize = 512;   // pixels of a camera's target texture
-    static constexpr int kShadowSize = 2048;
+    static constexpr int kShadowSize = 1024;
 
     // Textures named by materials and images are PNG files under contentRoot/textures.
     explicit GlRenderer(std::string contentRoot);
