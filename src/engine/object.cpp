@@ -58,6 +58,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorldPose) transform_.setPositionAndRotation(pos, rot);
+    world_.parentChanged();
     refreshActiveInHierarchy();
 }
 

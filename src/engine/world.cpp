@@ -118,6 +118,7 @@ void World::keepAcrossLoads(SceneObject& object) { object.root().keptAcrossLoads
 
 void World::registerComponent(Component& c) {
     c.serial_ = nextSerial_++;
+    ++structureRevision_;
     components_.push_back(&c);
     if (batchDepth_ > 0) return; // endBatch wakes the whole batch
     if (c.object().activeInHierarchy()) {
@@ -378,6 +379,7 @@ void World::killComponent(Component& c) {
     guard(c, "destroy", [&] { c.onDestroy(); });
     c.life_->alive = false;
     structureChanged_ = true;
+    ++structureRevision_;
 }
 
 void World::destroyNow(Component& c) {

@@ -128,6 +128,9 @@ public:
     }
 
     std::size_t routineCount() const { return routines_.size(); }
+    // Changes whenever a component is added or destroyed or an object changes parent, so
+    // systems that mirror the scene (physics, drawing) know when to look again.
+    std::uint64_t structureRevision() const { return structureRevision_; }
     TriggerDispatcher& triggers() { return triggers_; }
 
 private:
@@ -164,6 +167,7 @@ private:
     void queueStart(Component& c);
     void runPendingStarts();
     void tagChanged(SceneObject& o, const std::string& oldTag);
+    void parentChanged() { ++structureRevision_; }
 
     void physicsPhase();
     void tickPhase();
@@ -210,6 +214,7 @@ private:
     int batchDepth_ = 0;
     double accumulator_ = 0.0;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t structureRevision_ = 0;
     bool structureChanged_ = false;
 };
 

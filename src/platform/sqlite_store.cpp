@@ -2,6 +2,7 @@
 // backup, per-frame commits and reporting failed saves without stopping the game.
 #include "platform/sqlite_store.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <iostream>
@@ -184,7 +185,10 @@ void SqliteStore::openSoundStore() {
 // Empty when the open database is a sound citydrive store; its values are then in `values`.
 std::string SqliteStore::inspect(SqliteDb& db, const fs::path& file, PrefValues& values) const {
     std::string check = db.queryText("PRAGMA quick_check(1)");
-    if (check != "ok") return "the database check failed: " + check;
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');
+        return "the database check failed: " + check;
+    }
     if (db.queryInt("PRAGMA application_id") != kApplicationId) return "it is not a citydrive saved game";
     std::int64_t version = db.queryInt("PRAGMA user_version");
     if (version > kLayoutVersion)

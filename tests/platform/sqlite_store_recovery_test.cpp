@@ -70,38 +70,47 @@ protected:
 struct Damage {
     const char* name;
     std::function<void(const fs::path&)> apply;
+    const char* diagnosis; // what the notice says was wrong
 };
 
 const Damage kDamages[] = {
-    {"random bytes", [](const fs::path& f) { writeBytes(f, randomBytes(16384)); }},
-    {"empty file", [](const fs::path& f) { writeBytes(f, ""); }},
-    {"cut in half", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }},
+    {"random bytes", [](const fs::path& f) { writeBytes(f, randomBytes(16384)); },
+     "file is not a database"},
+    {"empty file", [](const fs::path& f) { writeBytes(f, ""); },
+     "not a citydrive saved game"},
+    {"cut in half", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); },
+     "malformed"},
     {"second page header overwritten",
      [](const fs::path& f) {
          std::string bytes = readBytes(f);
          bytes.replace(4096, 12, std::string(12, '\xff'));
          writeBytes(f, bytes);
-     }},
+     },
+     "database check failed"},
     {"another program's database",
      [](const fs::path& f) {
          fs::remove(f);
          makeDatabase(f, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('a', 1);");
-     }},
+     },
+     "not a citydrive saved game"},
     {"our id but no table",
      [](const fs::path& f) {
          fs::remove(f);
          makeDatabase(f, "PRAGMA application_id=1128550998; PRAGMA user_version=1; CREATE TABLE other(x);");
-     }},
+     },
+     "no such table: prefs"},
     {"a value that is text",
      [](const fs::path& f) {
          platform::SqliteDb db(f, SQLITE_OPEN_READWRITE);
          db.exec("UPDATE prefs SET value = 'lots' WHERE key = 'Dinero'");
-     }},
+     },
+     "\"Dinero\" is not a number"},
     {"a value beyond 32 bits",
      [](const fs::path& f) {
          platform::SqliteDb db(f, SQLITE_OPEN_READWRITE);
          db.exec("UPDATE prefs SET value = 4294967296 WHERE key = 'Dinero'");
-     }},
+     },
+     "\"Dinero\" does not fit in 32 bits"},
 };
 
 TEST_F(DamagedSave, IsKeptAsideAndTheBackupRestored) {
@@ -118,6 +127,7 @@ TEST_F(DamagedSave, IsKeptAsideAndTheBackupRestored) {
         ASSERT_FALSE(aside.empty());
         EXPECT_EQ(readBytes(aside), damagedBytes);
         expectOneNoticeKeeping(aside, "continuing from the backup " + SqliteStore::backupPath(file_).string());
+        EXPECT_THAT(notices_.at(0), HasSubstr(damage.diagnosis));
         EXPECT_EQ(store->readInt("Dinero"), 500);
         EXPECT_EQ(store->readInt("key299"), 299);
 

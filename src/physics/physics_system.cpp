@@ -1,0 +1,428 @@
+#include "physics/physics_system.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <map>
+#include <unordered_map>
+
+#include "physics/box_collider.h"
+#include "physics/capsule_collider.h"
+#include "physics/drive_controller.h"
+#include "physics/drive_model.h"
+#include "physics/mesh_collider.h"
+#include "physics/physics_wheel.h"
+#include "physics/rigid_body.h"
+#include "physics/simulation.h"
+#include "physics/sphere_collider.h"
+
+namespace physics {
+
+namespace {
+
+Pose worldPoseOf(const engine::SceneObject& o) { return {o.transform().position(), o.transform().rotation()}; }
+
+// The pose of `o` in the frame of `frame`, ignoring scale.
+Pose relativePose(const engine::SceneObject& frame, const engine::SceneObject& o) {
+    const glm::quat inv = glm::inverse(frame.transform().rotation());
+    return {inv * (o.transform().position() - frame.transform().position()), glm::normalize(inv * o.transform().rotation())};
+}
+
+MeshData primitiveMesh(const std::string& name, glm::vec3 scale) {
+    MeshData m;
+    auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (glm::vec3 v : {a, b, c, d}) m.vertices.push_back(v * scale);
+        for (std::uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+    };
+    if (name == "plane") { // 10 × 10 in x and z, facing up
+        quad({-5, 0, -5}, {-5, 0, 5}, {5, 0, 5}, {5, 0, -5});
+    } else if (name == "quad") {
+        quad({-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0});
+    } else if (name == "box" || name == "cube") {
+        const float h = 0.5f;
+        quad({-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h});
+        quad({-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {-h, -h, h});
+        quad({-h, -h, h}, {h, -h, h}, {h, h, h}, {-h, h, h});
+        quad({-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h});
+        quad({h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h});
+        quad({-h, -h, -h}, {-h, -h, h}, {-h, h, h}, {-h, h, -h});
+    }
+    return m;
+}
+
+} // namespace
+
+struct PhysicsSystem::Impl {
+    struct BodyRec {
+        engine::Handle<RigidBody> component;
+        Body* body = nullptr;
+        unsigned writtenRevision = 0;
+    };
+    struct ShapeRec {
+        engine::Handle<ShapeCollider> component;
+        Shape* shape = nullptr;
+        engine::SceneObject* bodyObject = nullptr;
+        unsigned colliderRevision = 0;
+        unsigned transformRevision = 0;
+    };
+    struct WheelRec {
+        engine::Handle<PhysicsWheel> component;
+        Wheel* wheel = nullptr;
+        engine::SceneObject* bodyObject = nullptr;
+        bool driven = false;
+    };
+    struct DriveRec {
+        engine::Handle<DriveController> component;
+        Body* body = nullptr;
+    };
+
+    explicit Impl(engine::World& w) : world(w) {}
+
+    engine::World& world;
+    Simulation sim;
+    std::uint64_t seenStructure = ~0ull;
+    std::map<std::uint64_t, BodyRec> bodies;   // by component serial
+    std::map<std::uint64_t, ShapeRec> shapes;  // by component serial
+    std::map<std::uint64_t, WheelRec> wheels;  // by component serial
+    std::map<std::uint64_t, DriveRec> drives;  // by component serial
+    std::map<std::uint64_t, engine::Collider*> colliders; // by user id (= serial)
+    std::vector<std::uint64_t> order; // serials of bodies in creation order, for a stable sync
+    std::unordered_map<std::string, bool> reported;
+
+    void reportOnce(const std::string& line) {
+        if (reported.emplace(line, true).second) world.log().error(line);
+    }
+
+    // ---- keeping the simulation in step with the scene
+
+    void rescan() {
+        for (const auto& o : world.objects())
+            for (const auto& c : o->components()) {
+                if (c->destroyed()) continue;
+                const std::uint64_t id = c->serial();
+                if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && !bodies.count(id)) {
+                    bodies[id] = {engine::Handle<RigidBody>(rb)};
+                    order.push_back(id);
+                } else if (auto* sc = dynamic_cast<ShapeCollider*>(c.get()); sc && !shapes.count(id)) {
+                    shapes[id] = {engine::Handle<ShapeCollider>(sc)};
+                } else if (auto* pw = dynamic_cast<PhysicsWheel*>(c.get()); pw && !wheels.count(id)) {
+                    wheels[id] = {engine::Handle<PhysicsWheel>(pw)};
+                } else if (auto* dc = dynamic_cast<DriveController*>(c.get()); dc && !drives.count(id)) {
+                    drives[id] = {engine::Handle<DriveController>(dc)};
+                }
+            }
+    }
+
+    BodyRec* bodyRecOf(engine::SceneObject* bodyObject) {
+        if (!bodyObject) return nullptr;
+        auto rb = bodyObject->getComponent<RigidBody>();
+        if (!rb) return nullptr;
+        auto it = bodies.find(rb->serial());
+        return it == bodies.end() ? nullptr : &it->second;
+    }
+
+    void dropShape(ShapeRec& r) {
+        if (r.shape) sim.destroyShape(*r.shape);
+        r.shape = nullptr;
+    }
+
+    // A body going away takes its shapes and wheels with it in the simulation.
+    void dropBody(BodyRec& r) {
+        if (!r.body) return;
+        for (auto& [id, s] : shapes)
+            if (s.shape && s.shape->body() == r.body) s.shape = nullptr;
+        for (auto& [id, w] : wheels)
+            if (w.wheel && &w.wheel->body() == r.body) w.wheel = nullptr;
+        for (auto& [id, d] : drives)
+            if (d.body == r.body) {
+                if (d.component) d.component->model_.reset();
+                d.body = nullptr;
+            }
+        sim.destroyBody(*r.body);
+        r.body = nullptr;
+    }
+
+    void syncBody(BodyRec& r) {
+        RigidBody* rb = r.component.get();
+        if (!rb || !rb->isActiveAndEnabled()) {
+            dropBody(r);
+            return;
+        }
+        engine::SceneObject& o = rb->object();
+        if (r.body && rb->dirty_) dropBody(r); // settings changed: build it again
+        if (!r.body) {
+            BodyDef def;
+            def.mass = std::max(rb->mass, 1e-4f);
+            def.kinematic = rb->isKinematic;
+            def.linearDrag = std::max(0.0f, rb->drag);
+            def.angularDrag = std::max(0.0f, rb->angularDrag);
+            def.useGravity = rb->useGravity;
+            def.centerOfMass = rb->centerOfMass;
+            def.pose = worldPoseOf(o);
+            def.userId = rb->serial();
+            try {
+                r.body = &sim.createBody(def);
+            } catch (const std::exception& e) {
+                reportOnce(fmt::format("RigidBody on '{}': {}", o.path(), e.what()));
+                return;
+            }
+            r.body->setVelocity(rb->velocity_);
+            r.body->setAngularVelocity(rb->angularVelocity_);
+            rb->dirty_ = false;
+            r.writtenRevision = o.transform().revision();
+        }
+        if (o.transform().revision() != r.writtenRevision) { // moved by someone else
+            r.body->setPose(worldPoseOf(o));
+            r.writtenRevision = o.transform().revision();
+        }
+        if (rb->velocitySet_) {
+            r.body->setVelocity(rb->velocity_);
+            r.body->setAngularVelocity(rb->angularVelocity_);
+            rb->velocitySet_ = false;
+        }
+        if (rb->pendingForce_ != glm::vec3(0.0f)) r.body->addForce(rb->pendingForce_);
+        if (rb->pendingImpulse_ != glm::vec3(0.0f)) r.body->addImpulse(rb->pendingImpulse_);
+        rb->pendingForce_ = rb->pendingImpulse_ = glm::vec3(0.0f);
+    }
+
+    ShapeDef shapeDefOf(ShapeCollider& c, const Pose& local, glm::vec3 scale) {
+        ShapeDef def;
+        if (auto* box = dynamic_cast<BoxCollider*>(&c)) {
+            def = ShapeDef::boxOfSize(glm::max(glm::abs(box->size * scale), glm::vec3(1e-3f)));
+        } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
+            const float s = std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+            def = ShapeDef::sphere(std::max(sphere->radius * s, 1e-3f));
+        } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
+            const Axis axis = capsule->direction == 0 ? Axis::X : capsule->direction == 2 ? Axis::Z : Axis::Y;
+            const float along = axis == Axis::X ? scale.x : axis == Axis::Z ? scale.z : scale.y;
+            const float across = axis == Axis::Y ? std::max(scale.x, scale.z) : std::max(scale.y, axis == Axis::X ? scale.z : scale.x);
+            def = ShapeDef::capsule(std::max(capsule->radius * across, 1e-3f), std::max(capsule->height * along, 1e-3f), axis);
+        } else if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
+            MeshData data = primitiveMesh(mesh->mesh.name, scale);
+            if (data.indices.empty()) throw DefinitionError("mesh '" + mesh->mesh.name + "' has no collision shape");
+            def = ShapeDef::triangleMesh(std::move(data));
+        }
+        def.localPose = {local.position + local.rotation * (c.center * scale), local.rotation};
+        def.trigger = c.isTrigger;
+        def.enabled = c.live();
+        def.layer = c.object().layer();
+        def.userId = c.serial();
+        return def;
+    }
+
+    void syncShape(ShapeRec& r) {
+        ShapeCollider* c = r.component.get();
+        if (!c) {
+            dropShape(r);
+            return;
+        }
+        engine::SceneObject& o = c->object();
+        engine::SceneObject* bodyObject = c->bodyObject();
+        BodyRec* owner = bodyRecOf(bodyObject);
+        Body* body = owner ? owner->body : nullptr;
+        if (bodyObject && !body) { // its body is not simulated (inactive, disabled): nothing to do
+            dropShape(r);
+            return;
+        }
+        const bool rebuild = !r.shape || r.bodyObject != bodyObject || r.shape->body() != body ||
+                             r.colliderRevision != c->revision() ||
+                             (!body && r.transformRevision != o.transform().revision());
+        if (rebuild) {
+            dropShape(r);
+            if (!c->live()) return; // made again when it comes back
+            const Pose local = body ? relativePose(*bodyObject, o) : worldPoseOf(o);
+            try {
+                r.shape = &sim.createShape(shapeDefOf(*c, local, o.transform().lossyScale()), body);
+            } catch (const std::exception& e) {
+                reportOnce(fmt::format("{} on '{}': {}", c->kind(), o.path(), e.what()));
+                return;
+            }
+            r.bodyObject = bodyObject;
+            r.colliderRevision = c->revision();
+            r.transformRevision = o.transform().revision();
+            colliders[c->serial()] = c;
+        }
+        if (r.shape->layer() != o.layer()) r.shape->setLayer(o.layer());
+    }
+
+    void syncWheel(WheelRec& r) {
+        PhysicsWheel* w = r.component.get();
+        if (!w) return; // dies with its body
+        engine::SceneObject* bodyObject = w->bodyObject();
+        BodyRec* owner = bodyRecOf(bodyObject);
+        if (!owner || !owner->body) {
+            r.wheel = nullptr;
+            w->simulated_ = false;
+            return;
+        }
+        if (!r.wheel || r.bodyObject != bodyObject) {
+            WheelDef def;
+            def.mountPoint = relativePose(*bodyObject, w->object()).position;
+            def.radius = w->radius;
+            def.mass = w->mass;
+            def.suspensionRestLength = w->suspensionDistance;
+            def.suspensionStiffness = w->suspensionSpring;
+            def.suspensionDamping = w->suspensionDamper;
+            def.grip = std::max(0.0f, (w->forwardFriction + w->sidewaysFriction) * 0.5f);
+            def.userId = w->serial();
+            try {
+                r.wheel = &sim.createWheel(*owner->body, def);
+            } catch (const std::exception& e) {
+                reportOnce(fmt::format("PhysicsWheel on '{}': {}", w->object().path(), e.what()));
+                return;
+            }
+            r.bodyObject = bodyObject;
+        }
+        r.wheel->setEnabled(w->live());
+        if (!r.driven) { // a drive controller sets the torques of its own wheels
+            r.wheel->setMotorTorque(std::isfinite(w->motorTorque) ? w->motorTorque : 0.0f);
+            r.wheel->setBrakeTorque(std::isfinite(w->brakeTorque) ? std::max(0.0f, w->brakeTorque) : 0.0f);
+            r.wheel->setSteerAngle(std::isfinite(w->steerAngle) ? w->steerAngle : 0.0f);
+        }
+    }
+
+    void syncDrive(DriveRec& r) {
+        DriveController* d = r.component.get();
+        if (!d) return;
+        BodyRec* owner = bodyRecOf(&d->object());
+        Body* body = owner ? owner->body : nullptr;
+        if (!body || d->wheels.size() != 4) {
+            d->model_.reset();
+            r.body = nullptr;
+            return;
+        }
+        if (d->model_ && r.body == body) return;
+        std::array<Wheel*, 4> ws{};
+        for (int i = 0; i < 4; ++i) {
+            PhysicsWheel* pw = d->wheels[static_cast<std::size_t>(i)].get();
+            auto it = pw ? wheels.find(pw->serial()) : wheels.end();
+            if (it == wheels.end() || !it->second.wheel) return; // try again next step
+            ws[static_cast<std::size_t>(i)] = it->second.wheel;
+            it->second.driven = true;
+        }
+        DriveModelDef def;
+        def.drive = d->allWheelDrive ? DriveType::AllWheels : DriveType::RearWheels;
+        def.maxSteerAngle = d->maxSteerAngle;
+        def.engineTorque = d->engineTorque;
+        def.topSpeed = d->topSpeed;
+        def.reverseTopSpeed = d->reverseTopSpeed;
+        def.slipLimit = std::max(0.0f, d->slipLimit);
+        def.brakeTorque = std::max(0.0f, d->brakeTorque);
+        def.handbrakeTorque = d->handbrakeTorque;
+        def.airDrag = d->airDrag;
+        def.downforce = d->downforce;
+        try {
+            d->model_ = std::make_unique<DriveModel>(*body, ws, def);
+            r.body = body;
+        } catch (const std::exception& e) {
+            reportOnce(fmt::format("DriveController on '{}': {}", d->object().path(), e.what()));
+        }
+    }
+
+    void syncIn() {
+        if (world.structureRevision() != seenStructure) {
+            rescan();
+            seenStructure = world.structureRevision();
+        }
+        for (std::uint64_t id : order) syncBody(bodies[id]);
+        for (auto& [id, s] : shapes) syncShape(s);
+        for (auto& [id, w] : wheels) syncWheel(w);
+        for (auto& [id, d] : drives) syncDrive(d);
+        forgetDestroyed();
+    }
+
+    // Serial order is creation order, so every sync walks the scene the same way each run.
+    void forgetDestroyed() {
+        for (auto it = shapes.begin(); it != shapes.end();) {
+            if (it->second.component) { ++it; continue; }
+            dropShape(it->second);
+            colliders.erase(it->first);
+            it = shapes.erase(it);
+        }
+        std::erase_if(drives, [](const auto& kv) { return !kv.second.component; });
+        for (auto it = bodies.begin(); it != bodies.end();) {
+            if (it->second.component) { ++it; continue; }
+            dropBody(it->second);
+            it = bodies.erase(it);
+        }
+        std::erase_if(wheels, [](const auto& kv) { return !kv.second.component; });
+        std::erase_if(order, [&](std::uint64_t id) { return !bodies.count(id); });
+    }
+
+    void syncOut() {
+        for (std::uint64_t id : order) {
+            BodyRec& r = bodies[id];
+            RigidBody* rb = r.component.get();
+            if (!rb || !r.body || r.body->isStatic()) continue;
+            const Pose p = r.body->pose();
+            engine::Transform& t = rb->object().transform();
+            if (!r.body->isKinematic()) t.setPositionAndRotation(p.position, p.rotation);
+            r.writtenRevision = t.revision();
+            rb->velocity_ = r.body->velocity();
+            rb->angularVelocity_ = r.body->angularVelocity();
+        }
+        for (auto& [id, r] : wheels) {
+            PhysicsWheel* w = r.component.get();
+            if (!w || !r.wheel) continue;
+            w->rpm_ = r.wheel->rpm();
+            w->grounded_ = r.wheel->isGrounded();
+            w->forwardSlip_ = r.wheel->forwardSlip();
+            w->sidewaysSlip_ = r.wheel->sidewaysSlip();
+            const Pose p = r.wheel->worldPose();
+            w->posePosition_ = p.position;
+            w->poseRotation_ = p.rotation;
+            w->simulated_ = true;
+            if (r.driven) {
+                w->motorTorque = r.wheel->motorTorque();
+                w->brakeTorque = r.wheel->brakeTorque();
+                w->steerAngle = r.wheel->steerAngle();
+            }
+        }
+    }
+
+    engine::Collider* colliderOf(std::uint64_t userId) const {
+        auto it = colliders.find(userId);
+        return it == colliders.end() ? nullptr : it->second;
+    }
+};
+
+PhysicsSystem::PhysicsSystem(engine::World& world) : impl_(std::make_unique<Impl>(world)), world_(world) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    if (world_.physics() == this) world_.setPhysics(nullptr);
+}
+
+std::unique_ptr<PhysicsSystem> PhysicsSystem::install(engine::World& world) {
+    auto system = std::make_unique<PhysicsSystem>(world);
+    world.setPhysics(system.get());
+    world.provide<PhysicsSystem>(*system);
+    return system;
+}
+
+void PhysicsSystem::step(float dt) {
+    impl_->syncIn();
+    impl_->sim.step(dt);
+    impl_->syncOut();
+}
+
+void PhysicsSystem::overlaps(std::vector<engine::ContactPair>& out) {
+    for (const TriggerPair& p : impl_->sim.triggerPairs()) {
+        engine::Collider* a = impl_->colliderOf(p.userIdA);
+        engine::Collider* b = impl_->colliderOf(p.userIdB);
+        if (a && b && !a->destroyed() && !b->destroyed()) out.push_back({a, b});
+    }
+}
+
+std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
+                                                 engine::LayerMask mask) const {
+    impl_->syncIn(); // so colliders switched on or off since the last step count
+    auto hit = impl_->sim.rayCast(origin, direction, length, mask.bits);
+    if (!hit) return std::nullopt;
+    engine::Collider* c = impl_->colliderOf(hit->userId);
+    if (!c || c->destroyed()) return std::nullopt;
+    return RaycastHit{c, hit->point, hit->normal, hit->distance};
+}
+
+std::uint64_t PhysicsSystem::poseHash() const { return impl_->sim.poseHash(); }
+
+} // namespace physics
