@@ -17,6 +17,7 @@ void ObjectivesAtCamera::tick() {
     _objetivos = world().findWithTag("ObjetivoMision");
     if (!_objetivos) {
         if (CuboEnBlanco) CuboEnBlanco->setActive(false);
+        dibujarGizmo();
         return;
     }
     const glm::vec3 coche = transform().position();
@@ -27,7 +28,10 @@ void ObjectivesAtCamera::tick() {
     // Each axis on its own: the marker stays inside a square, reaching its corner when both are far.
     posicionDelCubo = coche + glm::vec3(std::clamp(_direccion.x, -b, b), kAltura, std::clamp(_direccion.z, -b, b));
     CuboEnBlanco->transform().setPosition(posicionDelCubo);
+    dibujarGizmo();
 }
+
+void ObjectivesAtCamera::dibujarGizmo() { debugDraw().sphere(_direccion * static_cast<float>(_radio), 1.0f); }
 
 void ObjectivesAtCamera::describe(engine::ComponentType<ObjectivesAtCamera>& t) {
     t.field("_direccion", &ObjectivesAtCamera::_direccion)

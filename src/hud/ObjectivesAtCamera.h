@@ -23,6 +23,8 @@ public:
 
     // The bound on each horizontal axis this tick: wider while the minimap shows its large view.
     float limite() const;
+    // The editor's wire sphere of radius 1 at _direccion × _radio (a world position).
+    void dibujarGizmo();
 
     static void describe(engine::ComponentType<ObjectivesAtCamera>& t);
 };

@@ -90,6 +90,15 @@ TEST_F(Pointer, TheWideBoundIsTheRadiusTimesOnePointNineAndFollowsZoom) {
     EXPECT_FLOAT_EQ(markerOffset().x, 26.0f * 1.9f);
 }
 
+TEST_F(Pointer, GizmoSphereSitsAtTheDirectionTimesTheRadius) {
+    placeObjective(3, 0, -4);
+    g.frames(1);
+    ASSERT_EQ(g.world.debugDraw().spheres().size(), 1u);
+    const auto& s = g.world.debugDraw().spheres()[0];
+    EXPECT_EQ(s.centre, glm::vec3(60, 20, -80));
+    EXPECT_FLOAT_EQ(s.radius, 1.0f);
+}
+
 TEST_F(Pointer, MarkerHidesAgainWhenTheObjectiveGoes) {
     placeObjective(3, 0, 4);
     g.frames(1);
