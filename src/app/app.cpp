@@ -133,7 +133,8 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     int code = kExitOk;
     if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
     else
-        for (int i = 0; i < *o.frames; ++i) session.frame();
+        // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
+        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) session.frame();
     session.flushStore();
     return code;
 }

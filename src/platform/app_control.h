@@ -10,6 +10,8 @@ class AppControl {
 public:
     AppControl(engine::PreferenceStore* store, engine::Log& log) : store_(store), log_(log) {}
 
+    // The store to flush at quit; null for none.
+    void setStore(engine::PreferenceStore* store) { store_ = store; }
     void quit();
     bool quitRequested() const { return quitRequested_; }
 
