@@ -116,30 +116,24 @@ struct Sound : ::testing::Test {
 } // namespace
 
 TEST_F(Sound, MenuButtonsSwitchTheirSourceColourAndKey) {
-    struct Case {
-        void (BotonSonido::*press)();
-        const char* key;
-        const char* sourceName;
-        ui::Image* Sound::*image;
-    };
-    const Case cases[] = {{&BotonSonido::DesactivarMusica, state::kMus, "Musica", &Sound::musicImage},
-                          {&BotonSonido::DesactivarSonido, state::kSon, "Sonido", &Sound::soundImage}};
-    for (const Case& c : cases) {
+    for (bool music : {true, false}) {
+        const char* key = music ? state::kMus : state::kSon;
         g.enter("Menu");
         g.frames(1);
-        ui::Image* image = this->*c.image;
-        AudioSource* src = menuSource(c.sourceName);
+        auto press = [&] { music ? menuButtons->DesactivarMusica() : menuButtons->DesactivarSonido(); };
+        ui::Image* image = music ? musicImage : soundImage;
+        AudioSource* src = menuSource(music ? "Musica" : "Sonido");
         ASSERT_NE(src, nullptr);
-        EXPECT_EQ(image->colour, kStartColour) << c.key;
+        EXPECT_EQ(image->colour, kStartColour) << key;
         EXPECT_TRUE(src->enabled());
-        (menuButtons->*c.press)();
-        EXPECT_EQ(image->colour, kRed) << c.key;
-        EXPECT_FALSE(src->enabled()) << c.key;
-        EXPECT_EQ(g.store.readInt(c.key), 1);
-        (menuButtons->*c.press)();
-        EXPECT_EQ(image->colour, kStartColour) << c.key;
-        EXPECT_TRUE(src->enabled()) << c.key;
-        EXPECT_EQ(g.store.readInt(c.key), 0);
+        press();
+        EXPECT_EQ(image->colour, kRed) << key;
+        EXPECT_FALSE(src->enabled()) << key;
+        EXPECT_EQ(g.store.readInt(key), 1);
+        press();
+        EXPECT_EQ(image->colour, kStartColour) << key;
+        EXPECT_TRUE(src->enabled()) << key;
+        EXPECT_EQ(g.store.readInt(key), 0);
     }
     EXPECT_FALSE(g.store.contains(state::kMusJueg));
 }
