@@ -2,7 +2,9 @@
 
 #include "app/scenario_probe.h"
 #include "frontend/register.h"
+#include "garage/car_control_register.h"
 #include "hud/register.h"
+#include "missions/register.h"
 #include "physics/register.h"
 #include "render/register.h"
 #include "state/register.h"
@@ -15,6 +17,8 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     render::registerKinds(registry);
     physics::registerKinds(registry);
     registerStateKinds(registry);
+    registerMissionsKinds(registry);
+    registerCarControlKinds(registry);
     registerHudKinds(registry);
     registerFrontendKinds(registry);
     registry.add<ScenarioProbe>();

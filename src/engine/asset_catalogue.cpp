@@ -38,8 +38,19 @@ const std::vector<std::string>& AssetCatalogue::extensions(AssetKind kind) {
     return mesh;
 }
 
+const std::vector<std::string>& AssetCatalogue::primitiveMeshes() {
+    static const std::vector<std::string> names{"box", "cube", "plane", "quad", "sphere", "cylinder", "capsule"};
+    return names;
+}
+
+bool AssetCatalogue::isPrimitiveMesh(std::string_view name) {
+    const auto& p = primitiveMeshes();
+    return std::find(p.begin(), p.end(), name) != p.end();
+}
+
 AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
     AssetCatalogue out;
+    for (const std::string& name : primitiveMeshes()) out.add(AssetKind::Mesh, name, "primitive:" + name);
     for (AssetKind kind : kKinds) {
         const std::filesystem::path dir = contentDir / folder(kind);
         std::error_code ec;

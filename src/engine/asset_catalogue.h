@@ -1,6 +1,6 @@
 // What assets exist, by the names scenes use: meshes (content/models), materials
 // (content/materials), textures (content/textures) and audio clips (content/audio). A name is the
-// file name without its extension. The loader checks every asset a scene names against this.
+// file name without its extension; the primitive meshes (box, plane, ...) are always there. The loader checks every asset a scene names against this.
 #pragma once
 #include <filesystem>
 #include <map>
@@ -23,6 +23,10 @@ public:
     // Null when there is no such asset.
     const std::filesystem::path* find(AssetKind kind, std::string_view name) const;
     std::vector<std::string> names(AssetKind kind) const;
+
+    // Meshes every content has without a file: the built-in primitives.
+    static const std::vector<std::string>& primitiveMeshes();
+    static bool isPrimitiveMesh(std::string_view name);
 
     // Where assets of a kind live, and the extensions they may have, for messages.
     static const char* folder(AssetKind kind);
