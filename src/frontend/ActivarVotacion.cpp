@@ -5,12 +5,7 @@
 bool ActivarVotacion::cuentaConVotacion(int n) { return n == 2 || n == 4 || n == 6 || n == 8; }
 
 void ActivarVotacion::start() {
-    gm.reset();
-    for (const auto& c : object().components())
-        if (c->kind() == "GuardarMisiones" && !c->destroyed()) {
-            gm = engine::Handle<engine::Component>(c.get());
-            break;
-        }
+    gm = object().getComponent<GuardarMisiones>();
     // Written back unchanged, so both keys exist from now on.
     numeroDeMisionesCompletadas = prefs().readInt(state::kMisionesCompletadas);
     prefs().writeInt(state::kMisionesCompletadas, numeroDeMisionesCompletadas);

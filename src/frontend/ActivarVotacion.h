@@ -2,14 +2,14 @@
 // count reaches 2, 4, 6 or 8 while the player has not answered; "x" resets both counters.
 #pragma once
 #include "engine/engine.h"
+#include "missions/GuardarMisiones.h"
 
 class ActivarVotacion : public engine::Component {
     CITYDRIVE_COMPONENT(ActivarVotacion)
 public:
     engine::Handle<engine::SceneObject> PanelVotacion;
-    // The mission progress record on this object; nothing reads it. Found by its kind name, so
-    // a city without one still rates.
-    engine::Handle<engine::Component> gm;
+    // The mission progress record on this object; nothing reads it.
+    engine::Handle<GuardarMisiones> gm;
     float tiempo = 0.0f;
     int tiempoMax = 2;
     int numeroDeMisionesCompletadas = 0;

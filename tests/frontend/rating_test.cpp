@@ -5,16 +5,12 @@
 
 #include "frontend/ActivarVotacion.h"
 #include "frontend/Votar.h"
+#include "missions/GuardarMisiones.h"
 #include "state/save_keys.h"
 #include "support/frontend_world.h"
 #include "ui/ui.h"
 
 namespace {
-
-// Stands in for the mission progress record, which lives with the missions.
-class ProgressRecord : public engine::Component {
-    CITYDRIVE_COMPONENT(GuardarMisiones)
-};
 
 struct Rating : ::testing::Test {
     testing_frontend::FrontendWorld g;
@@ -27,7 +23,7 @@ struct Rating : ::testing::Test {
     void city() {
         g.load("Ciudad", [this](engine::World& w) {
             auto& misiones = w.createObject("Misiones");
-            if (withRecord) misiones.addComponent<ProgressRecord>();
+            if (withRecord) misiones.addComponent<GuardarMisiones>();
             trigger = &misiones.addComponent<ActivarVotacion>();
             panel = &w.createObject("PanelVotacion");
             vote = &panel->addComponent<Votar>();
