@@ -26,7 +26,6 @@ public:
 
     static void describe(engine::ComponentType<MiniMapConstantPosition>& t) {
         t.field("jugador", &MiniMapConstantPosition::jugador)
-            .field("Seguimiento", &MiniMapConstantPosition::Seguimiento)
             .field("rotacion", &MiniMapConstantPosition::rotacion)
             .field("boton", &MiniMapConstantPosition::boton)
             .field("posicionAmirarPorLaCamara", &MiniMapConstantPosition::posicionAmirarPorLaCamara)
