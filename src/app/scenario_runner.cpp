@@ -432,14 +432,6 @@ void ScenarioRunner::addBuiltIns() {
         return ScenarioValue::ofNumber(r.world().time().timeScale());
     });
     addSubject("log", 0, "log", [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(logText(r.world())); });
-    addSubject("links", 0, "links", [](ScenarioRunner& r, const Words&) {
-        std::string text;
-        for (const std::string& link : r.session().links().opened()) text += (text.empty() ? "" : "\n") + link;
-        return ScenarioValue::ofText(text);
-    });
-    addSubject("quit", 0, "quit", [](ScenarioRunner& r, const Words&) {
-        return ScenarioValue::ofBool(r.session().app().quitRequested());
-    });
 }
 
 // ---------------------------------------------------------------- dump

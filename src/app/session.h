@@ -41,6 +41,7 @@ public:
     // Headless, links are recorded rather than opened.
     const platform::RecordingLinkOpener& links() const { return links_; }
     const platform::AppControl& app() const { return app_; }
+    ui::ImmediateGui& gui() { return gui_; }
 
     // Flushes the store in use and puts this one in its place.
     void setStore(std::unique_ptr<engine::PreferenceStore> store);
