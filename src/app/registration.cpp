@@ -3,6 +3,7 @@
 #include "app/scenario_probe.h"
 #include "frontend/register.h"
 #include "garage/car_control_register.h"
+#include "garage/register.h"
 #include "hud/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
@@ -19,6 +20,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerStateKinds(registry);
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
+    registerGarageKinds(registry);
     registerHudKinds(registry);
     registerFrontendKinds(registry);
     registry.add<ScenarioProbe>();
