@@ -8,6 +8,7 @@
 
 #include "app/frame_bench.h"
 #include "app/ads_commands.h"
+#include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
 #include "app/window_run.h"
@@ -124,6 +125,7 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
     addAdsCommands(runner);
+    addFrontendCommands(runner);
     if (file == "-") return runner.run(in);
     std::ifstream script(file);
     if (!script) {
@@ -211,7 +213,8 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     else if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
     else if (o.benchFrames) code = runHeadlessBench(session, *o.benchFrames, out);
     else
-        for (int i = 0; i < *o.frames; ++i) session.frame();
+        // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
+        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) session.frame();
     session.flushStore();
     return code;
 }
