@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include "app/session.h"
 #include "support/window_world.h"
 
 using testing_support::WindowWorld;
@@ -106,4 +107,44 @@ TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
     pushType(SDL_QUIT);
     EXPECT_FALSE(w.window->frame(1.0f / 60.0f)) << "closing ends the loop";
     EXPECT_EQ(w.store.flushCount(), before + 2);
+}
+
+// The content's drive scene in the window: holding W drives the car forward, through the same
+// keys → touch axes → CarUserControl → drive controller path a player uses.
+#include "app/session.h"
+
+TEST(WindowInput, HoldingWDrivesTheCarOfTheDriveScene) {
+    if (!std::getenv("DISPLAY") && !std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) GTEST_SKIP() << "no display";
+    app::Session session(CITYDRIVE_SOURCE_DIR "/content");
+    platform::MemoryStore store;
+    session.world().log().setEcho(false);
+    session.world().setPrefs(&store);
+    session.readContent();
+    session.loadNow(session.sceneEntry(CITYDRIVE_SOURCE_DIR "/content/scenes/test_drive.json"));
+    platform::GameWindowOptions o;
+    o.window.vsync = false;
+    o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
+    std::unique_ptr<platform::GameWindow> window;
+    try {
+        window = std::make_unique<platform::GameWindow>(session.world(), o);
+    } catch (const platform::WindowError& e) {
+        if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+    auto car = session.world().find("Coche1");
+    ASSERT_TRUE(car);
+    for (int i = 0; i < 60; ++i) { // settle on the ground
+        window->frame(app::Session::kFrameTime);
+        session.afterFrame();
+    }
+    const glm::vec3 start = car->transform().position();
+    pushKey(SDLK_w, true);
+    for (int i = 0; i < 120; ++i) {
+        window->frame(app::Session::kFrameTime);
+        session.afterFrame();
+    }
+    const glm::vec3 moved = car->transform().position() - start;
+    EXPECT_GT(glm::dot(moved, car->transform().forward()), 2.0f) << "two seconds of throttle move the car forward";
+    pushKey(SDLK_w, false);
+    window->frame(app::Session::kFrameTime);
 }
