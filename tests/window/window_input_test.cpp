@@ -111,7 +111,6 @@ TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
 
 // The content's drive scene in the window: holding W drives the car forward, through the same
 // keys → touch axes → CarUserControl → drive controller path a player uses.
-#include "app/session.h"
 
 TEST(WindowInput, HoldingWDrivesTheCarOfTheDriveScene) {
     if (!std::getenv("DISPLAY") && !std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) GTEST_SKIP() << "no display";
