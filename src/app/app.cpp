@@ -48,7 +48,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     o.contentDir = defaultContentDir();
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: run N frames, then exit")
+    auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
                       ->check(CLI::NonNegativeNumber)
                       ->type_name("N");
     cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")->type_name("DIR");
@@ -64,7 +64,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     cli.add_flag("--no-vsync", o.noVsync, "Window: draw as fast as possible (for measuring)");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
     cli.add_flag("--verbose", o.verbose, "Log what every key press maps to");
-    cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE.png")
+    cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
         ->type_name("FILE");
     auto* bench = cli.add_option("--bench-frames", o.benchFrames, "Run N frames and print frame-time figures")
                       ->check(CLI::PositiveNumber)

@@ -75,10 +75,13 @@ void WindowRun::readSettings() {
 void WindowRun::rememberWindow() {
     if (options_.configDir.empty() || options_.frames) return; // scripted runs leave the player's window alone
     platform::Window& w = window_->window();
-    platform::WindowSettings s;
-    const glm::ivec2 size = w.windowSize();
-    s.width = size.x;
-    s.height = size.y;
+    std::string ignored;
+    platform::WindowSettings s = platform::loadWindowSettings((options_.configDir / "window.json").string(), &ignored);
+    if (!w.fullscreen()) { // a fullscreen window's size is the desktop's; keep the windowed one
+        const glm::ivec2 size = w.windowSize();
+        s.width = size.x;
+        s.height = size.y;
+    }
     s.fullscreen = w.fullscreen();
     std::string error;
     if (!platform::saveWindowSettings((options_.configDir / "window.json").string(), s, &error))
