@@ -109,6 +109,36 @@ TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
     EXPECT_EQ(w.store.flushCount(), before + 2);
 }
 
+TEST(WindowInput, AGamepadPluggedInWhileRunningSteersDrivesAndGoesBack) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.draw(1);
+    // SDL's virtual gamepad: its axes and buttons in the game-controller order.
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    w.draw(2); // the device-added event
+    EXPECT_TRUE(w.world.log().contains("gamepad connected"));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    w.draw(2);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 1000); // inside the dead zone
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    w.draw(60);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+    w.draw(1);
+    EXPECT_TRUE(w.world.input().keyDown("back"));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 0);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    w.draw(2); // unplugged: gone without harm
+}
+
 // The content's drive scene in the window: holding W drives the car forward, through the same
 // keys → touch axes → CarUserControl → drive controller path a player uses.
 
