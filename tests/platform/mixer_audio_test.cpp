@@ -49,6 +49,29 @@ TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
     EXPECT_EQ(audio->play("no_such_clip", false, 1.0f), 0u) << "an unknown clip stays silent";
 }
 
+TEST(MixerAudio, TheEngineLoopFollowsThePitchItIsGiven) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    const auto voice = audio->play("engine_loop", true, 0.6f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.0f);
+    audio->setPitch(voice, 1.8f);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.8f);
+    audio->setPitch(voice, 50.0f);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 4.0f) << "kept to a sane range";
+    SDL_Delay(50); // the mixer thread reads the clip at that speed meanwhile
+    audio->stop(voice);
+    const auto next = audio->play("engine_loop", true, 0.6f);
+    EXPECT_FLOAT_EQ(audio->pitch(next), 1.0f) << "a new sound starts as recorded";
+    audio->setPitch(voice, 2.0f); // the old voice changes nothing
+    EXPECT_FLOAT_EQ(audio->pitch(next), 1.0f);
+}
+
 TEST(MixerAudio, NoDeviceSaysWhyAndLeavesTheGameSilent) {
     AudioDriver none("no-such-driver");
     engine::Log log;

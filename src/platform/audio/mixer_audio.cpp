@@ -6,6 +6,8 @@
 #include <SDL2/SDL_mixer.h>
 #include <fmt/format.h>
 
+#include "physics/engine_sound.h"
+
 namespace platform {
 namespace {
 
@@ -21,6 +23,35 @@ bool streamed(const std::string& file) {
 }
 
 } // namespace
+
+// Replaces a channel's sound with its clip read at another speed. The mixer calls it on its own
+// thread; the pitch is the one value shared with the game thread.
+struct MixerAudio::Resampler {
+    std::atomic<float> pitch{1.0f};
+    std::atomic<const Mix_Chunk*> chunk{nullptr};
+    double position = 0.0; // in frames, the audio thread's own
+
+    static void effect(int, void* stream, int len, void* self) { static_cast<Resampler*>(self)->fill(stream, len); }
+    void fill(void* stream, int len) {
+        const Mix_Chunk* c = chunk.load();
+        const float p = pitch.load();
+        if (!c || p == 1.0f || c->alen < 8) return; // as recorded
+        auto* out = static_cast<Sint16*>(stream);
+        const auto* in = reinterpret_cast<const Sint16*>(c->abuf);
+        const std::size_t frames = c->alen / 4; // 16-bit stereo, the device's format
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            const auto at = static_cast<std::size_t>(position);
+            const double frac = position - double(at);
+            const std::size_t next = (at + 1) % frames;
+            out[i] = Sint16(in[at * 2] * (1.0 - frac) + in[next * 2] * frac);
+            out[i + 1] = Sint16(in[at * 2 + 1] * (1.0 - frac) + in[next * 2 + 1] * frac);
+            position += p;
+            while (position >= double(frames)) position -= double(frames);
+        }
+    }
+};
+
+MixerAudio::MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log) : assets_(assets), log_(log) {}
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const engine::AssetCatalogue& assets, engine::Log& log, std::string* why) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -87,6 +118,8 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     Mix_Volume(channel, mixVolume(volume));
     const std::uint64_t id = (nextVoice_++ << 8) | static_cast<std::uint64_t>(channel);
     channelVoice_[channel] = id;
+    // The mixer dropped the channel's effects when its last sound ended; its resampler goes too.
+    if (resamplers_.size() > std::size_t(channel)) resamplers_[channel].reset();
     return id;
 }
 
@@ -113,11 +146,37 @@ void MixerAudio::setVolume(std::uint64_t voice, float volume) {
     if (channel < kChannels && channelVoice_[channel] == voice) Mix_Volume(channel, mixVolume(volume));
 }
 
+void MixerAudio::setPitch(std::uint64_t voice, float pitch) {
+    if (voice == 0 || (voice & kMusicBit)) return;
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (channel >= kChannels || channelVoice_[channel] != voice || !Mix_Playing(channel)) return;
+    if (resamplers_.size() < std::size_t(kChannels)) resamplers_.resize(kChannels);
+    auto& r = resamplers_[channel];
+    if (!r) {
+        if (pitch == 1.0f) return;
+        r = std::make_unique<Resampler>();
+        r->chunk = Mix_GetChunk(channel); // set by our own play, on this thread
+        Mix_RegisterEffect(channel, &Resampler::effect, nullptr, r.get());
+    }
+    r->pitch = std::clamp(pitch, 0.25f, 4.0f);
+}
+
+float MixerAudio::pitch(std::uint64_t voice) const {
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (voice == 0 || (voice & kMusicBit) || channel >= kChannels || channelVoice_[channel] != voice) return 1.0f;
+    if (std::size_t(channel) >= resamplers_.size() || !resamplers_[channel]) return 1.0f;
+    return resamplers_[channel]->pitch.load();
+}
+
 void MixerAudio::update(engine::World& world) {
     sources_.clear();
     world.findObjectsOfType(sources_);
-    for (const auto& s : sources_)
-        if (s && s->voice()) setVolume(s->voice(), s->volume);
+    for (const auto& s : sources_) {
+        if (!s || !s->voice()) continue;
+        setVolume(s->voice(), s->volume);
+        if (auto engine = s->object().getComponent<physics::EngineSound>(); engine && engine->enabled())
+            setPitch(s->voice(), engine->pitch());
+    }
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,11 +26,15 @@ public:
     void stop(std::uint64_t voice) override;
     void setVolume(std::uint64_t voice, float volume) override;
 
-    // Passes the sources' current volumes to their voices.
+    // Plays a looping voice faster or slower (1 = as recorded); streamed music keeps its pitch.
+    void setPitch(std::uint64_t voice, float pitch);
+    float pitch(std::uint64_t voice) const;
+
+    // Passes the sources' current volumes to their voices, and the engine sounds' pitch.
     void update(engine::World& world);
 
 private:
-    MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log) : assets_(assets), log_(log) {}
+    MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log);
     struct Voice {
         int channel; // -1: the music stream
         std::uint64_t id;
@@ -43,6 +48,8 @@ private:
     std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
+    struct Resampler;
+    std::vector<std::unique_ptr<Resampler>> resamplers_; // one per channel, made on first use
 };
 
 } // namespace platform
