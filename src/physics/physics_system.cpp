@@ -1,6 +1,7 @@
 #include "physics/physics_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <map>
 #include <unordered_map>
@@ -142,6 +143,15 @@ struct PhysicsSystem::Impl {
         r.body = nullptr;
     }
 
+    // Drag and gravity may change while the body lives (off-road drag, weightless respawns).
+    static void pushChangedSettings(const RigidBody& rb, Body& body) {
+        const float drag = std::max(0.0f, rb.drag);
+        const float angularDrag = std::max(0.0f, rb.angularDrag);
+        if (std::isfinite(drag) && body.linearDrag() != drag) body.setLinearDrag(drag);
+        if (std::isfinite(angularDrag) && body.angularDrag() != angularDrag) body.setAngularDrag(angularDrag);
+        if (body.useGravity() != rb.useGravity) body.setUseGravity(rb.useGravity);
+    }
+
     void syncBody(BodyRec& r) {
         RigidBody* rb = r.component.get();
         if (!rb || !rb->isActiveAndEnabled()) {
@@ -171,6 +181,7 @@ struct PhysicsSystem::Impl {
             rb->dirty_ = false;
             r.writtenRevision = o.transform().revision();
         }
+        pushChangedSettings(*rb, *r.body);
         if (o.transform().revision() != r.writtenRevision) { // moved by someone else
             r.body->setPose(worldPoseOf(o));
             r.writtenRevision = o.transform().revision();
