@@ -239,8 +239,16 @@ struct PhysicsSystem::Impl {
                              r.colliderRevision != c->revision() ||
                              (!body && r.transformRevision != o.transform().revision());
         if (rebuild) {
+            // A body's switched-off collider is kept (or made) switched off rather than dropped,
+            // so the body's inertia still counts it: on the stand-in inertia of a shapeless body
+            // the wheel suspension goes unstable.
+            if (!c->live() && r.shape && body && r.shape->body() == body && r.bodyObject == bodyObject) {
+                r.shape->setEnabled(false);
+                r.colliderRevision = c->revision();
+                return;
+            }
             dropShape(r);
-            if (!c->live()) return; // made again when it comes back
+            if (!c->live() && !body) return; // made again when it comes back
             const Pose local = body ? relativePose(*bodyObject, o) : worldPoseOf(o);
             try {
                 r.shape = &sim.createShape(shapeDefOf(*c, local, o.transform().lossyScale()), body);

@@ -1,0 +1,77 @@
+// The AI cars on the test circuit over simulated minutes: laps, time off the circuit, respawns.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "physics/physics_system.h"
+#include "support/ai_circuit.h"
+#include "support/game_world.h"
+
+namespace {
+
+// Watches one car from outside: laps by the lap counter's rule, time off the circuit, respawns
+// (the car put back by a jump of several metres between two physics steps).
+class CarWatch : public engine::Component {
+    CITYDRIVE_COMPONENT(CarWatch)
+public:
+    explicit CarWatch(CarPropEngine& car) : car_(&car) {}
+    int laps = 0;
+    float offCircuitSeconds = 0.0f;
+    int respawns = 0;
+    float slowestLapSeconds = 0.0f;
+
+    void physicsTick() override {
+        if (!car_) return;
+        const glm::vec3 p = car_->transform().position();
+        if (seen_ && glm::distance(p, last_) > 3.0f) ++respawns;
+        last_ = p;
+        seen_ = true;
+        if (car_->circuitOut) offCircuitSeconds += time().deltaTime();
+        lapClock_ += time().deltaTime();
+        if (car_->currentNode == 1 && !counted_) {
+            counted_ = true;
+            if (laps > 0 && lapClock_ > slowestLapSeconds) slowestLapSeconds = lapClock_;
+            lapClock_ = 0.0f;
+            ++laps;
+        }
+        if (car_->currentNode == 2) counted_ = false;
+    }
+
+private:
+    engine::Handle<CarPropEngine> car_;
+    glm::vec3 last_{0.0f};
+    bool seen_ = false;
+    bool counted_ = false;
+    float lapClock_ = 0.0f;
+};
+
+struct CircuitWorld {
+    testing_support::GameWorld game;
+    std::unique_ptr<physics::PhysicsSystem> physics = physics::PhysicsSystem::install(game.world);
+    std::vector<CarWatch*> watches;
+
+    explicit CircuitWorld(int cars) {
+        game.load("TestCircuit", [this, cars](engine::World& w) {
+            auto circuit = ai_support::buildCircuit(w);
+            for (int i = 0; i < cars; ++i) {
+                auto& car = ai_support::buildAiCar(w, "IA" + std::to_string(i + 1), ai_support::gridSlot(i), 0, circuit.path);
+                watches.push_back(&w.createObject("Watch" + std::to_string(i + 1)).addComponent<CarWatch>(car));
+            }
+            w.createObject("Laps").addComponent<AIPositionController>();
+        });
+    }
+};
+
+} // namespace
+
+TEST(AiCircuit, EveryCarLapsTheCircuitWithFewRespawnsOverThreeMinutes) {
+    CircuitWorld c(4);
+    c.game.seconds(180);
+    for (std::size_t i = 0; i < c.watches.size(); ++i) {
+        const CarWatch& w = *c.watches[i];
+        std::printf("IA%zu: %d laps, %.1f s off the circuit, %d respawns, slowest lap %.1f s\n", i + 1, w.laps,
+                    w.offCircuitSeconds, w.respawns, w.slowestLapSeconds);
+        EXPECT_GE(w.laps, 2) << "IA" << i + 1;
+        EXPECT_LE(w.respawns, 2) << "IA" << i + 1;
+    }
+}
