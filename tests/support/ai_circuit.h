@@ -29,8 +29,8 @@ struct AiCarTuning {
     float mass = 400.0f;
     float drag = 0.1f;
     float maxSpeed = 55.0f;
-    float sensorLength = 8.0f;
-    int radius = 8;
+    float sensorLength = 6.0f;
+    int radius = 12;
     glm::vec3 centerOfMass{0.0f, -0.3f, 0.0f};
     bool controlsEnabled = true;
 };
@@ -159,7 +159,7 @@ inline Circuit buildCircuit(engine::World& w, float brakeZoneLimit = 40.0f) {
     ringOfBoxes(w, "RoadTurn", kTurnRadius, 2 * kRoadHalfWidth, 0.2f, -0.08f, false, "Untagged", &road);
 
     // One volume for the whole circuit: leaving any "Circuit" volume counts as leaving the circuit.
-    const float outer = kTurnRadius + kRoadHalfWidth + 1.0f;
+    const float outer = kTurnRadius + kRoadHalfWidth + 0.5f; // out through the barrier is off the circuit
     c.circuitVolume = &addBox(w, "Circuit", {0, 1.5f, 0}, {2 * outer, 5, 2 * (kHalfStraight + outer)}, 0, true, "Circuit");
 
     // Terrain volumes around it, so a car off the circuit has a trigger contact with the terrain.
@@ -195,7 +195,7 @@ inline Circuit buildCircuit(engine::World& w, float brakeZoneLimit = 40.0f) {
 
 // The grid: two lanes on the right straight behind waypoint 0, all facing +z.
 inline glm::vec3 gridSlot(int i) {
-    const float lane = i % 2 == 0 ? -2.0f : 2.0f;
+    const float lane = i % 2 == 0 ? -1.5f : 1.5f;
     return {kTurnRadius + lane, 0.02f, -30.0f - 7.0f * static_cast<float>(i)};
 }
 
