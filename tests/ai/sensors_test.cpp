@@ -130,9 +130,8 @@ TEST(AiSensors, BrakeWithinAThirdOfTheRayAboveSpeedTenWhenNotReversing) {
     }
 }
 
-TEST(AiSensors, ThreeCastsWhenBothStraightRaysHitAndSevenWhenNothingIsNear) {
-    // Counted through the ray casts a straight-ahead wall leaves in the debug drawing: each
-    // obstacle hit is drawn once, and the wall is seen by rays 1, 4 and 7 only.
+TEST(AiSensors, AWallAheadIsSeenByBothStraightRaysAndTheLastOne) {
+    // Each obstacle hit is drawn once: rays 1, 4 and 7, the angled and wide rays not cast.
     SensorWorld s({{{0, 0.8f, 2.5f}, 0, "Untagged", 0, 3.0f}});
     s.ai.world.debugDraw().clear();
     s.sense();
