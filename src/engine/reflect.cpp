@@ -120,9 +120,9 @@ void FieldCodec<Binding>::read(const Json& j, Binding& v, FieldContext& c) {
         b.arg = arg;
     }
     try {
-        c.checkCall(*b.target, b.call, b.arg.has_value());
+        c.checkCall(*b.target, b.call, b.arg);
     } catch (FieldError& e) {
-        throw FieldError(e.what(), "/call");
+        throw FieldError(e.what(), e.where.empty() ? "/call" : e.where); // checkCall may blame "/arg"
     }
     v = std::move(b);
 }

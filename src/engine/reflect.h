@@ -87,9 +87,9 @@ public:
     virtual SceneObject& resolveObject(std::string_view path) = 0;
     // FieldError when the asset does not exist.
     virtual void checkAsset(AssetKind kind, std::string_view name) = 0;
-    // FieldError unless some component on the target offers the call (with an integer
-    // argument when hasArg).
-    virtual void checkCall(SceneObject& target, std::string_view call, bool hasArg) = 0;
+    // FieldError unless some component on the target offers the call, taking an integer exactly
+    // when arg is given (and a build index in range when the call loads a scene by index).
+    virtual void checkCall(SceneObject& target, std::string_view call, std::optional<int> arg) = 0;
 };
 
 std::string typeMismatch(const char* expected, const Json& got);
@@ -250,9 +250,13 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
 };
 
+// What a call's integer argument means, so that the loader can check it.
+enum class CallArg { Int, BuildIndex };
+
 struct CallInfo {
     std::string name;
     bool takesInt = false;
+    CallArg arg = CallArg::Int;
     std::function<void(Component&, int)> invoke;
 };
 
@@ -286,13 +290,13 @@ public:
     template <class C>
         requires std::is_base_of_v<C, T>
     ComponentType& call(std::string name, void (C::*op)()) {
-        info_.calls.push_back({std::move(name), false, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
+        info_.calls.push_back({std::move(name), false, CallArg::Int, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
         return *this;
     }
     template <class C>
         requires std::is_base_of_v<C, T>
-    ComponentType& call(std::string name, void (C::*op)(int)) {
-        info_.calls.push_back({std::move(name), true, [op](Component& c, int a) { (static_cast<T&>(c).*op)(a); }});
+    ComponentType& call(std::string name, void (C::*op)(int), CallArg arg = CallArg::Int) {
+        info_.calls.push_back({std::move(name), true, arg, [op](Component& c, int a) { (static_cast<T&>(c).*op)(a); }});
         return *this;
     }
     // A declaration may reuse its base class's fields and calls.

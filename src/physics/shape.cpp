@@ -36,6 +36,14 @@ void validateMesh(const MeshData& mesh) {
                      std::to_string(mesh.vertices.size() - 1));
 }
 
+void requireUsablePose(const Pose& pose, const std::string& where) {
+    if (!finite(pose.position)) throw DefinitionError(where + ".position: is not finite");
+    const float length = glm::length(pose.rotation);
+    if (!std::isfinite(length) || std::abs(length - 1.0f) > 1e-3f)
+        throw DefinitionError(where + ".rotation: must be a unit quaternion, its length is " +
+                              std::to_string(length));
+}
+
 float capsuleCylinder(const ShapeDef& def) { return std::max(0.0f, def.height - 2.0f * def.radius); }
 
 std::unique_ptr<btCollisionShape> makeCapsule(const ShapeDef& def) {
@@ -99,11 +107,7 @@ void validate(const ShapeDef& def, bool onBody) {
         validateMesh(def.mesh);
         break;
     }
-    if (!finite(def.localPose.position)) fail("localPose.position", "is not finite");
-    const glm::quat& q = def.localPose.rotation;
-    const float length = glm::length(q);
-    if (!std::isfinite(length) || std::abs(length - 1.0f) > 1e-3f)
-        fail("localPose.rotation", "must be a unit quaternion, its length is " + std::to_string(length));
+    requireUsablePose(def.localPose, "ShapeDef.localPose");
     if (def.layer < 0 || def.layer >= layerCount)
         fail("layer", "must be 0..31, got " + std::to_string(def.layer));
 }
@@ -186,9 +190,7 @@ void Shape::setLayer(int layer) {
 }
 
 void Shape::setLocalPose(const Pose& pose) {
-    ShapeDef probe = ShapeDef::sphere(1.0f);
-    probe.localPose = pose;
-    validate(probe, false);
+    requireUsablePose(pose, "Shape::setLocalPose");
     def_.localPose = pose;
     sim_.refreshShape(*this);
 }

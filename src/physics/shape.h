@@ -63,6 +63,7 @@ public:
     Pose worldPose() const;
     // Solid volume test used by ray casts; a triangle mesh contains nothing.
     bool containsPoint(glm::vec3 worldPoint) const;
+    bool containsLocalPoint(glm::vec3 point) const; // point in the shape's own frame
 
     // A disabled shape neither collides, nor triggers, nor is hit by rays.
     void setEnabled(bool enabled);
@@ -74,7 +75,6 @@ private:
     friend class Body;
     Shape(Simulation& sim, std::uint32_t id, const ShapeDef& def, Body* body);
     bool standalone() const { return object_ != nullptr; }
-    bool containsLocalPoint(glm::vec3 p) const;
 
     Simulation& sim_;
     std::uint32_t id_;

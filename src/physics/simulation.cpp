@@ -24,13 +24,22 @@ const Shape* shapeOf(const btCollisionObject* object, int childIndex) {
     return static_cast<const Shape*>(compound->getChildShape(childIndex)->getUserPointer());
 }
 
+// Point in the frame of that shape, straight from Bullet's transforms.
+glm::vec3 shapeLocalPoint(const btCollisionObject* object, int childIndex, const btVector3& worldPoint) {
+    btTransform frame = object->getWorldTransform();
+    if (object->getUserIndex() == bodyObjectTag)
+        frame = frame * static_cast<const btCompoundShape*>(object->getCollisionShape())->getChildTransform(childIndex);
+    return toGlm(frame.invXform(worldPoint));
+}
+
 bool onMovingBody(const Shape* shape) { return shape->body() != nullptr && !shape->body()->isStatic(); }
 
 struct RayFilter : btCollisionWorld::RayResultCallback {
-    glm::vec3 origin;
+    btVector3 origin;
     std::uint32_t layerMask;
     bool hitTriggers;
-    const btCollisionObject* ignore;
+    const btCollisionObject* ignore;   // the wheel's own body and its colliders
+    const Body* ignoreBody = nullptr;
     const Shape* shape = nullptr;
     btVector3 normal;
 
@@ -45,10 +54,14 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         if (object == ignore) return false;
         if (object->getUserIndex() == shapeObjectTag) {
             const auto* s = static_cast<const Shape*>(object->getUserPointer());
-            if (ignore != nullptr && s->body() != nullptr && s->body()->id() == ignoreBodyId) return false;
-            return accepts(s) && !s->containsPoint(origin);
+            if (ignoreBody != nullptr && s->body() == ignoreBody) return false;
+            return accepts(s) && !containsOrigin(s, object, 0);
         }
         return !allChildrenContainOrigin(object);
+    }
+
+    bool containsOrigin(const Shape* s, const btCollisionObject* object, int child) const {
+        return s->containsLocalPoint(shapeLocalPoint(object, child, origin));
     }
 
     // Saves the narrow phase on the ray's own car, which usually wraps the sensor origins.
@@ -57,7 +70,7 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
         const auto* compound = static_cast<const btCompoundShape*>(object->getCollisionShape());
         for (int i = 0; i < compound->getNumChildShapes(); ++i) {
             const Shape* child = shapeOf(object, i);
-            if (child == nullptr || !child->containsPoint(origin)) return false;
+            if (child == nullptr || !containsOrigin(child, object, i)) return false;
         }
         return true;
     }
@@ -65,7 +78,8 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
         const Shape* s = shapeOf(result.m_collisionObject, child);
-        if (!accepts(s) || result.m_hitFraction >= m_closestHitFraction || s->containsPoint(origin))
+        if (!accepts(s) || result.m_hitFraction >= m_closestHitFraction ||
+            containsOrigin(s, result.m_collisionObject, child))
             return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
         m_collisionObject = result.m_collisionObject;
@@ -74,8 +88,6 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
                                     : m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
         return m_closestHitFraction;
     }
-
-    std::uint32_t ignoreBodyId = 0;
 };
 
 void hashBytes(std::uint64_t& hash, const void* data, std::size_t size) {
@@ -209,11 +221,11 @@ void Simulation::step(float dt) {
     if (!(dt > 0.0f) || !std::isfinite(dt))
         throw DefinitionError("Simulation::step: dt must be a finite number above 0, got " + std::to_string(dt));
     for (const auto& body : bodies_) {
-        body->syncTriggerObjects();
         body->applyDrag(dt);
         updateWheels(*body, dt);
     }
     world_->stepSimulation(dt, 0);
+    for (const auto& body : bodies_) body->syncTriggerObjects(); // ray casts see them where the body is
     collectTriggerPairs();
     ++stepCount_;
 }
@@ -265,11 +277,11 @@ std::optional<RayHit> Simulation::castRay(glm::vec3 origin, glm::vec3 direction,
     const glm::vec3 unit = direction / directionLength;
     const glm::vec3 end = origin + unit * length;
     RayFilter filter;
-    filter.origin = origin;
+    filter.origin = toBt(origin);
     filter.layerMask = options.layerMask;
     filter.hitTriggers = options.hitTriggers;
     filter.ignore = options.ignore;
-    if (options.ignore != nullptr) filter.ignoreBodyId = static_cast<const Body*>(options.ignore->getUserPointer())->id();
+    if (options.ignore != nullptr) filter.ignoreBody = static_cast<const Body*>(options.ignore->getUserPointer());
     world_->rayTest(toBt(origin), toBt(end), filter);
     if (filter.shape == nullptr) return std::nullopt;
     RayHit hit;

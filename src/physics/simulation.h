@@ -67,7 +67,6 @@ private:
     void removeFromWorld(Shape& shape);
     void refreshShape(Shape& shape);
     void addBodyToWorld(Body& body);
-    void removeBodyFromWorld(Body& body);
     void refreshBodyContacts(Body& body);
     void forgetPairsOf(const Shape& shape);
     void updateWheels(Body& body, float dt);

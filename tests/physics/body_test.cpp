@@ -115,6 +115,27 @@ TEST(Body, StaticAndKinematicBodiesStayWhereTheyArePut) {
     EXPECT_EQ(moved.pose().position, glm::vec3(6, 0, 0));
 }
 
+TEST(Body, DisabledColliderFallsThroughTheFloor) {
+    for (bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        Simulation sim;
+        ShapeDef floor = ShapeDef::box({5, 0.5f, 5});
+        floor.localPose.position = {0, -0.5f, 0};
+        sim.createShape(floor);
+        BodyDef def;
+        def.pose.position = {0, 1, 0};
+        Body& body = sim.createBody(def);
+        Shape& box = sim.createShape(ShapeDef::box(glm::vec3(0.5f)), &body);
+        box.setEnabled(enabled);
+        testworld::run(sim, 2.0f);
+        if (enabled) {
+            EXPECT_NEAR(body.pose().position.y, 0.5f, 0.05f);
+        } else {
+            EXPECT_LT(body.pose().position.y, -5.0f);
+        }
+    }
+}
+
 TEST(Body, BadDefinitionsAreRefusedNamingTheField) {
     struct Case {
         const char* field;

@@ -186,7 +186,9 @@ TEST(DriveModel, RevsRiseWithSpeedAndDropAtAnUpshift) {
         } else if (i > 10 && car.drive->gear() == lastGear && revs < lastRevs - 0.2f) {
             ADD_FAILURE() << "revs fell without a shift at step " << i;
         }
-        if (car.drive->gear() > lastGear) EXPECT_LT(car.drive->revs(), 0.9f);
+        if (car.drive->gear() > lastGear) {
+            EXPECT_LT(car.drive->revs(), 0.9f);
+        }
         lastRevs = revs;
         lastGear = car.drive->gear();
     }

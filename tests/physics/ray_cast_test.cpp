@@ -48,6 +48,7 @@ protected:
         child.localPose.position = {0, 0, 5};
         child.userId = 19;
         sim.createShape(child, &body);
+        box({25, 0, 12}, 20);
         ShapeDef ground = ShapeDef::triangleMesh({{{-50, -10, -50}, {50, -10, -50}, {50, -10, 50}, {-50, -10, 50}},
                                                  {0, 1, 2, 0, 2, 3}});
         ground.userId = 900;
@@ -80,6 +81,7 @@ TEST_F(RayCastWorld, ReportsTheNearestAcceptedShape) {
         {"capsule side", {20, 0, 0}, {0, 0, 1}, 20, allLayers, 18, 4.5f},
         {"capsule cap from above", {20, 5, 5}, {0, -1, 0}, 20, allLayers, 18, 4.0f},
         {"child collider of a body", {25, 0, 0}, {0, 0, 1}, 20, allLayers, 19, 4.5f},
+        {"origin inside a body's collider", {25, 0, 5}, {0, 0, 1}, 20, allLayers, 20, 6.5f},
         {"static mesh below", {0, 0, -20}, {0, -1, 0}, 20, allLayers, 900, 10.0f},
         {"direction need not be unit", {0, 0, 0}, {0, 0, 7}, 20, allLayers, 10, 4.5f},
         {"nothing behind", {0, 0, 0}, {0, 0, -1}, 20, allLayers, std::nullopt, 0},
@@ -117,11 +119,26 @@ TEST_F(RayCastWorld, TeleportedBodyTakesItsCollidersAlong) {
     Body& body = *sim.bodies().front();
     body.setPose({{30, 0, 0}, glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))});
     // The child 5 m ahead now sits 5 m to the right (+x) of the body.
-    EXPECT_FALSE(sim.rayCast({25, 0, 0}, {0, 0, 1}, 20));
+    EXPECT_FALSE(sim.rayCast({25, 0, 0}, {0, 0, 1}, 10));
     const auto hit = sim.rayCast({35, 0, -10}, {0, 0, 1}, 20);
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->userId, 19u);
     EXPECT_NEAR(hit->distance, 9.5f, 0.02f);
+}
+
+TEST(RayCast, TriggerOnAMovingBodyIsHitWhereTheBodyIsNow) {
+    Simulation sim{{0.0f, 0.0f, 0.0f}};
+    Body& body = sim.createBody({});
+    ShapeDef sensor = ShapeDef::sphere(0.5f);
+    sensor.trigger = true;
+    sensor.userId = 5;
+    sim.createShape(sensor, &body);
+    body.setVelocity({0, 0, 5});
+    testworld::run(sim, 1.0f);
+    const auto hit = sim.rayCast({0, 0, -10}, {0, 0, 1}, 30);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->userId, 5u);
+    EXPECT_NEAR(hit->point.z, body.pose().position.z - 0.5f, 0.02f);
 }
 
 } // namespace

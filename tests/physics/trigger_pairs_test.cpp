@@ -56,8 +56,12 @@ TEST_F(TriggerWorld, BodyPassingThroughStaticTriggerIsPresentOnlyWhileInside) {
     EXPECT_EQ(changes, 2);
     for (std::size_t i = 0; i < present.size(); ++i) {
         const float z = zAtStart[i];
-        if (z > 8.55f && z < 11.45f) EXPECT_TRUE(present[i]) << "z " << z;
-        if (z < 8.45f || z > 11.55f) EXPECT_FALSE(present[i]) << "z " << z;
+        if (z > 8.55f && z < 11.45f) {
+            EXPECT_TRUE(present[i]) << "z " << z;
+        }
+        if (z < 8.45f || z > 11.55f) {
+            EXPECT_FALSE(present[i]) << "z " << z;
+        }
     }
 }
 
@@ -145,9 +149,10 @@ TEST_F(TriggerWorld, TriggerOnABodyMeetsStaticTriggersAndSolidsButNotItsOwnBody)
     const auto& pairs = sim.triggerPairs();
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         EXPECT_LT(pairs[i].a->id(), pairs[i].b->id());
-        if (i > 0)
+        if (i > 0) {
             EXPECT_TRUE(pairs[i - 1].a->id() < pairs[i].a->id() ||
                         (pairs[i - 1].a->id() == pairs[i].a->id() && pairs[i - 1].b->id() < pairs[i].b->id()));
+        }
     }
 }
 
@@ -164,6 +169,21 @@ TEST_F(TriggerWorld, TriggerFollowsItsBodyWhenTeleported) {
     car.setPose({{20, 0, 0}, glm::quat(1, 0, 0, 0)});
     sim.step();
     EXPECT_TRUE(reported(1, 11));
+}
+
+TEST_F(TriggerWorld, KinematicBodyIsSeenByAStaticTrigger) {
+    staticBox({10, 0, 0}, {1, 1, 1}, 1, true);
+    BodyDef def;
+    def.kinematic = true;
+    Body& platform = sim.createBody(def);
+    ShapeDef solid = ShapeDef::box(glm::vec3(0.5f));
+    solid.userId = 2;
+    sim.createShape(solid, &platform);
+    sim.step();
+    EXPECT_FALSE(reported(1, 2));
+    platform.setPose({{10, 0, 0}, glm::quat(1, 0, 0, 0)});
+    sim.step();
+    EXPECT_TRUE(reported(1, 2));
 }
 
 TEST_F(TriggerWorld, DestroyedShapeLeavesNoPair) {

@@ -1,0 +1,44 @@
+// Time to load a scene file: a generated scene of N prefab cars with references and bindings, read,
+// checked and built beside the running scene, then switched in (wake-up and start included).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "app/session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path writeContent(int cars) {
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-bench-scenes-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    fs::create_directories(dir / "prefabs");
+    std::ofstream(dir / "prefabs/car.json") << R"({"name": "Car", "components": [{"type": "ScenarioProbe"}],
+        "children": [{"name": "Label", "components": [{"type": "TextLabel", "text": "car"}]},
+                     {"name": "Press", "components": [{"type": "Button", "onClick": [{"target": "Car", "call": "Ping"}]}]}]})";
+    std::ofstream scene(dir / "scenes/city.json");
+    scene << R"({"name": "City", "objects": [)";
+    for (int i = 0; i < cars; ++i)
+        scene << (i ? "," : "") << R"({"prefab": "car", "name": "Car)" << i << R"(", "position": [)" << i << R"(, 0, 0]})";
+    scene << "]}";
+    return dir;
+}
+
+void sceneLoad(benchmark::State& state) {
+    const fs::path dir = writeContent(static_cast<int>(state.range(0)));
+    app::Session session(dir);
+    session.world().log().setEcho(false);
+    session.readContent();
+    const engine::SceneEntry entry = session.loader().entryForFile(dir / "scenes/city.json");
+    for (auto _ : state) session.loadNow(entry);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    fs::remove_all(dir);
+}
+
+} // namespace
+
+BENCHMARK(sceneLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

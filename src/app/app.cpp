@@ -1,0 +1,143 @@
+#include "app/app.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "app/ads_commands.h"
+#include "app/scenario_runner.h"
+#include "app/session.h"
+#include "platform/data_paths.h"
+#include "platform/log_rotation.h"
+#include "platform/sqlite_store.h"
+
+namespace app {
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> logFile;
+    std::optional<std::string> scene;
+    std::optional<std::string> scenario;
+    std::string contentDir;
+};
+
+std::string defaultContentDir() {
+    std::error_code ec;
+    if (std::filesystem::is_directory("content", ec)) return "content";
+    return std::string(CITYDRIVE_SOURCE_DIR) + "/content";
+}
+
+// Returns the exit code when the run ends here (help, version, a bad option).
+std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
+    CLI::App cli{"citydrive: a 3D city driving game", "citydrive"};
+    o.contentDir = defaultContentDir();
+    cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
+    cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
+    auto* frames = cli.add_option("--frames", o.frames, "Headless: run N frames, then exit")
+                      ->check(CLI::NonNegativeNumber)
+                      ->type_name("N");
+    cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")->type_name("DIR");
+    cli.add_option("--log", o.logFile, "Write the log to FILE (default: $XDG_STATE_HOME/citydrive/citydrive.log)")->type_name("FILE");
+    cli.add_option("--scene", o.scene, "Start in this scene: a name, a build index or a scene file")->type_name("SCENE");
+    cli.add_option("--scenario", o.scenario, "Headless: run the scenario script FILE (- for standard input)")
+        ->type_name("FILE")
+        ->excludes(frames);
+    cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")->capture_default_str()->type_name("DIR");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) return cli.exit(e, out, err); // --help, --version
+        err << "citydrive: " << e.what() << "\nRun 'citydrive --help' to see the options.\n";
+        return kExitUsage;
+    }
+    if (!o.headless) {
+        err << "citydrive: there is no game window yet; run it headless, e.g. 'citydrive --headless --frames 100'\n";
+        return kExitNoWindow;
+    }
+    if (!o.frames && !o.scenario) {
+        err << "citydrive: a headless run needs --frames N or --scenario FILE\n";
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+// The log file: --log, or the state folder's citydrive.log with the previous runs' logs kept.
+void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
+    std::filesystem::path file;
+    if (o.logFile) {
+        file = *o.logFile;
+    } else if (paths) {
+        file = paths->state / "citydrive.log";
+        std::error_code ec;
+        std::filesystem::create_directories(paths->state, ec);
+        if (std::string problem = platform::rotateLogs(file); !problem.empty()) err << "citydrive: " << problem << '\n';
+    } else {
+        return;
+    }
+    if (!log.openFile(file.string())) err << "citydrive: cannot write the log " << file.string() << "; going on without it\n";
+}
+
+int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
+    ScenarioRunner runner(session, out);
+    addAdsCommands(runner);
+    if (file == "-") return runner.run(in);
+    std::ifstream script(file);
+    if (!script) {
+        err << "citydrive: cannot read the scenario " << file << '\n';
+        return kExitUsage;
+    }
+    return runner.run(script);
+}
+
+} // namespace
+
+int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    Options o;
+    if (auto done = parseOptions(argc, argv, o, out, err)) return *done;
+
+    std::optional<platform::DataPaths> paths;
+    try {
+        std::optional<std::filesystem::path> dataDir;
+        if (o.dataDir) dataDir = *o.dataDir;
+        paths = platform::resolveDataPaths(platform::readEnvironment(), dataDir);
+    } catch (const platform::PathError& e) {
+        err << "citydrive: " << e.what() << '\n';
+        return kExitFiles;
+    }
+
+    Session session(o.contentDir);
+    engine::Log& log = session.world().log();
+    openLog(o, paths ? &*paths : nullptr, log, err);
+    try {
+        session.setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
+    } catch (const std::exception& e) {
+        err << "citydrive: " << e.what() << '\n';
+        log.error(e.what());
+        return kExitFiles;
+    }
+
+    try {
+        session.readContent();
+        if (o.scene) session.loadNow(session.sceneEntry(*o.scene));
+        else if (!o.scenario && !session.world().scenes().buildList().empty())
+            session.loadNow(session.world().scenes().buildList().front());
+    } catch (const std::exception& e) {
+        log.error(e.what());
+        return kExitRefused;
+    }
+
+    int code = kExitOk;
+    if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
+    else
+        for (int i = 0; i < *o.frames; ++i) session.frame();
+    session.flushStore();
+    return code;
+}
+
+} // namespace app

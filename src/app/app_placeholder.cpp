@@ -1,1 +1,0 @@
-int citydrive_app_placeholder = 0;

@@ -1,0 +1,19 @@
+#include "app/registration.h"
+
+#include "app/scenario_probe.h"
+#include "physics/register.h"
+#include "render/register.h"
+#include "state/register.h"
+#include "ui/register.h"
+
+namespace app {
+
+void registerComponentKinds(engine::ComponentRegistry& registry) {
+    ui::registerKinds(registry);
+    render::registerKinds(registry);
+    physics::registerKinds(registry);
+    registerStateKinds(registry);
+    registry.add<ScenarioProbe>();
+}
+
+} // namespace app

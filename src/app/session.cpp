@@ -1,0 +1,90 @@
+#include "app/session.h"
+
+#include <charconv>
+#include <fmt/format.h>
+
+#include "app/registration.h"
+#include "platform/ads/ads_config.h"
+
+namespace app {
+
+Session::Session(std::filesystem::path contentDir)
+    : assets_(engine::AssetCatalogue::scan(contentDir)), contentDir_(contentDir), loader_(contentDir, assets_) {
+    registerComponentKinds(registry_);
+    world_.provide(registry_);
+    world_.provide(assets_);
+    world_.provide(clips_);
+    world_.provide(gui_);
+    world_.setGuiHooks([this] { gui_.beginPass(); }, [this] { gui_.endPass(); });
+    physics_ = physics::PhysicsSystem::install(world_);
+}
+
+void Session::readContent() {
+    for (const std::string& clip : assets_.names(engine::AssetKind::AudioClip)) {
+        const std::filesystem::path& file = *assets_.find(engine::AssetKind::AudioClip, clip);
+        const std::optional<float> seconds = engine::wavSeconds(file);
+        if (!seconds) world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {} (only .wav "
+                                                       "lengths are), so it counts as playing for no time", clip, file.generic_string()));
+        clips_.add(clip, seconds.value_or(0.0f));
+    }
+
+    const std::filesystem::path adsFile = contentDir_ / "config" / "ads.json";
+    std::error_code ec;
+    if (std::filesystem::exists(adsFile, ec)) {
+        platform::AdsConfig config = platform::loadAdsConfig(adsFile.generic_string());
+        adIds_ = config.ids;
+        ads_ = std::make_unique<platform::TestAdNetwork>(config);
+        world_.provide<platform::AdsSdk>(*ads_);
+        world_.provide(adIds_);
+        addAfterFrame([this] {
+            ads_->advanceTo(world_.time().unscaledTime());
+            ads_->waitIdle();
+        });
+    }
+    loader_.install(world_);
+}
+
+Session::~Session() { flushStore(); }
+
+void Session::setStore(std::unique_ptr<engine::PreferenceStore> store) {
+    flushStore();
+    world_.setPrefs(store.get());
+    store_ = std::move(store);
+}
+
+void Session::flushStore() {
+    if (!store_) return;
+    try {
+        store_->flush();
+    } catch (const std::exception& e) {
+        world_.log().error(fmt::format("the saved game could not be written: {}", e.what()));
+    }
+}
+
+void Session::frame() {
+    world_.frame(kFrameTime);
+    for (auto& step : afterFrame_) step();
+}
+
+engine::SceneEntry Session::sceneEntry(std::string_view target) const {
+    const std::vector<engine::SceneEntry>& list = loader_.buildList();
+    int index = 0;
+    const char* end = target.data() + target.size();
+    if (auto [p, ec] = std::from_chars(target.data(), end, index); ec == std::errc() && p == end) {
+        if (index >= 0 && static_cast<std::size_t>(index) < list.size()) return list[static_cast<std::size_t>(index)];
+        throw engine::SceneError(fmt::format("no scene number {}: the build list has {} scenes", index, list.size()));
+    }
+    for (const engine::SceneEntry& e : list)
+        if (e.name == target) return e;
+    const bool looksLikeFile = target.find('/') != std::string_view::npos ||
+                               std::filesystem::path(target).extension() == ".json";
+    if (looksLikeFile) return loader_.entryForFile(std::filesystem::path(target));
+    throw engine::SceneError(fmt::format("no scene named '{}' in the build list (a scene file needs a '/' or .json)", target));
+}
+
+void Session::loadNow(const engine::SceneEntry& entry) {
+    std::string error;
+    if (!world_.switchScene(entry, &error)) throw engine::SceneError(error);
+}
+
+} // namespace app

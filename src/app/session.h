@@ -1,0 +1,68 @@
+// A world set up the way the game runs it: the component registry, the content's assets and
+// scenes, the preference store, the immediate-mode GUI, clip lengths and the test ad network.
+// The headless loop and the scenario runner both drive one of these.
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/asset_catalogue.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "engine/scene_loader.h"
+#include "physics/physics_system.h"
+#include "platform/ads/test_ad_network.h"
+#include "ui/immediate_gui.h"
+
+namespace app {
+
+class Session {
+public:
+    static constexpr float kFrameTime = 1.0f / 60.0f; // headless runs repeat exactly
+
+    // Registers the component kinds and provides the services; reads no content yet.
+    explicit Session(std::filesystem::path contentDir);
+    // Reads the build list and the ads configuration. Throws engine::SceneError for a bad build
+    // list, engine::EngineError for a bad ads configuration.
+    void readContent();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    engine::World& world() { return world_; }
+    engine::ComponentRegistry& registry() { return registry_; }
+    engine::SceneLoader& loader() { return loader_; }
+    platform::TestAdNetwork* ads() { return ads_.get(); }
+
+    // Flushes the store in use and puts this one in its place.
+    void setStore(std::unique_ptr<engine::PreferenceStore> store);
+    engine::PreferenceStore* store() { return store_.get(); }
+    void flushStore();
+
+    // One frame at the fixed frame time, then what must follow every frame (the ad network's clock).
+    void frame();
+    void addAfterFrame(std::function<void()> step) { afterFrame_.push_back(std::move(step)); }
+
+    // A scene by name, by build index, or by the path of its file; throws engine::SceneError.
+    engine::SceneEntry sceneEntry(std::string_view nameIndexOrPath) const;
+    // Switches now (wake-up and start have run when it returns); throws engine::SceneError.
+    void loadNow(const engine::SceneEntry& entry);
+
+private:
+    engine::ComponentRegistry registry_;
+    engine::AssetCatalogue assets_;
+    engine::AudioClips clips_;
+    ui::ImmediateGui gui_;
+    std::unique_ptr<platform::TestAdNetwork> ads_;
+    platform::AdIdentifiers adIds_;
+    std::unique_ptr<engine::PreferenceStore> store_;
+    std::filesystem::path contentDir_;
+    engine::SceneLoader loader_;
+    std::vector<std::function<void()>> afterFrame_;
+    engine::World world_; // after the services, so it goes before them
+    std::unique_ptr<physics::PhysicsSystem> physics_; // holds on to the world, so goes first
+};
+
+} // namespace app

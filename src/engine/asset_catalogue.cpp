@@ -1,0 +1,115 @@
+#include "engine/asset_catalogue.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+constexpr std::array kKinds{AssetKind::Mesh, AssetKind::Material, AssetKind::Texture, AssetKind::AudioClip};
+
+std::string lowered(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+} // namespace
+
+const char* AssetCatalogue::folder(AssetKind kind) {
+    switch (kind) {
+    case AssetKind::Mesh: return "models";
+    case AssetKind::Material: return "materials";
+    case AssetKind::Texture: return "textures";
+    case AssetKind::AudioClip: return "audio";
+    }
+    return "";
+}
+
+const std::vector<std::string>& AssetCatalogue::extensions(AssetKind kind) {
+    static const std::vector<std::string> mesh{".glb", ".gltf"}, material{".json"},
+        texture{".png", ".jpg", ".jpeg", ".tga"}, audio{".wav", ".ogg", ".mp3", ".flac"};
+    switch (kind) {
+    case AssetKind::Mesh: return mesh;
+    case AssetKind::Material: return material;
+    case AssetKind::Texture: return texture;
+    case AssetKind::AudioClip: return audio;
+    }
+    return mesh;
+}
+
+const std::vector<std::string>& AssetCatalogue::primitiveMeshes() {
+    static const std::vector<std::string> names{"box", "cube", "plane", "quad", "sphere", "cylinder", "capsule"};
+    return names;
+}
+
+bool AssetCatalogue::isPrimitiveMesh(std::string_view name) {
+    const auto& p = primitiveMeshes();
+    return std::find(p.begin(), p.end(), name) != p.end();
+}
+
+AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
+    AssetCatalogue out;
+    for (const std::string& name : primitiveMeshes()) out.add(AssetKind::Mesh, name, "primitive:" + name);
+    for (AssetKind kind : kKinds) {
+        const std::filesystem::path dir = contentDir / folder(kind);
+        std::error_code ec;
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        const auto& exts = extensions(kind);
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+            if (!entry.is_regular_file(ec)) continue;
+            const std::string ext = lowered(entry.path().extension().string());
+            if (std::find(exts.begin(), exts.end(), ext) != exts.end())
+                out.add(kind, entry.path().stem().string(), entry.path());
+        }
+    }
+    return out;
+}
+
+void AssetCatalogue::add(AssetKind kind, std::string name, std::filesystem::path file) {
+    files_[{kind, std::move(name)}] = std::move(file);
+}
+
+const std::filesystem::path* AssetCatalogue::find(AssetKind kind, std::string_view name) const {
+    auto it = files_.find(std::pair<AssetKind, std::string>(kind, std::string(name)));
+    return it == files_.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> AssetCatalogue::names(AssetKind kind) const {
+    std::vector<std::string> out;
+    for (const auto& [key, file] : files_)
+        if (key.first == kind) out.push_back(key.second);
+    return out;
+}
+
+std::optional<float> wavSeconds(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    auto u32 = [&](std::uint32_t& v) {
+        unsigned char b[4];
+        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
+        v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+        return true;
+    };
+    char tag[4];
+    std::uint32_t size = 0;
+    if (!in.read(tag, 4) || std::string_view(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
+        std::string_view(tag, 4) != "WAVE")
+        return std::nullopt;
+    std::uint32_t byteRate = 0;
+    for (int chunks = 0; chunks < 64 && in.read(tag, 4) && u32(size); ++chunks) {
+        const std::string_view id(tag, 4);
+        if (id == "fmt " && size >= 16) {
+            std::uint32_t formatAndChannels = 0, sampleRate = 0;
+            if (!u32(formatAndChannels) || !u32(sampleRate) || !u32(byteRate)) return std::nullopt;
+            in.seekg(size - 12 + (size & 1), std::ios::cur);
+        } else if (id == "data") {
+            if (byteRate == 0) return std::nullopt;
+            return static_cast<float>(static_cast<double>(size) / byteRate);
+        } else {
+            in.seekg(size + (size & 1), std::ios::cur);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace engine

@@ -1,0 +1,105 @@
+// The command line: exit codes for bad options and runs that cannot start, a headless run of an
+// empty world and of a scene, the default log with the previous runs' logs kept.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+
+#include "app/app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TempDir {
+    fs::path path = fs::temp_directory_path() / ("citydrive-app-" + std::to_string(::getpid()));
+    TempDir() { fs::create_directories(path); }
+    ~TempDir() { fs::remove_all(path); }
+};
+
+struct AppRun {
+    int code;
+    std::string out, err;
+};
+
+AppRun runApp(std::vector<std::string> args, const std::string& stdinText = "") {
+    args.insert(args.begin(), "citydrive");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in(stdinText);
+    std::ostringstream out, err;
+    const int code = app::runApp(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// The built program, for what only a real process shows (its environment, its exit status).
+int runBinary(const std::string& envAndArgs) {
+    const int status = std::system((envAndArgs.substr(0, envAndArgs.find('|')) + " " + CITYDRIVE_BINARY + " " +
+                                    envAndArgs.substr(envAndArgs.find('|') + 1) + " >/dev/null 2>&1")
+                                       .c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(App, OptionsThatEndTheRunBeforeItStarts) {
+    TempDir t;
+    const std::string data = (t.path / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* says;
+    } cases[] = {
+        {{"--bogus"}, 2, "The following argument was not expected: --bogus"},
+        {{"--headless", "--frames", "-3"}, 2, "--frames"},
+        {{"--headless", "--frames", "ten"}, 2, "--frames"},
+        {{"--headless", "--frames", "5", "--scenario", "x.scn"}, 2, "excludes"},
+        {{"--headless", "--data-dir", data}, 2, "a headless run needs --frames N or --scenario FILE"},
+        {{"--frames", "10"}, 4, "there is no game window yet; run it headless"},
+        {{"--headless", "--data-dir", data, "--log", (t.path / "l.log").string(), "--scenario", "/no/such.scn"}, 2,
+         "cannot read the scenario /no/such.scn"},
+    };
+    for (const Case& c : cases) {
+        const AppRun r = runApp(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args[0] << " " << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(runApp({"--version"}).out, std::string("citydrive ") + CITYDRIVE_VERSION + "\n");
+    EXPECT_EQ(runApp({"--help"}).code, 0);
+}
+
+TEST(App, HeadlessRunsOfAnEmptyWorldAndOfAScene) {
+    TempDir t;
+    const std::string common = "--headless --data-dir " + (t.path / "data").string() + " --log " + (t.path / "l.log").string();
+    EXPECT_EQ(runBinary("|" + common + " --frames 100 --content " + (t.path / "nothing").string()), 0);
+    EXPECT_EQ(runBinary("|" + common + " --frames 100 --scene " + CITYDRIVE_SOURCE_DIR + "/tests/fixtures/scenes/controls.json"), 0);
+    EXPECT_EQ(runBinary("|" + common + " --frames 1 --scene Nowhere"), 3);
+    std::ifstream log(t.path / "l.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("no scene named 'Nowhere'"), std::string::npos) << text.str();
+}
+
+TEST(App, ScenarioFromStandardInputAgainstAStartScene) {
+    TempDir t;
+    const AppRun r = runApp({"--headless", "--data-dir", (t.path / "data").string(), "--log", (t.path / "l.log").string(),
+                             "--content", std::string(CITYDRIVE_SOURCE_DIR) + "/tests/fixtures/content", "--scene",
+                             "Empty", "--scenario", "-"},
+                            "expect scene == Empty\nexpect pref Nothing == 0\n");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "ok line 1: scene == \"Empty\"\nok line 2: pref Nothing == 0\n");
+}
+
+TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {
+    TempDir t;
+    const std::string run = "XDG_STATE_HOME=" + t.path.string() + "/state|--headless --frames 1 --data-dir " +
+                            (t.path / "data").string() + " --content " + (t.path / "nothing").string();
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(runBinary(run), 0);
+    const fs::path dir = t.path / "state/citydrive";
+    for (const char* name : {"citydrive.log", "citydrive.log.1", "citydrive.log.2", "citydrive.log.3"})
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / "citydrive.log.4"));
+}
