@@ -3,6 +3,11 @@
 
 #include <cstdio>
 
+#include <filesystem>
+
+#include "ai/register.h"
+#include "engine/asset_catalogue.h"
+#include "engine/scene_loader.h"
 #include "physics/physics_system.h"
 #include "support/ai_circuit.h"
 #include "support/game_world.h"
@@ -45,27 +50,38 @@ private:
     float lapClock_ = 0.0f;
 };
 
+// The fixture scene content/scenes/test_circuit.json, loaded the way the game loads scenes.
 struct CircuitWorld {
     testing_support::GameWorld game;
     std::unique_ptr<physics::PhysicsSystem> physics = physics::PhysicsSystem::install(game.world);
+    std::filesystem::path content = std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
+    engine::AssetCatalogue assets = engine::AssetCatalogue::scan(content);
+    engine::SceneLoader loader{content, assets};
+    std::vector<CarPropEngine*> cars;
     std::vector<CarWatch*> watches;
 
-    explicit CircuitWorld(int cars) {
-        game.load("TestCircuit", [this, cars](engine::World& w) {
-            auto circuit = ai_support::buildCircuit(w);
-            for (int i = 0; i < cars; ++i) {
-                auto& car = ai_support::buildAiCar(w, "IA" + std::to_string(i + 1), ai_support::gridSlot(i), 0, circuit.path);
-                watches.push_back(&w.createObject("Watch" + std::to_string(i + 1)).addComponent<CarWatch>(car));
-            }
-            w.createObject("Laps").addComponent<AIPositionController>();
-        });
+    CircuitWorld() {
+        registerAiKinds(game.registry);
+        loader.install(game.world);
+        std::string error;
+        if (!game.world.switchScene(loader.entryForFile(content / "scenes/test_circuit.json"), &error))
+            throw std::runtime_error(error);
+        for (int i = 1; i <= 4; ++i) {
+            auto car = game.world.find("IA" + std::to_string(i));
+            if (!car) throw std::runtime_error("no car IA" + std::to_string(i));
+            cars.push_back(car->getComponent<CarPropEngine>().get());
+            watches.push_back(&game.world.createObject("Watch" + std::to_string(i)).addComponent<CarWatch>(*cars.back()));
+        }
     }
 };
 
 } // namespace
 
 TEST(AiCircuit, EveryCarLapsTheCircuitWithFewRespawnsOverThreeMinutes) {
-    CircuitWorld c(4);
+    CircuitWorld c;
+    ASSERT_EQ(c.cars.size(), 4u);
+    auto laps = c.game.world.findObjectOfType<AIPositionController>();
+    ASSERT_TRUE(laps);
     c.game.seconds(180);
     for (std::size_t i = 0; i < c.watches.size(); ++i) {
         const CarWatch& w = *c.watches[i];
@@ -73,5 +89,7 @@ TEST(AiCircuit, EveryCarLapsTheCircuitWithFewRespawnsOverThreeMinutes) {
                     w.offCircuitSeconds, w.respawns, w.slowestLapSeconds);
         EXPECT_GE(w.laps, 2) << "IA" << i + 1;
         EXPECT_LE(w.respawns, 2) << "IA" << i + 1;
+        EXPECT_LT(w.offCircuitSeconds, 30.0f) << "IA" << i + 1;
     }
+    EXPECT_EQ(laps->currentAILap, c.watches[0]->laps) << "the scene's lap counter follows the first car";
 }

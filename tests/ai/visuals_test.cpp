@@ -112,7 +112,9 @@ TEST(AiUVScroller, OffsetIsTheGameClockTimesSpeedTimesTheRates) {
         const glm::vec2 held = renderer.textureOffset(0, property);
         w.runFrames(30, 1.0f / 60.0f);
         EXPECT_EQ(renderer.textureOffset(0, property), held) << "a paused clock holds the texture";
-        if (r.scrollSpeed == 0) EXPECT_EQ(held, glm::vec2(0, 0));
+        if (r.scrollSpeed == 0) {
+            EXPECT_EQ(held, glm::vec2(0, 0));
+        }
     }
 }
 
@@ -127,7 +129,7 @@ struct NamesInWorld : engine::FieldContext {
         throw engine::FieldError("no object '" + std::string(path) + "'");
     }
     void checkAsset(engine::AssetKind, std::string_view) override {}
-    void checkCall(engine::SceneObject&, std::string_view, bool) override {}
+    void checkCall(engine::SceneObject&, std::string_view, std::optional<int>) override {}
 };
 
 } // namespace
