@@ -350,6 +350,21 @@ struct PhysicsSystem::Impl {
         forgetDestroyed();
     }
 
+    // Before a ray cast: only the colliders that changed since the last sync, so a physics tick
+    // full of sensor rays does not walk every body and wheel of the scene once per ray.
+    void syncShapesForRays() {
+        if (world.structureRevision() != seenStructure) {
+            syncIn();
+            return;
+        }
+        for (auto& [id, s] : shapes) {
+            ShapeCollider* c = s.component.get();
+            if (!c) continue;
+            const bool movedStatic = s.shape && !s.shape->body() && s.transformRevision != c->object().transform().revision();
+            if (c->revision() != s.colliderRevision || movedStatic) syncShape(s);
+        }
+    }
+
     // Serial order is creation order, so every sync walks the scene the same way each run.
     void forgetDestroyed() {
         for (auto it = shapes.begin(); it != shapes.end();) {
@@ -434,7 +449,7 @@ void PhysicsSystem::overlaps(std::vector<engine::ContactPair>& out) {
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
                                                  engine::LayerMask mask) const {
-    impl_->syncIn(); // so colliders switched on or off since the last step count
+    impl_->syncShapesForRays(); // so colliders switched on or off since the last step count
     auto hit = impl_->sim.rayCast(origin, direction, length, mask.bits);
     if (!hit) return std::nullopt;
     engine::Collider* c = impl_->colliderOf(hit->userId);
