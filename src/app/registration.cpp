@@ -1,6 +1,8 @@
 #include "app/registration.h"
 
 #include "app/scenario_probe.h"
+#include "garage/car_control_register.h"
+#include "missions/register.h"
 #include "physics/register.h"
 #include "render/register.h"
 #include "state/register.h"
@@ -13,6 +15,8 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     render::registerKinds(registry);
     physics::registerKinds(registry);
     registerStateKinds(registry);
+    registerMissionsKinds(registry);
+    registerCarControlKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
