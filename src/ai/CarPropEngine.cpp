@@ -106,7 +106,11 @@ void CarPropEngine::triggerEnter(engine::Collider& other) {
         if (auto body = object().getComponent<physics::RigidBody>()) body->drag = originalDrag;
     }
     if (o.compareTag("BrakeZone") && !circuitOut) {
-        if (auto limiter = o.getComponent<MaxSpeedLimiter>()) maxSpeed = limiter->maxSpeedLimit;
+        if (auto limiter = o.getComponent<MaxSpeedLimiter>())
+            maxSpeed = limiter->maxSpeedLimit;
+        else
+            log().warning("speed zone '" + o.path() + "' has no MaxSpeedLimiter: top speed of '" + object().path() +
+                          "' left unchanged");
     }
 }
 

@@ -12,8 +12,10 @@ public:
 
     static constexpr float kSphereRadius = 0.3f;
 
-    // The editor's gizmo pass; nothing else calls it.
+    // The gizmo drawing. The engine has no separate gizmo pass: the debug drawing, rebuilt every
+    // frame and shown only on the debug key, is where gizmos live, so the path draws each tick.
     void drawGizmos();
+    void tick() override { drawGizmos(); }
 
     static void describe(engine::ComponentType<Pathh>& t) { t.field("lineColor", &Pathh::lineColor); }
 

@@ -21,7 +21,7 @@ TEST(AiPathDrawing, AClosedChainOfLinesWithASphereAtEveryWaypoint) {
         auto& pathh = root.addComponent<Pathh>();
         pathh.lineColor = {0.2f, 0.4f, 0.6f, 1};
         for (const glm::vec3& p : r.points) w.createObject("P", &root).transform().setPosition(p);
-        pathh.drawGizmos();
+        w.runFrames(1); // drawn with every frame's debug drawing
         const auto& lines = w.debugDraw().lines();
         ASSERT_EQ(lines.size(), r.lines.size()) << r.points.size() << " waypoints";
         for (std::size_t i = 0; i < lines.size(); ++i) {

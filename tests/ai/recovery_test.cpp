@@ -115,6 +115,14 @@ TEST(AiRecovery, CircuitAndSpeedZoneContactsSetTheTopSpeedAndDrag) {
     }
 }
 
+TEST(AiRecovery, ASpeedZoneWithoutItsLimiterIsNamedAndChangesNothing) {
+    RecoveryWorld r;
+    auto& bare = ai_support::addBox(r.ai.world, "BareZone", {0, -50, 0}, {1, 1, 1}, 0, true, "BrakeZone");
+    r.car->triggerEnter(*bare.getComponent<physics::BoxCollider>());
+    EXPECT_EQ(r.car->maxSpeed, 100.0f);
+    EXPECT_TRUE(r.ai.world.log().contains("speed zone 'BareZone' has no MaxSpeedLimiter: top speed of 'IA1' left unchanged"));
+}
+
 TEST(AiRecovery, ASpeedZoneOfZeroWithholdsTheMotor) {
     RecoveryWorld r;
     r.volumes["BrakeZone"]->object().getComponent<MaxSpeedLimiter>()->maxSpeedLimit = 0;
