@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "ai/register.h"
 #include "app/scenario_probe.h"
 #include "garage/car_control_register.h"
 #include "missions/register.h"
@@ -17,6 +18,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerStateKinds(registry);
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
+    registerAiKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
