@@ -135,88 +135,119 @@ void CarPropEngine::triggerStay(engine::Collider& other) {
 
 // ---- the physics-tick steps
 
-void CarPropEngine::Sensors() {
-    const engine::Transform& t = transform();
-    const glm::vec3 forward = t.forward();
-    const glm::vec3 up = t.up();
-    const glm::vec3 sensorStart = t.position() + forward * frontSensorPosition.z + up * frontSensorPosition.y;
-    isBraking = false;
-    avoiding = false;
-    float avoidMultiplier = 0.0f;
+// One call of the sensors: the car's axes, the two origins and the ray casts.
+struct CarPropEngine::SensorPass {
+    CarPropEngine& car;
+    physics::PhysicsSystem* system;
+    glm::vec3 forward, up, rightOrigin, leftOrigin;
+    float avoidMultiplier = 0.0f; // the fraction of the steering limit to swerve by; left is negative
 
-    auto* system = world().findService<physics::PhysicsSystem>();
-    auto cast = [&](const glm::vec3& origin, const glm::vec3& direction, float length) {
-        SensorHit result;
-        if (!system) return result;
-        auto hit = system->raycast(origin, direction, length, layerMask);
-        if (!hit || !hit->collider) return result;
-        result.seen = classify(*hit->collider);
-        result.point = hit->point;
-        result.normal = hit->normal;
-        return result;
-    };
-    auto turned = [&](float degrees) { return glm::angleAxis(glm::radians(degrees), up) * forward; };
-    auto brakeTest = [&](const glm::vec3& origin, const glm::vec3& point) {
-        if (!isDrivingBackwards && currentSpeed > kSlowSpeed && glm::distance(origin, point) < sensorLength / 3.0f)
-            isBraking = true;
-    };
     struct Ray {
         glm::vec3 direction;
         float length;
-        bool brakes;
-        float leftShare; // what an obstacle adds on the left side
+        bool brakes;      // whether a near obstacle on this ray asks for the brakes
+        float leftShare;  // what an obstacle seen by this ray adds on the left side
     };
 
-    const glm::vec3 rightOrigin = sensorStart + t.right() * frontSideSensorPosition;
-    const Ray rightRays[3] = {{forward, sensorLength, true, 0.0f},
-                              {turned(frontSensorAngle), sensorLength, true, 0.0f},
-                              {turned(5.0f * frontSensorAngle), 0.25f * sensorLength, false, 0.0f}};
-    for (const Ray& ray : rightRays) {
-        const SensorHit hit = cast(rightOrigin, ray.direction, ray.length);
-        if (hit.seen == Seen::Nothing) continue;
-        if (hit.seen == Seen::Terrain) {
-            avoiding = false;
-            avoidMultiplier = 0.0f;
-        } else if (hit.seen == Seen::Obstacle) {
-            debugDraw().line(rightOrigin, hit.point, kSensorLineColour);
-            avoidMultiplier = -0.2f;
-            avoiding = true;
-            if (ray.brakes) brakeTest(rightOrigin, hit.point);
-        }
-        break;
+    explicit SensorPass(CarPropEngine& c) : car(c), system(c.world().findService<physics::PhysicsSystem>()) {
+        const engine::Transform& t = c.transform();
+        forward = t.forward();
+        up = t.up();
+        const glm::vec3 start = t.position() + forward * c.frontSensorPosition.z + up * c.frontSensorPosition.y;
+        rightOrigin = start + t.right() * c.frontSideSensorPosition;
+        leftOrigin = rightOrigin - t.right() * c.frontSideSensorPosition * 2.0f;
     }
 
-    const glm::vec3 leftOrigin = rightOrigin - t.right() * frontSideSensorPosition * 2.0f;
-    const Ray leftRays[3] = {{forward, sensorLength, true, 0.2f},
-                             {turned(-frontSensorAngle), sensorLength, true, 0.2f},
-                             {turned(-5.0f * frontSensorAngle), 0.25f * sensorLength, false, 0.25f}};
-    for (const Ray& ray : leftRays) {
-        const SensorHit hit = cast(leftOrigin, ray.direction, ray.length);
-        if (hit.seen == Seen::Nothing) continue;
-        if (hit.seen == Seen::Terrain) {
-            avoiding = false;
-        } else if (hit.seen == Seen::Obstacle) {
-            debugDraw().line(leftOrigin, hit.point, kSensorLineColour);
-            avoiding = true;
-            avoidMultiplier += ray.leftShare;
-            if (ray.brakes) brakeTest(leftOrigin, hit.point);
-        }
-        break;
+    glm::vec3 turned(float degrees) const { return glm::angleAxis(glm::radians(degrees), up) * forward; }
+
+    SensorHit cast(const glm::vec3& origin, const glm::vec3& direction, float length) const {
+        SensorHit result;
+        if (!system) return result;
+        auto hit = system->raycast(origin, direction, length, car.layerMask);
+        if (!hit || !hit->collider) return result;
+        return {classify(*hit->collider), hit->point, hit->normal};
     }
 
-    // The last straight ray looks from the left origin again and has the final word.
-    const SensorHit last = cast(leftOrigin, forward, sensorLength);
-    if (last.seen == Seen::Terrain) {
-        avoiding = false;
-        return;
+    void brakeTest(const glm::vec3& origin, const glm::vec3& point) const {
+        if (!car.isDrivingBackwards && car.currentSpeed > kSlowSpeed &&
+            glm::distance(origin, point) < car.sensorLength / 3.0f)
+            car.isBraking = true;
     }
-    if (last.seen == Seen::Obstacle) {
-        debugDraw().line(leftOrigin, last.point, kSensorLineColour);
-        avoiding = true;
-        avoidMultiplier = last.normal.x < 0.0f ? -0.5f : 0.5f;
-        brakeTest(leftOrigin, last.point);
+
+    void obstacle(const glm::vec3& origin, const glm::vec3& point) const {
+        car.debugDraw().line(origin, point, kSensorLineColour);
+        car.avoiding = true;
     }
-    if (avoiding) targetSteerAngle = avoidMultiplier * maxSteerAngle;
+
+    // Casts the side's rays in turn until one hits something; that one decides the side.
+    template <class Decide>
+    void side(const glm::vec3& origin, const Ray (&rays)[3], Decide decide) {
+        for (const Ray& ray : rays) {
+            const SensorHit hit = cast(origin, ray.direction, ray.length);
+            if (hit.seen == Seen::Nothing) continue;
+            decide(ray, hit);
+            return;
+        }
+    }
+
+    void rightSide() {
+        const float length = car.sensorLength, angle = car.frontSensorAngle;
+        const Ray rays[3] = {{forward, length, true, 0.0f},
+                             {turned(angle), length, true, 0.0f},
+                             {turned(5.0f * angle), 0.25f * length, false, 0.0f}};
+        side(rightOrigin, rays, [&](const Ray& ray, const SensorHit& hit) {
+            if (hit.seen == Seen::Terrain) {
+                car.avoiding = false;
+                avoidMultiplier = 0.0f;
+            } else if (hit.seen == Seen::Obstacle) {
+                obstacle(rightOrigin, hit.point);
+                avoidMultiplier = -0.2f;
+                if (ray.brakes) brakeTest(rightOrigin, hit.point);
+            }
+        });
+    }
+
+    void leftSide() {
+        const float length = car.sensorLength, angle = car.frontSensorAngle;
+        const Ray rays[3] = {{forward, length, true, 0.2f},
+                             {turned(-angle), length, true, 0.2f},
+                             {turned(-5.0f * angle), 0.25f * length, false, 0.25f}};
+        side(leftOrigin, rays, [&](const Ray& ray, const SensorHit& hit) {
+            if (hit.seen == Seen::Terrain) {
+                car.avoiding = false;
+            } else if (hit.seen == Seen::Obstacle) {
+                obstacle(leftOrigin, hit.point);
+                avoidMultiplier += ray.leftShare;
+                if (ray.brakes) brakeTest(leftOrigin, hit.point);
+            }
+        });
+    }
+
+    // The last straight ray looks from the left origin again and has the final word; false when
+    // terrain ends the pass without a steering target.
+    bool lastRay() {
+        const SensorHit last = cast(leftOrigin, forward, car.sensorLength);
+        if (last.seen == Seen::Terrain) {
+            car.avoiding = false;
+            return false;
+        }
+        if (last.seen == Seen::Obstacle) {
+            obstacle(leftOrigin, last.point);
+            avoidMultiplier = last.normal.x < 0.0f ? -0.5f : 0.5f;
+            brakeTest(leftOrigin, last.point);
+        }
+        return true;
+    }
+};
+
+void CarPropEngine::Sensors() {
+    SensorPass pass(*this);
+    isBraking = false;
+    avoiding = false;
+    pass.rightSide();
+    pass.leftSide();
+    if (!pass.lastRay()) return;
+    if (avoiding) targetSteerAngle = pass.avoidMultiplier * maxSteerAngle;
 }
 
 void CarPropEngine::ApplySteer() {

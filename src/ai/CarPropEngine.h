@@ -115,6 +115,7 @@ public:
 
 private:
     friend struct CarPropEngineAccess; // tests drive single steps with chosen speeds
+    struct SensorPass;
 
     void Sensors();
     void ApplySteer();
