@@ -350,12 +350,19 @@ struct PhysicsSystem::Impl {
         forgetDestroyed();
     }
 
-    // Before a ray cast: only the colliders that changed since the last sync, so a physics tick
-    // full of sensor rays does not walk every body and wheel of the scene once per ray.
+    // Before a ray cast: only the bodies moved and the colliders changed since the last sync, so
+    // a physics tick full of sensor rays does not walk every body and wheel once per ray.
     void syncShapesForRays() {
         if (world.structureRevision() != seenStructure) {
             syncIn();
             return;
+        }
+        for (std::uint64_t id : order) { // bodies put somewhere else since the last step
+            BodyRec& r = bodies[id];
+            RigidBody* rb = r.component.get();
+            if (!rb || !r.body || rb->object().transform().revision() == r.writtenRevision) continue;
+            r.body->setPose(worldPoseOf(rb->object()));
+            r.writtenRevision = rb->object().transform().revision();
         }
         for (auto& [id, s] : shapes) {
             ShapeCollider* c = s.component.get();

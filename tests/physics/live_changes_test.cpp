@@ -81,6 +81,16 @@ TEST(LiveChanges, RayCastsSeeCollidersSwitchedOrMovedSinceTheLastCast) {
     auto hit = system->raycast({0, 0, 0}, {0, 0, 1}, 20);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 14.5f, 1e-3f);
+    auto& crate = world.createObject("Crate");
+    crate.addComponent<physics::RigidBody>().useGravity = false;
+    crate.addComponent<physics::BoxCollider>();
+    crate.transform().setPosition({0, 0, 40});
+    world.runFrames(2);
+    crate.transform().setPosition({0, 0, 3}); // put there, no step since
+    hit = system->raycast({0, 0, 0}, {0, 0, 1}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->object(), &crate);
+    crate.transform().setPosition({0, 0, 40});
     auto& late = world.createObject("Late");
     late.transform().setPosition({0, 0, 5});
     late.addComponent<physics::BoxCollider>();
