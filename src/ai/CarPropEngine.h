@@ -110,7 +110,13 @@ public:
             .field("controlsEnabled", &CarPropEngine::controlsEnabled)
             .field("layerMask", &CarPropEngine::layerMask)
             .field("Radius", &CarPropEngine::Radius)
-            .field("mitiempo", &CarPropEngine::mitiempo);
+            .field("mitiempo", &CarPropEngine::mitiempo)
+            // Taken at start; declared so that scenarios and dumps can read them.
+            .field("thisScene", &CarPropEngine::thisScene)
+            .field("originalDrag", &CarPropEngine::originalDrag)
+            .field("originalMaxSpeed", &CarPropEngine::originalMaxSpeed)
+            .field("originalSteerAngle", &CarPropEngine::originalSteerAngle)
+            .field("currentPosition", &CarPropEngine::currentPosition);
     }
 
 private:
