@@ -80,6 +80,11 @@ struct CircuitWorld {
 TEST(AiCircuit, EveryCarLapsTheCircuitWithFewRespawnsOverThreeMinutes) {
     CircuitWorld c;
     ASSERT_EQ(c.cars.size(), 4u);
+    for (CarPropEngine* car : c.cars) { // each copy of the prefab drives its own wheels
+        EXPECT_EQ(car->wheelFL->object().parent(), &car->object());
+        EXPECT_EQ(car->wheels[3]->parent(), &car->object());
+        EXPECT_EQ(car->path.get(), c.game.world.find("Path").get());
+    }
     auto laps = c.game.world.findObjectOfType<AIPositionController>();
     ASSERT_TRUE(laps);
     c.game.seconds(180);
