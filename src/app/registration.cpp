@@ -3,6 +3,7 @@
 #include "ai/register.h"
 #include "app/scenario_probe.h"
 #include "garage/car_control_register.h"
+#include "garage/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
 #include "render/register.h"
@@ -18,6 +19,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerStateKinds(registry);
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
+    registerGarageKinds(registry);
     registerAiKinds(registry);
     registry.add<ScenarioProbe>();
 }
