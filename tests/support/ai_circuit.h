@@ -71,22 +71,25 @@ inline CarPropEngine& buildAiCar(engine::World& w, const std::string& name, glm:
     rb.mass = tuning.mass;
     rb.drag = tuning.drag;
     auto& shape = car.addComponent<physics::BoxCollider>();
-    shape.size = {1.8f, 0.8f, 4.2f};
-    shape.center = {0, 0.3f, 0};
+    shape.size = {1.76f, 1.2f, 4.7f};
+    shape.center = {0, 0.21f, -0.05f};
     auto& look = w.createObject("Body", &car);
-    look.addComponent<render::MeshRenderer>().mesh.name = "box";
+    look.transform().setLocalPosition({0, -kPivotHeight, 0});
+    look.addComponent<render::MeshRenderer>().mesh.name = "ai_sedan_body";
 
     auto& driver = car.addComponent<CarPropEngine>();
-    const glm::vec3 mounts[4] = {{-0.8f, 0, 1.3f}, {0.8f, 0, 1.3f}, {-0.8f, 0, -1.3f}, {0.8f, 0, -1.3f}};
+    const glm::vec3 mounts[4] = {{-0.83f, 0, 1.35f}, {0.83f, 0, 1.35f}, {-0.83f, 0, -1.35f}, {0.83f, 0, -1.35f}};
     const char* corners[4] = {"FL", "FR", "RL", "RR"};
     engine::Handle<physics::PhysicsWheel>* slots[4] = {&driver.wheelFL, &driver.wheelFR, &driver.wheelRL, &driver.wheelRR};
     for (int i = 0; i < 4; ++i) {
         auto& wheelObject = w.createObject(std::string("Wheel") + corners[i], &car);
         wheelObject.transform().setLocalPosition(mounts[i]);
-        *slots[i] = engine::Handle<physics::PhysicsWheel>(&wheelObject.addComponent<physics::PhysicsWheel>());
+        auto& physicsWheel = wheelObject.addComponent<physics::PhysicsWheel>();
+        physicsWheel.radius = 0.33f;
+        *slots[i] = engine::Handle<physics::PhysicsWheel>(&physicsWheel);
         auto& visible = w.createObject(std::string("Mesh") + corners[i], &car);
-        visible.transform().setLocalPosition(mounts[i] - glm::vec3(0, 0.25f, 0));
-        visible.addComponent<render::MeshRenderer>().mesh.name = "cylinder";
+        visible.transform().setLocalPosition(mounts[i] - glm::vec3(0, 0.27f, 0));
+        visible.addComponent<render::MeshRenderer>().mesh.name = "ai_sedan_wheel";
         visible.addComponent<GeneralRotation>();
         driver.wheels.push_back(visible.handle());
     }
