@@ -110,6 +110,8 @@ TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
 }
 
 TEST(WindowInput, AGamepadPluggedInWhileRunningSteersDrivesAndGoesBack) {
+    // Tests share one virtual display, so this window may not have the focus SDL wants for pads.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     WindowWorld w;
     OPEN_WINDOW_OR_SKIP(w);
     w.draw(1);
