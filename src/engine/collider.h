@@ -21,16 +21,24 @@ public:
     // is never taken for one that goes on.
     std::uint32_t contactEpoch() const { return contactEpoch_; }
 
+    // Changes on every switch of the collider on or off and on every edit of its shape, so a
+    // simulation mirroring it knows to look again.
+    unsigned revision() const { return revision_; }
+    void changed() { ++revision_; }
+
     // Derived colliders that override these call them too.
     void onActiveChanged(bool active) override {
         if (!active) ++contactEpoch_;
+        ++revision_;
     }
     void onEnabledChanged(bool enabled) override {
         if (!enabled) ++contactEpoch_;
+        ++revision_;
     }
 
 private:
     std::uint32_t contactEpoch_ = 0;
+    unsigned revision_ = 0;
 };
 
 } // namespace engine

@@ -4,7 +4,7 @@
 
 #include "garage/paint.h"
 #include "garage/scene_lists.h"
-#include "garage/upgrade_keys.h"
+#include "garage/garage_numbers.h"
 #include "state/save_keys.h"
 
 CambioMateriales::CambioMateriales(engine::PreferenceStore& store, engine::Log& log,

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "garage/upgrade_keys.h"
+#include "garage/garage_numbers.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "garage/scene_lists.h"
-#include "garage/upgrade_keys.h"
+#include "garage/garage_numbers.h"
 #include "state/save_keys.h"
 
 void Mejorando::start() {

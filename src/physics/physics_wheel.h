@@ -34,15 +34,6 @@ public:
     void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
 
     engine::SceneObject* bodyObject() const override;
-    void onActiveChanged(bool active) override {
-        Collider::onActiveChanged(active);
-        ++revision_;
-    }
-    void onEnabledChanged(bool enabled) override {
-        Collider::onEnabledChanged(enabled);
-        ++revision_;
-    }
-    unsigned revision() const { return revision_; }
 
     static void describe(engine::ComponentType<PhysicsWheel>& t) {
         t.field("radius", &PhysicsWheel::radius)
@@ -62,7 +53,6 @@ private:
     float rpm_ = 0.0f;
     bool grounded_ = false;
     float forwardSlip_ = 0.0f, sidewaysSlip_ = 0.0f;
-    unsigned revision_ = 0;
     bool simulated_ = false;
     glm::vec3 posePosition_{0.0f};
     glm::quat poseRotation_{1.0f, 0.0f, 0.0f, 0.0f};

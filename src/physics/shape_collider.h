@@ -10,25 +10,11 @@ public:
     glm::vec3 center{0.0f};
 
     engine::SceneObject* bodyObject() const override;
-    void onActiveChanged(bool active) override {
-        Collider::onActiveChanged(active);
-        ++revision_;
-    }
-    void onEnabledChanged(bool enabled) override {
-        Collider::onEnabledChanged(enabled);
-        ++revision_;
-    }
-    // Bumped when the shape must be rebuilt in the simulation.
-    unsigned revision() const { return revision_; }
-    void changed() { ++revision_; }
 
     template <class T>
     static void describeShared(engine::ComponentType<T>& t) {
         t.field("isTrigger", &engine::Collider::isTrigger).field("center", &ShapeCollider::center);
     }
-
-private:
-    unsigned revision_ = 0;
 };
 
 } // namespace physics
