@@ -1,0 +1,408 @@
+#!/usr/bin/env python3
+"""Generates the city scene "Ciudad" (content/scenes/city.json) and its road graph
+(content/scenes/city_roads.json): a street grid inside a ring road, blocks with kerbs and
+buildings, a park and a plaza, lamp posts and trees, the player's car and HUD, and the eleven
+missions. Fixed seed: running it again writes the same files, so hand edits belong here.
+
+Usage: tools/make_city.py [--out DIR]   (DIR defaults to content/scenes beside this tool)
+"""
+import argparse
+import json
+import math
+import os
+import random
+
+SEED = 1107
+LINES = 9                 # street lines each way; the outer two are the ring road
+PITCH = 150.0             # metres between street centre lines
+HALF = PITCH * (LINES - 1) / 2   # 600: the ring road's centre line
+RING_WIDTH = 16.0
+STREET_WIDTH = 12.0
+RING_SPEED = 22.0         # m/s the autopilot may drive on the ring road
+STREET_SPEED = 16.0
+LANE_OFFSET = 2.5         # keep right of the centre line by this much
+KERB_HEIGHT = 0.15
+SIDEWALK = 5.0
+PARK_BLOCK = (3, 4)       # block (column, row): x from line 3 to 4, z from line 4 to 5
+PLAZA_BLOCK = (4, 3)
+START = (0.0, -375.0, 0.0)  # x, z, yaw of Coche1
+
+
+def line(i):
+    return -HALF + PITCH * i
+
+
+def mid(m):
+    return line(m) + PITCH / 2
+
+
+def width(i):
+    return RING_WIDTH if i in (0, LINES - 1) else STREET_WIDTH
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def obj(name, position=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = [r2(v) for v in position]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(mesh="box"):
+    return {"type": "MeshRenderer", "mesh": mesh}
+
+
+def box_collider(size=(1, 1, 1), trigger=False, center=None):
+    c = {"type": "BoxCollider", "size": [r2(v) for v in size]}
+    if trigger:
+        c["isTrigger"] = True
+    if center is not None:
+        c["center"] = [r2(v) for v in center]
+    return c
+
+
+def solid_box(name, centre, size, tag=None, mesh="box"):
+    o = obj(name, centre, [box_collider(), renderer(mesh)], scale=[r2(v) for v in size])
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+# ---------------------------------------------------------------- ground, roads, blocks
+
+def ground():
+    extent = 2 * HALF + 200
+    return [solid_box("Suelo", (0, -0.5, 0), (extent, 1, extent), tag="Terrain")]
+
+
+def roads():
+    """Visible road strips over the ground (the ground is what the wheels roll on)."""
+    out = []
+    length = 2 * HALF + RING_WIDTH
+    for i in range(LINES):
+        w = width(i)
+        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer()], scale=[w, 0.02, length]))
+        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer()], scale=[length, 0.02, w]))
+    for i in range(LINES):
+        for j in range(LINES):
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer()],
+                           scale=[width(i), 0.02, width(j)]))
+    return out
+
+
+def block_bounds(bi, bj):
+    x0 = line(bi) + width(bi) / 2
+    x1 = line(bi + 1) - width(bi + 1) / 2
+    z0 = line(bj) + width(bj) / 2
+    z1 = line(bj + 1) - width(bj + 1) / 2
+    return x0, x1, z0, z1
+
+
+def kerb(bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    return solid_box(f"Acera{bi}_{bj}", ((x0 + x1) / 2, KERB_HEIGHT / 2, (z0 + z1) / 2),
+                     (x1 - x0, KERB_HEIGHT, z1 - z0), tag="Terrain")
+
+
+def buildings(rng, bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    x0, x1, z0, z1 = x0 + SIDEWALK, x1 - SIDEWALK, z0 + SIDEWALK, z1 - SIDEWALK
+    lots = 3
+    lw, ld = (x1 - x0) / lots, (z1 - z0) / lots
+    out = []
+    centre_dist = math.hypot((x0 + x1) / 2, (z0 + z1) / 2) / HALF
+    for a in range(lots):
+        for b in range(lots):
+            if rng.random() < 0.2:
+                continue  # an empty lot: a car park
+            w = lw * rng.uniform(0.6, 0.9)
+            d = ld * rng.uniform(0.6, 0.9)
+            tall = 70 - 50 * min(centre_dist, 1.0)
+            h = rng.uniform(8, tall)
+            cx = x0 + lw * (a + 0.5)
+            cz = z0 + ld * (b + 0.5)
+            out.append(solid_box(f"Edificio{bi}_{bj}_{a}{b}", (cx, KERB_HEIGHT + h / 2, cz), (w, h, d)))
+    return out
+
+
+def lamp(name, x, z):
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.3, 6, 0.3), center=(0, 3, 0))], children=[
+        obj("Poste", (0, 3, 0), [renderer("cylinder")], scale=[0.2, 3, 0.2]),
+        obj("Luz", (0, 6.2, 0), [renderer("sphere")], scale=[0.6, 0.6, 0.6]),
+    ])
+
+
+def lamps(bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    inset = 1.2
+    out = []
+    for k, f in enumerate((0.3, 0.7)):
+        x = x0 + (x1 - x0) * f
+        z = z0 + (z1 - z0) * f
+        out.append(lamp(f"Farola{bi}_{bj}_S{k}", x, z0 + inset))
+        out.append(lamp(f"Farola{bi}_{bj}_N{k}", x, z1 - inset))
+        out.append(lamp(f"Farola{bi}_{bj}_O{k}", x0 + inset, z))
+        out.append(lamp(f"Farola{bi}_{bj}_E{k}", x1 - inset, z))
+    return out
+
+
+def tree(name, x, z, rng):
+    h = rng.uniform(4, 7)
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.6, h, 0.6), center=(0, h / 2, 0))], children=[
+        obj("Tronco", (0, h / 2, 0), [renderer("cylinder")], scale=[0.5, h / 2, 0.5]),
+        obj("Copa", (0, h + 1, 0), [renderer("sphere")], scale=[3.5, 3, 3.5]),
+    ])
+
+
+def park(rng):
+    bi, bj = PARK_BLOCK
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    out = [obj("Parque", ((x0 + x1) / 2, KERB_HEIGHT + 0.01, (z0 + z1) / 2), [renderer()],
+               scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)])]
+    for k in range(40):
+        x = rng.uniform(x0 + 8, x1 - 8)
+        z = rng.uniform(z0 + 8, z1 - 8)
+        out.append(tree(f"Arbol{k}", x, z, rng))
+    out.append(solid_box("Estanque", ((x0 + x1) / 2, KERB_HEIGHT + 0.2, (z0 + z1) / 2), (20, 0.4, 14), mesh="cylinder"))
+    return out
+
+
+def plaza(rng):
+    bi, bj = PLAZA_BLOCK
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    out = [obj("Plaza", (cx, KERB_HEIGHT + 0.01, cz), [renderer()], scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)]),
+           solid_box("Fuente", (cx, KERB_HEIGHT + 0.6, cz), (12, 1.2, 12), mesh="cylinder"),
+           solid_box("Monumento", (cx, KERB_HEIGHT + 5, cz), (2, 10, 2))]
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        out.append(tree(f"ArbolPlaza{k}", cx + 40 * math.cos(a), cz + 40 * math.sin(a), rng))
+    return out
+
+
+def barriers():
+    """Walls along the ring road's outer edge: nothing leaves the map."""
+    at = HALF + RING_WIDTH / 2 + 0.5
+    length = 2 * at + 1
+    return [solid_box("BarreraNorte", (0, 0.6, at), (length, 1.2, 0.5), tag="CircuitBarrier"),
+            solid_box("BarreraSur", (0, 0.6, -at), (length, 1.2, 0.5), tag="CircuitBarrier"),
+            solid_box("BarreraEste", (at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier"),
+            solid_box("BarreraOeste", (-at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier")]
+
+
+# ---------------------------------------------------------------- missions
+
+def v_street(i, m):
+    """A point on the north-south street of line i, halfway along block row m."""
+    return (line(i), mid(m))
+
+
+def h_street(m, j):
+    """A point on the east-west street of line j, halfway along block column m."""
+    return (mid(m), line(j))
+
+
+# number, controller, timed, time limit, reward, description, zone, objectives (1 or 2)
+MISSIONS = [
+    (0, "Mision", True, 60.0, 150, "Deliver the pizza to the fire station before it gets cold",
+     v_street(4, 2), [h_street(5, 5)]),
+    (1, "Mision", False, 0.0, 200, "Pick up your cousin at the west gate of the ring road",
+     h_street(2, 3), [v_street(0, 6)]),
+    (2, "Mision", True, 120.0, 400, "Grab the camera at the studio, then race to the stadium for the match",
+     v_street(6, 4), [h_street(6, 6), v_street(8, 1)]),
+    (3, "Mision", True, 90.0, 300, "A patient needs medicine: take it to the clinic across town",
+     h_street(4, 1), [v_street(2, 5)]),
+    (4, "Misioness", False, 0.0, 250, "The bakery's van is back: drive it to the north depot",
+     v_street(2, 2), [h_street(1, 8)]),
+    (5, "Mision", True, 90.0, 300, "The mayor is late for the opening of the new library",
+     h_street(6, 2), [v_street(4, 7)]),
+    (6, "Mision", True, 150.0, 500, "Collect the wedding cake, then bring it to the church in the south",
+     v_street(5, 6), [h_street(2, 6), v_street(1, 1)]),
+    (7, "Mision", False, 0.0, 200, "Return the lost dog to its owner on the east side",
+     h_street(0, 4), [v_street(7, 3)]),
+    (8, "Misioness", True, 120.0, 450, "A storm is coming: bring the tools to the harbour on the south road",
+     v_street(3, 7), [h_street(7, 0)]),
+    (9, "Mision", True, 90.0, 300, "The band forgot their guitars: bring them to the concert hall",
+     h_street(5, 2), [v_street(6, 7)]),
+    (10, "Mision", True, 150.0, 600, "Pick up the judge at the court, then take her to the airport road",
+     v_street(1, 4), [h_street(3, 7), h_street(7, 4)]),
+]
+
+
+def marker_children(height):
+    return [obj("Columna", (0, height / 2, 0), [renderer("cylinder")], scale=[0.8, height / 2, 0.8]),
+            obj("Suelo", (0, -0.95, 0), [renderer("cylinder")], scale=[9, 0.02, 9])]
+
+
+def zone(number, kind, timed, limit, description, point, first, second):
+    fields = {"type": kind, "CountDownText": {"ref": "CuentaAtras"}, "Descripcion": description,
+              "objetivo": {"ref": first}, "cuentatras": limit, "MisionDeTiempo": timed,
+              "Boton": {"ref": f"BotonMision{number}"}, "NumeroDeLaMision": number,
+              "SonidoFallida": {"ref": "SonidoFallida"}}
+    if second:
+        fields["_SegundaMision"] = {"ref": second}
+    return obj(f"Zona{number}", (point[0], 1, point[1]),
+               [box_collider((11, 4, 11), trigger=True), renderer("sphere"), fields],
+               children=marker_children(5), tag="Mision")
+
+
+def objective(name, point, reward):
+    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere"), {"type": "Objetivos"}]
+    if reward is not None:
+        comps.append({"type": "ConseguirMonedas", "recompensa": reward})
+    return obj(name, (point[0], 1, point[1]), comps, children=marker_children(8),
+               tag="ObjetivoMision", active=False)
+
+
+def missions():
+    out = []
+    for number, kind, timed, limit, reward, text, zone_at, targets in MISSIONS:
+        first = f"Objetivo{number}"
+        second = f"Objetivo{number}b" if len(targets) == 2 else None
+        out.append(zone(number, kind, timed, limit, text, zone_at, first, second))
+        # With two objectives the first only leads on; the second pays.
+        out.append(objective(first, targets[0], None if second else reward))
+        if second:
+            out.append(objective(second, targets[1], reward))
+    return out
+
+
+def mission_points():
+    pts = []
+    for m in MISSIONS:
+        pts.append((f"Zona{m[0]}", m[6]))
+        for k, t in enumerate(m[7]):
+            pts.append((f"Objetivo{m[0]}{'b' if k else ''}", t))
+    pts.append(("Coche1", (START[0], START[1])))
+    return pts
+
+
+def check_spacing():
+    pts = mission_points()
+    for a in range(len(pts)):
+        for b in range(a + 1, len(pts)):
+            d = math.dist(pts[a][1], pts[b][1])
+            if d < 40:
+                raise SystemExit(f"make_city: {pts[a][0]} and {pts[b][0]} are only {d:.0f} m apart")
+
+
+# ---------------------------------------------------------------- player and HUD
+
+def player_car():
+    slots = {f"mis{m[0]}": {"ref": f"Zona{m[0]}"} for m in MISSIONS if m[1] == "Mision"}
+    gm = {"type": "GuardarMisiones"}
+    gm.update(slots)
+    return {"prefab": "car", "name": "Coche1", "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
+            "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm],
+            "children": [obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"}],
+                             rotation=[14, 0, 0])]}
+
+
+def label(name, text="", size=40, **extra):
+    return obj(name, None, [{"type": "TextLabel", "text": text, "fontSize": size}], **extra)
+
+
+def button(name, caption, on_click=None, active=True):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    o = obj(name, None, [b], children=[label("Texto", caption, 30)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def hud():
+    children = [
+        label("Descripcion", "", 80, tag="Descripcion"),
+        label("CuentaAtras", "", 60),
+        label("Velocidad", "", 40),
+        obj("Dinero", None, [{"type": "TextLabel", "text": "0$", "fontSize": 40},
+                             {"type": "DineroActual", "botonBonificado": {"ref": "BotonBonificado"}}]),
+        button("BotonBonificado", "+200", [{"target": "Dinero", "call": "MostrarBonif"}]),
+        obj("MonedasGanadas", None, [{"type": "TextLabel", "text": "", "fontSize": 60},
+                                     {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
+                                      "Copa": {"ref": "Copa"}}]),
+        obj("Copa", None, [{"type": "Image"}], active=False),
+        label("MisionFallida", "", 80),
+        button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}]),
+    ]
+    for m in MISSIONS:
+        number, kind = m[0], m[1]
+        # The second controller does not bind its button itself: the scene does.
+        click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
+        children.append(button(f"BotonMision{number}", "", click, active=False))
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
+            obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
+                              "_misionfallida": {"ref": "MisionFallida"}}]),
+            obj("SonidoFallida", None, [{"type": "AudioSource"}])]
+
+
+# ---------------------------------------------------------------- road graph
+
+def road_graph():
+    nodes, edges = [], []
+    index = {}
+    for i in range(LINES):
+        for j in range(LINES):
+            index[(i, j)] = len(nodes)
+            nodes.append([line(i), line(j)])
+    ring = {0, LINES - 1}
+    for i in range(LINES):
+        for j in range(LINES):
+            if i + 1 < LINES:  # east along the street of line j
+                edges.append([index[(i, j)], index[(i + 1, j)], RING_SPEED if j in ring else STREET_SPEED])
+            if j + 1 < LINES:  # north along the street of line i
+                edges.append([index[(i, j)], index[(i, j + 1)], RING_SPEED if i in ring else STREET_SPEED])
+    return {"scene": "Ciudad", "laneOffset": LANE_OFFSET, "nodes": nodes, "edges": edges}
+
+
+# ---------------------------------------------------------------- output
+
+def scene():
+    rng = random.Random(SEED)
+    objects = ground() + roads()
+    for bi in range(LINES - 1):
+        for bj in range(LINES - 1):
+            objects.append(kerb(bi, bj))
+            if (bi, bj) not in (PARK_BLOCK, PLAZA_BLOCK):
+                objects += buildings(rng, bi, bj)
+            objects += lamps(bi, bj)
+    objects += park(rng) + plaza(rng) + barriers()
+    objects.append(player_car())
+    objects += hud()
+    objects += missions()
+    return {"name": "Ciudad", "objects": objects}
+
+
+def write_scene(path, data):
+    """One object per line: small diffs when the layout changes."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{\n "name": %s,\n "objects": [\n' % json.dumps(data["name"]))
+        rows = [json.dumps(o, separators=(", ", ": ")) for o in data["objects"]]
+        f.write(",\n".join("  " + r for r in rows))
+        f.write("\n ]\n}\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description="Writes the city scene and its road graph.")
+    ap.add_argument("--out", default=os.path.join(here, "..", "content", "scenes"))
+    args = ap.parse_args()
+    check_spacing()
+    write_scene(os.path.join(args.out, "city.json"), scene())
+    with open(os.path.join(args.out, "city_roads.json"), "w", encoding="utf-8") as f:
+        json.dump(road_graph(), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
