@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/ads_commands.h"
+#include "app/autopilot.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
 #include "platform/data_paths.h"
@@ -86,6 +87,7 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
     addAdsCommands(runner);
+    addAutopilotCommands(runner);
     if (file == "-") return runner.run(in);
     std::ifstream script(file);
     if (!script) {

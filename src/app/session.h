@@ -35,6 +35,7 @@ public:
     engine::ComponentRegistry& registry() { return registry_; }
     engine::SceneLoader& loader() { return loader_; }
     platform::TestAdNetwork* ads() { return ads_.get(); }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
 
     // Flushes the store in use and puts this one in its place.
     void setStore(std::unique_ptr<engine::PreferenceStore> store);
