@@ -172,10 +172,11 @@ bool inside(const engine::SceneObject& target, glm::vec3 p) {
 
 // A zone (it carries a mission controller) is reached by standing in it; an objective is reached
 // once the car has set it off (its flag, or it has gone).
+// A target switched off before that (a mission that timed out) is not reached.
 bool reached(const engine::Handle<engine::SceneObject>& target, const PlayerCar& car) {
-    if (!target || !target->activeInHierarchy()) return true;
+    if (!target) return true;
     if (auto goal = target->getComponent<Objetivos>(); goal && goal->completado) return true;
-    return inside(*target, car.object->transform().position());
+    return target->activeInHierarchy() && inside(*target, car.object->transform().position());
 }
 
 bool isZone(const engine::SceneObject& o) {
@@ -192,6 +193,7 @@ public:
         plan();
         while (!reached(target_, car_)) {
             if (elapsed_ >= limit_) fail("not reached");
+            if (!target_->activeInHierarchy()) fail("switched off before the car got there");
             step(nextAxes());
             if (!r_.world().findWithTag("Player")) throw ScenarioFailure("drive-to: the player's car is gone");
         }
