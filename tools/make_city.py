@@ -56,8 +56,11 @@ def obj(name, position=None, components=None, children=None, **extra):
     return o
 
 
-def renderer(mesh="box"):
-    return {"type": "MeshRenderer", "mesh": mesh}
+def renderer(mesh="box", materials=None):
+    r = {"type": "MeshRenderer", "mesh": mesh}
+    if materials:
+        r["materials"] = list(materials)
+    return r
 
 
 def box_collider(size=(1, 1, 1), trigger=False, center=None):
@@ -69,8 +72,8 @@ def box_collider(size=(1, 1, 1), trigger=False, center=None):
     return c
 
 
-def solid_box(name, centre, size, tag=None, mesh="box"):
-    o = obj(name, centre, [box_collider(), renderer(mesh)], scale=[r2(v) for v in size])
+def solid_box(name, centre, size, tag=None, mesh="box", materials=None):
+    o = obj(name, centre, [box_collider(), renderer(mesh, materials)], scale=[r2(v) for v in size])
     if tag:
         o["tag"] = tag
     return o
@@ -80,7 +83,7 @@ def solid_box(name, centre, size, tag=None, mesh="box"):
 
 def ground():
     extent = 2 * HALF + 200
-    return [solid_box("Suelo", (0, -0.5, 0), (extent, 1, extent), tag="Terrain")]
+    return [solid_box("Suelo", (0, -0.5, 0), (extent, 1, extent), tag="Terrain", materials=["grass"])]
 
 
 def roads():
@@ -89,11 +92,11 @@ def roads():
     length = 2 * HALF + RING_WIDTH
     for i in range(LINES):
         w = width(i)
-        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer()], scale=[w, 0.02, length]))
-        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer()], scale=[length, 0.02, w]))
+        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=["road"])], scale=[w, 0.02, length]))
+        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=["road"])], scale=[length, 0.02, w]))
     for i in range(LINES):
         for j in range(LINES):
-            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer()],
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
                            scale=[width(i), 0.02, width(j)]))
     return out
 
@@ -109,7 +112,7 @@ def block_bounds(bi, bj):
 def kerb(bi, bj):
     x0, x1, z0, z1 = block_bounds(bi, bj)
     return solid_box(f"Acera{bi}_{bj}", ((x0 + x1) / 2, KERB_HEIGHT / 2, (z0 + z1) / 2),
-                     (x1 - x0, KERB_HEIGHT, z1 - z0), tag="Terrain")
+                     (x1 - x0, KERB_HEIGHT, z1 - z0), tag="Terrain", materials=["sidewalk"])
 
 
 def buildings(rng, bi, bj):
@@ -129,15 +132,37 @@ def buildings(rng, bi, bj):
             h = rng.uniform(8, tall)
             cx = x0 + lw * (a + 0.5)
             cz = z0 + ld * (b + 0.5)
-            out.append(solid_box(f"Edificio{bi}_{bj}_{a}{b}", (cx, KERB_HEIGHT + h / 2, cz), (w, h, d)))
+            out.append(building(f"Edificio{bi}_{bj}_{a}{b}", rng, cx, cz, w, d, h))
     return out
 
 
-def lamp(name, x, z):
-    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.3, 6, 0.3), center=(0, 3, 0))], children=[
-        obj("Poste", (0, 3, 0), [renderer("cylinder")], scale=[0.2, 3, 0.2]),
-        obj("Luz", (0, 6.2, 0), [renderer("sphere")], scale=[0.6, 0.6, 0.6]),
-    ])
+# Content models: footprint x, height, footprint z, the facade slot a scene may vary.
+BUILDING_MODELS = [("building_shop", 12, 4.5, 10, None), ("building_house", 8, 6.5, 10, 0),
+                   ("building_low", 10, 9.5, 10, 0), ("building_apartment", 10, 15.5, 12, 0),
+                   ("building_mid", 12, 19.5, 12, 1), ("building_tall", 14, 31.5, 14, 1),
+                   ("building_tower", 16, 61.5, 16, 1)]
+FACADES = ["facade_stucco", "facade_brick", "facade_brick_light", "facade_office", "facade_glass"]
+ROOF_SLOTS = {"building_shop": ["facade_shop", "roof"], "building_house": ["facade_stucco", "roof"],
+              "building_low": ["facade_brick", "roof"], "building_apartment": ["facade_brick_light", "roof"],
+              "building_mid": ["facade_shop", "facade_office", "roof"],
+              "building_tall": ["facade_shop", "facade_glass", "roof"],
+              "building_tower": ["facade_shop", "facade_glass", "roof"]}
+
+
+def building(name, rng, cx, cz, w, d, h):
+    """The content model nearest in height, stretched to the lot; its collider is its footprint box."""
+    model, fx, fh, fz, facade = min(BUILDING_MODELS, key=lambda m: abs(m[2] - h))
+    slots = list(ROOF_SLOTS[model])
+    if facade is not None:
+        slots[facade] = rng.choice(FACADES)
+    o = obj(name, (cx, KERB_HEIGHT, cz), [box_collider((fx, fh, fz), center=(0, fh / 2, 0)), renderer(model, slots)],
+            scale=[r2(w / fx), r2(h / fh), r2(d / fz)])
+    return o
+
+
+def lamp(name, x, z, yaw=0):
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.36, 5.6, 0.36), center=(0, 2.8, 0)), renderer("lamp_post")],
+               rotation=[0, yaw, 0])
 
 
 def lamps(bi, bj):
@@ -147,31 +172,31 @@ def lamps(bi, bj):
     for k, f in enumerate((0.3, 0.7)):
         x = x0 + (x1 - x0) * f
         z = z0 + (z1 - z0) * f
-        out.append(lamp(f"Farola{bi}_{bj}_S{k}", x, z0 + inset))
-        out.append(lamp(f"Farola{bi}_{bj}_N{k}", x, z1 - inset))
-        out.append(lamp(f"Farola{bi}_{bj}_O{k}", x0 + inset, z))
-        out.append(lamp(f"Farola{bi}_{bj}_E{k}", x1 - inset, z))
+        # each lamp's arm reaches over the street it lights
+        out.append(lamp(f"Farola{bi}_{bj}_S{k}", x, z0 + inset, 180))
+        out.append(lamp(f"Farola{bi}_{bj}_N{k}", x, z1 - inset, 0))
+        out.append(lamp(f"Farola{bi}_{bj}_O{k}", x0 + inset, z, 270))
+        out.append(lamp(f"Farola{bi}_{bj}_E{k}", x1 - inset, z, 90))
     return out
 
 
 def tree(name, x, z, rng):
-    h = rng.uniform(4, 7)
-    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.6, h, 0.6), center=(0, h / 2, 0))], children=[
-        obj("Tronco", (0, h / 2, 0), [renderer("cylinder")], scale=[0.5, h / 2, 0.5]),
-        obj("Copa", (0, h + 1, 0), [renderer("sphere")], scale=[3.5, 3, 3.5]),
-    ])
+    size = rng.uniform(0.8, 1.5)
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.5, 4.8, 0.5), center=(0, 2.4, 0)), renderer("tree")],
+               rotation=[0, r2(rng.uniform(0, 360)), 0], scale=[r2(size)] * 3)
 
 
 def park(rng):
     bi, bj = PARK_BLOCK
     x0, x1, z0, z1 = block_bounds(bi, bj)
-    out = [obj("Parque", ((x0 + x1) / 2, KERB_HEIGHT + 0.01, (z0 + z1) / 2), [renderer()],
+    out = [obj("Parque", ((x0 + x1) / 2, KERB_HEIGHT + 0.01, (z0 + z1) / 2), [renderer(materials=["grass"])],
                scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)])]
     for k in range(40):
         x = rng.uniform(x0 + 8, x1 - 8)
         z = rng.uniform(z0 + 8, z1 - 8)
         out.append(tree(f"Arbol{k}", x, z, rng))
-    out.append(solid_box("Estanque", ((x0 + x1) / 2, KERB_HEIGHT + 0.2, (z0 + z1) / 2), (20, 0.4, 14), mesh="cylinder"))
+    out.append(solid_box("Estanque", ((x0 + x1) / 2, KERB_HEIGHT + 0.2, (z0 + z1) / 2), (20, 0.4, 14), mesh="cylinder",
+                         materials=["car_glass"]))
     return out
 
 
@@ -179,9 +204,10 @@ def plaza(rng):
     bi, bj = PLAZA_BLOCK
     x0, x1, z0, z1 = block_bounds(bi, bj)
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
-    out = [obj("Plaza", (cx, KERB_HEIGHT + 0.01, cz), [renderer()], scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)]),
-           solid_box("Fuente", (cx, KERB_HEIGHT + 0.6, cz), (12, 1.2, 12), mesh="cylinder"),
-           solid_box("Monumento", (cx, KERB_HEIGHT + 5, cz), (2, 10, 2))]
+    out = [obj("Plaza", (cx, KERB_HEIGHT + 0.01, cz), [renderer(materials=["plaza"])],
+               scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)]),
+           solid_box("Fuente", (cx, KERB_HEIGHT + 0.6, cz), (12, 1.2, 12), mesh="cylinder", materials=["sidewalk"]),
+           solid_box("Monumento", (cx, KERB_HEIGHT + 5, cz), (2, 10, 2), materials=["metal_dark"])]
     for k in range(12):
         a = 2 * math.pi * k / 12
         out.append(tree(f"ArbolPlaza{k}", cx + 40 * math.cos(a), cz + 40 * math.sin(a), rng))
@@ -192,10 +218,10 @@ def barriers():
     """Walls along the ring road's outer edge: nothing leaves the map."""
     at = HALF + RING_WIDTH / 2 + 0.5
     length = 2 * at + 1
-    return [solid_box("BarreraNorte", (0, 0.6, at), (length, 1.2, 0.5), tag="CircuitBarrier"),
-            solid_box("BarreraSur", (0, 0.6, -at), (length, 1.2, 0.5), tag="CircuitBarrier"),
-            solid_box("BarreraEste", (at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier"),
-            solid_box("BarreraOeste", (-at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier")]
+    return [solid_box("BarreraNorte", (0, 0.6, at), (length, 1.2, 0.5), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraSur", (0, 0.6, -at), (length, 1.2, 0.5), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraEste", (at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraOeste", (-at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier", materials=["barrier"])]
 
 
 # ---------------------------------------------------------------- missions
@@ -237,9 +263,9 @@ MISSIONS = [
 ]
 
 
-def marker_children(height):
-    return [obj("Columna", (0, height / 2, 0), [renderer("cylinder")], scale=[0.8, height / 2, 0.8]),
-            obj("Suelo", (0, -0.95, 0), [renderer("cylinder")], scale=[9, 0.02, 9])]
+def marker_children(material):
+    return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
+            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5])]
 
 
 def zone(number, kind, timed, limit, description, point, first, second):
@@ -250,15 +276,15 @@ def zone(number, kind, timed, limit, description, point, first, second):
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
-               [box_collider((11, 4, 11), trigger=True), renderer("sphere"), fields],
-               children=marker_children(5), tag="Mision")
+               [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
+               children=marker_children("marker_mission"), tag="Mision")
 
 
 def objective(name, point, reward):
-    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere"), {"type": "Objetivos"}]
+    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere", ["marker_objective"]), {"type": "Objetivos"}]
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
-    return obj(name, (point[0], 1, point[1]), comps, children=marker_children(8),
+    return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective"),
                tag="ObjetivoMision", active=False)
 
 
@@ -296,14 +322,34 @@ def check_spacing():
 
 # ---------------------------------------------------------------- player and HUD
 
-def player_car():
-    slots = {f"mis{m[0]}": {"ref": f"Zona{m[0]}"} for m in MISSIONS if m[1] == "Mision"}
+CAR_LOOKS = {
+    "Coche1": ("coche1", ["coche1_paint_0", "car_glass", "car_chrome", "car_lights", "car_trim"]),
+    "Coche2": ("coche2", ["car_trim", "coche2_paint_0", "car_glass", "car_chrome", "car_lights"]),
+}
+
+
+def player_car(name):
+    """The car prefab in a content model's body; both cars carry the mission record, and the city's
+    upgrades hide the one not selected before anything looks for the player."""
+    model, slots = CAR_LOOKS[name]
+    refs = {f"mis{m[0]}": {"ref": f"Zona{m[0]}"} for m in MISSIONS if m[1] == "Mision"}
     gm = {"type": "GuardarMisiones"}
-    gm.update(slots)
-    return {"prefab": "car", "name": "Coche1", "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
+    gm.update(refs)
+    wheels = [obj(w, None, children=[obj("Rueda", None, [renderer(f"{model}_wheel")])])
+              for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
+    body = obj("Body", (0, -0.63, 0), [renderer(f"{model}_body", slots)], scale=[1, 1, 1])
+    return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
             "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm],
-            "children": [obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"}],
-                             rotation=[14, 0, 0])]}
+            "children": [body] + wheels + [obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"}],
+                                               rotation=[14, 0, 0])]}
+
+
+def car_upgrades():
+    return obj("Mejoras", None, [{"type": "MejorasEnJuego",
+                                  "materiales1": [f"coche1_paint_{k}" for k in range(5)],
+                                  "materiales2": [f"coche2_paint_{k}" for k in range(5)],
+                                  "rend": [{"ref": "Coche1/Body"}, {"ref": "Coche2/Body"}],
+                                  "Coches": [{"ref": "Coche1"}, {"ref": "Coche2"}]}])
 
 
 def label(name, text="", size=40, **extra):
@@ -377,7 +423,7 @@ def scene():
                 objects += buildings(rng, bi, bj)
             objects += lamps(bi, bj)
     objects += park(rng) + plaza(rng) + barriers()
-    objects.append(player_car())
+    objects += [player_car("Coche1"), player_car("Coche2"), car_upgrades()]
     objects += hud()
     objects += missions()
     return {"name": "Ciudad", "objects": objects}
