@@ -1,8 +1,10 @@
 #include "app/registration.h"
 
 #include "app/scenario_probe.h"
+#include "frontend/register.h"
 #include "garage/car_control_register.h"
 #include "garage/register.h"
+#include "hud/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
 #include "render/register.h"
@@ -19,6 +21,8 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
     registerGarageKinds(registry);
+    registerHudKinds(registry);
+    registerFrontendKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
