@@ -338,10 +338,21 @@ def player_car(name):
     wheels = [obj(w, None, children=[obj("Rueda", None, [renderer(f"{model}_wheel")])])
               for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
     body = obj("Body", (0, -0.63, 0), [renderer(f"{model}_body", slots)], scale=[1, 1, 1])
+    camera = obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"},
+                                            {"type": "VistasCamara", "Dentro": {"ref": f"{name}/Dentro"},
+                                             "FueraL": {"ref": f"{name}/FueraL"}, "FueraC": {"ref": f"{name}/FueraC"}}],
+                 rotation=[14, 0, 0])
+    anchors = [obj("PosCam", (0, 0, 30), tag="PosCam"),
+               obj("Dentro", (0, 0.6, 0.2)),
+               obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
+               obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
-            "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm],
-            "children": [body] + wheels + [obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"}],
-                                               rotation=[14, 0, 0])]}
+            "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": True, "volume": 0.6},
+                           {"type": "EngineSound", "clip": "engine_loop"},
+                           {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
+                           {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
+                           {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}}],
+            "children": [body] + wheels + anchors + [camera]}
 
 
 def car_upgrades():
@@ -386,10 +397,100 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         children.append(button(f"BotonMision{number}", "", click, active=False))
+    children += minimap_controls() + panels()
     return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
-            obj("SonidoFallida", None, [{"type": "AudioSource"}])]
+            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+
+
+def rect(position, size):
+    return {"type": "Rect", "position": list(position), "size": list(size)}
+
+
+def ui_button(name, position, size, target, call, caption="", arg=None):
+    binding = {"target": target, "call": call}
+    if arg is not None:
+        binding["arg"] = arg
+    return obj(name, None, [rect(position, size), {"type": "Button", "onClick": [binding]}],
+               children=[label("Texto", caption, 24)] if caption else None)
+
+
+def ui_toggle(name, position, target, call):
+    return obj(name, None, [rect(position, (80, 40)), {"type": "Toggle", "isOn": True,
+                                                      "onValueChanged": [{"target": target, "call": call}]}])
+
+
+def minimap():
+    """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
+    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["marker_objective"])], scale=[4, 4, 4]),
+            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10]),
+            obj("CamaraMinimapa", (START[0], 100, START[1]),
+                [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap"},
+                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Orientacion"}},
+                 {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
+
+
+def minimap_controls():
+    return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
+            ui_toggle("Orientacion", (400, 120), "CamaraMinimapa", "Emparentar"),
+            ui_button("ZoomMas", (480, 120), (50, 40), "CamaraMinimapa", "AumentarRango", "+"),
+            ui_button("ZoomMenos", (540, 120), (50, 40), "CamaraMinimapa", "DisminuirRango", "-"),
+            ui_button("VistaMapa", (600, 120), (50, 40), "CamaraMinimapa", "GoToPosition", "Map"),
+            ui_button("Vista", (560, -300), (120, 60), "Coche1/Camara", "CambioDeCamara", "View")]
+
+
+def panels():
+    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    return [
+        ui_button("Pausar", (-580, 320), (80, 50), "UI", "Pausar", "||"),
+        ui_button("BotonAjustes", (-480, 320), (80, 50), "UI", "Opciones", "Settings"),
+        ui_button("BotonTutorial", (-380, 320), (80, 50), "UI", "Panel", "?"),
+        obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
+        obj("Ajustes", None, [rect((0, 0), (400, 200))], active=False, children=[
+            ui_toggle("ToggleMusica", (0, 40), "SonidoMusicaJuego", "DesactivarMusicaEnjuego"),
+            ui_toggle("ToggleSonido", (0, -40), "SonidoJuego", "DesactivarSonidoEnjuego"),
+            ui_button("CerrarAjustes", (150, 80), (60, 40), "UI", "Opciones", "X")]),
+        obj("Tutorial", None, [rect((0, 0), (600, 400)), {"type": "TextLabel", "text":
+            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out."}],
+            active=False),
+        obj("Mensaje", None, [rect((0, 250), (600, 50)), {"type": "TextLabel", "text": "Find a mission zone"},
+                              {"type": "Mensaje"}]),
+        obj("PausaMenu", None, [rect((0, 0), (500, 300))], active=False, children=[
+            ui_button("Seguir", (0, 60), (220, 60), "UI", "Pausar", "Resume"),
+            ui_button("VolverAlMenu", (0, -40), (220, 60), "UI", "CambioDeEscena", "Menu", arg=1)]),
+        obj("PanelSalida", None, [rect((0, 0), (500, 300))], active=False, children=[
+            ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit"),
+            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back")]),
+        obj("PanelVotacion", None, [rect((0, 0), (600, 360)),
+                                    {"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
+                                     "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
+            active=False, children=[
+                obj("Votacion", None, children=[
+                    obj("Pregunta", None, [rect((0, 120), (560, 60)), {"type": "TextLabel",
+                                                                      "text": "Do you like citydrive? Rate it from 0 to 10."}]),
+                    obj("Barra", None, [rect((0, 0), (400, 40)), {"type": "Slider", "value": 5, "minValue": 0,
+                                                                 "maxValue": 10, "wholeNumbers": True}]),
+                    ui_button("Si", (-100, -120), (160, 60), "Canvas/PanelVotacion", "Si", "Rate"),
+                    ui_button("No", (100, -120), (160, 60), "Canvas/PanelVotacion", "No", "Later")]),
+                obj("LasGracias", None, active=False, children=[
+                    label("Gracias", "Thank you!", 40),
+                    ui_button("Cerrar", (0, -120), (160, 60), "Canvas/PanelVotacion", "DesactivarGracias", "Close")])]),
+    ]
+
+
+def sound():
+    return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
+                                       {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 6)]}]),
+            obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
+            obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
+                             {"type": "Salirdelaescena", "panelDeSalida": {"ref": "Canvas/PanelSalida"}},
+                             {"type": "AbrirAjustes", "ajustes": {"ref": "Canvas/Ajustes"}, "resto": {"ref": "Canvas/Resto"}},
+                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Tutorial"}}]),
+            obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
+                                             "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
+            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],
+                                       "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
 
 
 # ---------------------------------------------------------------- road graph
