@@ -493,6 +493,118 @@ def sound():
                                        "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
 
 
+# ---------------------------------------------------------------- traffic
+
+ZONE_LAYER = 9            # speed zones: the AI sensors look through them
+AI_PIVOT = 0.62           # AI car pivot above the road
+AI_LANE = 3.0             # AI cars keep this far right of the centre line
+AI_MODELS = ["sedan", "taxi", "van", "pickup"]
+# Loops round groups of blocks, driven clockwise (right turns, inner lane): west x line, east x line,
+# south z line, north z line, cars. Their "Circuit" boxes do not overlap, so no car ever leaves one
+# circuit volume while still inside another.
+LOOPS = [("Suroeste", 0, 2, 0, 2, 4), ("Noreste", 6, 8, 6, 8, 4), ("Centro", 3, 5, 1, 3, 3), ("Noroeste", 0, 2, 5, 8, 3)]
+WAYPOINT_STEP = 25.0
+CORNER_LIMIT = 30         # AI speed figure through the loop's corners
+
+
+def loop_corners(x0, x1, z0, z1):
+    """Clockwise from the south-west corner, kept right (inside) by AI_LANE."""
+    a, b, c, d = line(x0) + AI_LANE, line(x1) - AI_LANE, line(z0) + AI_LANE, line(z1) - AI_LANE
+    return [(a, c), (a, d), (b, d), (b, c)]
+
+
+def loop_points(corners):
+    pts = []
+    for k in range(4):
+        (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+        length = math.hypot(bx - ax, bz - az)
+        steps = max(2, int(length // WAYPOINT_STEP))
+        for s in range(steps):
+            t = s / steps
+            pts.append((ax + (bx - ax) * t, az + (bz - az) * t))
+    return pts
+
+
+def yaw_towards(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360
+
+
+def trigger_box(name, centre, size, tag, layer=None, extra=None):
+    o = obj(name, centre, [box_collider(size, trigger=True)] + (extra or []), tag=tag)
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def loop_volumes(name, x0, x1, z0, z1):
+    """One "Circuit" box over the loop, "CircuitBarrier" strips along its kerbs (open at the
+    junctions), "BrakeZone" boxes on its corners, "Terrain" strips round it."""
+    w = STREET_WIDTH / 2
+    wx0, wx1 = line(x0) - width(x0) / 2 - 1, line(x1) + width(x1) / 2 + 1
+    wz0, wz1 = line(z0) - width(z0) / 2 - 1, line(z1) + width(z1) / 2 + 1
+    cx, cz = (wx0 + wx1) / 2, (wz0 + wz1) / 2
+    out = [trigger_box(f"Circuito{name}", (cx, 1.5, cz), (wx1 - wx0, 5, wz1 - wz0), "Circuit")]
+    barriers = []
+    for side, xs in (("O", x0), ("E", x1)):
+        half = width(xs) / 2 + 0.5
+        for bj in range(z0, z1):
+            za, zb = line(bj) + width(bj) / 2 + 1, line(bj + 1) - width(bj + 1) / 2 - 1
+            for k, off in enumerate((-half, half)):
+                barriers.append(trigger_box(f"Barrera{name}{side}{bj}_{k}", (line(xs) + off, 0.75, (za + zb) / 2),
+                                            (0.5, 1.5, zb - za), "CircuitBarrier"))
+    for side, zs in (("S", z0), ("N", z1)):
+        half = width(zs) / 2 + 0.5
+        for bi in range(x0, x1):
+            xa, xb = line(bi) + width(bi) / 2 + 1, line(bi + 1) - width(bi + 1) / 2 - 1
+            for k, off in enumerate((-half, half)):
+                barriers.append(trigger_box(f"Barrera{name}{side}{bi}_{k}", ((xa + xb) / 2, 0.75, line(zs) + off),
+                                            (xb - xa, 1.5, 0.5), "CircuitBarrier"))
+    out.append(obj(f"Barreras{name}", None, children=barriers))
+    zones = []
+    for k, (xs, zs) in enumerate(((x0, z0), (x0, z1), (x1, z1), (x1, z0))):
+        zones.append(trigger_box(f"Frenada{name}{k}", (line(xs), 1.5, line(zs)), (width(xs) + 16, 3, width(zs) + 16),
+                                 "BrakeZone", ZONE_LAYER, [{"type": "MaxSpeedLimiter", "maxSpeedLimit": CORNER_LIMIT}]))
+    out.append(obj(f"Frenadas{name}", None, children=zones))
+    far = 20.0
+    out.append(obj(f"Terreno{name}", None, children=[
+        trigger_box(f"Terreno{name}O", (wx0 - far / 2, 1.5, cz), (far, 3, wz1 - wz0 + 2 * far), "Terrain"),
+        trigger_box(f"Terreno{name}E", (wx1 + far / 2, 1.5, cz), (far, 3, wz1 - wz0 + 2 * far), "Terrain"),
+        trigger_box(f"Terreno{name}S", (cx, 1.5, wz0 - far / 2), (wx1 - wx0, 3, far), "Terrain"),
+        trigger_box(f"Terreno{name}N", (cx, 1.5, wz1 + far / 2), (wx1 - wx0, 3, far), "Terrain")]))
+    return out
+
+
+def ai_car(name, model, position, yaw, path):
+    body = f"ai_{model}_body"
+    paint = f"ai_paint_{model}"
+    return {"prefab": "ai_car", "name": name, "position": [r2(position[0]), AI_PIVOT, r2(position[1])],
+            "rotation": [0, r2(yaw), 0],
+            "components": [{"type": "CarPropEngine", "path": {"ref": f"/{path}"}}],
+            "children": [obj("Body", None, [renderer(body, [paint, "car_glass", "car_chrome", "car_lights", "car_trim"])])]}
+
+
+def traffic():
+    """Each car has its own copy of its loop's path, starting just ahead of it, so the cars set
+    off spread round the loop; a lap counter watches the first one."""
+    out, number = [], 0
+    for name, x0, x1, z0, z1, cars in LOOPS:
+        out += loop_volumes(name, x0, x1, z0, z1)
+        pts = loop_points(loop_corners(x0, x1, z0, z1))
+        for c in range(cars):
+            number += 1
+            start = (c * len(pts)) // cars
+            ahead = pts[start + 1:] + pts[:start + 1]
+            path = f"Ruta{number}"
+            out.append(obj(path, None, [{"type": "Pathh", "lineColor": [0, 1, 0, 1]}],
+                           children=[obj(f"Nodo{i}", (x, AI_PIVOT, z)) for i, (x, z) in enumerate(ahead)]))
+            here, nxt = pts[start], ahead[0]
+            out.append(ai_car(f"IA{number}", AI_MODELS[number % len(AI_MODELS)], here, yaw_towards(here, nxt), path))
+    out.append(obj("Vueltas", None, [{"type": "AIPositionController"}]))
+    return out
+
+
+
+
 # ---------------------------------------------------------------- road graph
 
 def road_graph():
@@ -514,7 +626,7 @@ def road_graph():
 
 # ---------------------------------------------------------------- output
 
-def scene():
+def scene(with_traffic):
     rng = random.Random(SEED)
     objects = ground() + roads()
     for bi in range(LINES - 1):
@@ -527,6 +639,8 @@ def scene():
     objects += [player_car("Coche1"), player_car("Coche2"), car_upgrades()]
     objects += hud()
     objects += missions()
+    if with_traffic:
+        objects += traffic()
     return {"name": "Ciudad", "objects": objects}
 
 
@@ -543,9 +657,10 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser(description="Writes the city scene and its road graph.")
     ap.add_argument("--out", default=os.path.join(here, "..", "content", "scenes"))
+    ap.add_argument("--no-traffic", action="store_true", help="leave the AI cars and their volumes out")
     args = ap.parse_args()
     check_spacing()
-    write_scene(os.path.join(args.out, "city.json"), scene())
+    write_scene(os.path.join(args.out, "city.json"), scene(not args.no_traffic))
     with open(os.path.join(args.out, "city_roads.json"), "w", encoding="utf-8") as f:
         json.dump(road_graph(), f, indent=1)
         f.write("\n")
