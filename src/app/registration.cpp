@@ -1,5 +1,6 @@
 #include "app/registration.h"
 
+#include "ai/register.h"
 #include "app/scenario_probe.h"
 #include "frontend/register.h"
 #include "garage/car_control_register.h"
@@ -23,6 +24,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerGarageKinds(registry);
     registerHudKinds(registry);
     registerFrontendKinds(registry);
+    registerAiKinds(registry);
     registry.add<ScenarioProbe>();
 }
 
