@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Generates the city scene "Ciudad" (content/scenes/city.json) and its road graph
 (content/scenes/city_roads.json): a street grid inside a ring road, blocks with kerbs and
-buildings, a park and a plaza, lamp posts and trees, the player's car and HUD, and the eleven
-missions. Fixed seed: running it again writes the same files, so hand edits belong here.
+buildings, a park and a plaza, lamp posts and trees, the two player cars and the HUD, the eleven
+missions, and AI traffic on four loops. Fixed seed: running it again writes the same files, so hand edits belong here.
 
-Usage: tools/make_city.py [--out DIR]   (DIR defaults to content/scenes beside this tool)
+Usage: tools/make_city.py [--out DIR] [--no-traffic]   (DIR defaults to content/scenes beside this tool)
 """
 import argparse
 import json
@@ -584,26 +584,25 @@ def ai_car(name, model, position, yaw, path):
 
 
 def traffic():
-    """Each car has its own copy of its loop's path, starting just ahead of it, so the cars set
-    off spread round the loop; a lap counter watches the first one."""
+    """One path per loop; the cars set off spread round it, each toward the waypoint ahead of it
+    (its `currentNode`). The lap counter watches the first car."""
     out, number = [], 0
     for name, x0, x1, z0, z1, cars in LOOPS:
         out += loop_volumes(name, x0, x1, z0, z1)
         pts = loop_points(loop_corners(x0, x1, z0, z1))
+        path = f"Ruta{name}"
+        out.append(obj(path, None, [{"type": "Pathh", "lineColor": [0, 1, 0, 1]}],
+                       children=[obj(f"Nodo{i}", (x, AI_PIVOT, z)) for i, (x, z) in enumerate(pts)]))
         for c in range(cars):
             number += 1
             start = (c * len(pts)) // cars
-            ahead = pts[start + 1:] + pts[:start + 1]
-            path = f"Ruta{number}"
-            out.append(obj(path, None, [{"type": "Pathh", "lineColor": [0, 1, 0, 1]}],
-                           children=[obj(f"Nodo{i}", (x, AI_PIVOT, z)) for i, (x, z) in enumerate(ahead)]))
-            here, nxt = pts[start], ahead[0]
-            out.append(ai_car(f"IA{number}", AI_MODELS[number % len(AI_MODELS)], here, yaw_towards(here, nxt), path))
+            ahead = (start + 1) % len(pts)
+            car = ai_car(f"IA{number}", AI_MODELS[number % len(AI_MODELS)], pts[start],
+                         yaw_towards(pts[start], pts[ahead]), path)
+            car["components"][0]["currentNode"] = ahead
+            out.append(car)
     out.append(obj("Vueltas", None, [{"type": "AIPositionController"}]))
     return out
-
-
-
 
 # ---------------------------------------------------------------- road graph
 
