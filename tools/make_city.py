@@ -437,7 +437,10 @@ def minimap_controls():
             ui_button("ZoomMas", (480, 120), (50, 40), "CamaraMinimapa", "AumentarRango", "+"),
             ui_button("ZoomMenos", (540, 120), (50, 40), "CamaraMinimapa", "DisminuirRango", "-"),
             ui_button("VistaMapa", (600, 120), (50, 40), "CamaraMinimapa", "GoToPosition", "Map"),
-            ui_button("Vista", (560, -300), (120, 60), "Coche1/Camara", "CambioDeCamara", "View")]
+            # both cars' cameras: the hidden car's view changes unseen
+            obj("Vista", None, [rect((560, -300), (120, 60)), {"type": "Button", "onClick": [
+                {"target": "Coche1/Camara", "call": "CambioDeCamara"}, {"target": "Coche2/Camara", "call": "CambioDeCamara"}]}],
+                children=[label("Texto", "View", 24)])]
 
 
 def panels():
