@@ -125,7 +125,7 @@ constexpr float kStoppedSpeed = 0.3f;
 constexpr float kOffRoute = 15.0f; // metres from the route before planning again
 
 struct PlayerCar {
-    engine::SceneObject* object = nullptr;
+    engine::Handle<engine::SceneObject> object;
     engine::Handle<physics::RigidBody> body;
     engine::Handle<physics::DriveController> drive;
 
@@ -143,7 +143,7 @@ struct PlayerCar {
 PlayerCar findPlayer(ScenarioRunner& r) {
     auto h = r.world().findWithTag("Player");
     if (!h) throw ScenarioFailure("drive-to: no active object tagged Player to drive");
-    PlayerCar car{h.get(), h->getComponent<physics::RigidBody>(), h->getComponent<physics::DriveController>()};
+    PlayerCar car{h, h->getComponent<physics::RigidBody>(), h->getComponent<physics::DriveController>()};
     if (!car.body) throw ScenarioFailure(fmt::format("drive-to: the player's car '{}' has no RigidBody", h->path()));
     return car;
 }
@@ -195,7 +195,10 @@ public:
             if (elapsed_ >= limit_) fail("not reached");
             if (!target_->activeInHierarchy()) fail("switched off before the car got there");
             step(nextAxes());
-            if (!r_.world().findWithTag("Player")) throw ScenarioFailure("drive-to: the player's car is gone");
+            if (!car_.object || !car_.object->activeInHierarchy()) {
+                release();
+                throw ScenarioFailure("drive-to: the player's car is gone");
+            }
         }
         if (zone_) stopInside();
         release();
@@ -231,7 +234,8 @@ private:
     void watchForStuck(const CarPose& p, const Axes& a) {
         stuck_ = (a.vertical > 0 && std::abs(p.speed) < kStoppedSpeed) ? stuck_ + Session::kFrameTime : 0.0f;
         if (stuck_ < kStuckSeconds) return;
-        if (++recoveries_ > kMaxRecoveries) fail("stuck");
+        if (recoveries_ == kMaxRecoveries) fail("stuck");
+        ++recoveries_;
         stuck_ = 0;
         reversing_ = kReverseSeconds;
     }

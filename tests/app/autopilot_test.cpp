@@ -197,6 +197,8 @@ TEST_F(DriveToTest, FailsWithAMessageThatSaysWhy) {
         {city + "drive-to Objetivo0", "Objetivo0' is not active"},
         {drive + "drive-to Coche1", "no road graph for the scene"},
         {city + "drive-to Nowhere", "no object 'Nowhere'"},
+        // A building put across the street: it backs off and tries again six times, then gives up.
+        {city + "move Edificio4_1_11 0 0.15 -320\nframes 2\ndrive-to Zona0 120", "drive-to Zona0: stuck after"},
     };
     for (const Case& c : cases) {
         const auto [code, out] = run(c.script);
