@@ -6,11 +6,14 @@
 #include <iostream>
 #include <optional>
 
+#include "app/frame_bench.h"
 #include "app/ads_commands.h"
 #include "app/autopilot.h"
 #include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
+#include "app/window_run.h"
+#include "platform/window/window.h"
 #include "platform/data_paths.h"
 #include "platform/log_rotation.h"
 #include "platform/sqlite_store.h"
@@ -27,6 +30,11 @@ struct Options {
     std::optional<std::string> scene;
     std::optional<std::string> scenario;
     std::string contentDir;
+    // The window.
+    bool fullscreen = false, windowed = false, noVsync = false, touch = false, verbose = false;
+    std::optional<std::string> size, screenshot;
+    std::optional<int> benchFrames;
+    std::optional<std::string> benchScene;
 };
 
 std::string defaultContentDir() {
@@ -41,7 +49,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     o.contentDir = defaultContentDir();
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
-    auto* frames = cli.add_option("--frames", o.frames, "Headless: run N frames, then exit")
+    auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
                       ->check(CLI::NonNegativeNumber)
                       ->type_name("N");
     cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")->type_name("DIR");
@@ -51,6 +59,19 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         ->type_name("FILE")
         ->excludes(frames);
     cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")->capture_default_str()->type_name("DIR");
+    auto* full = cli.add_flag("--fullscreen", o.fullscreen, "Window: borderless fullscreen at the desktop's size");
+    cli.add_flag("--windowed", o.windowed, "Window: in a window (the default, or the mode last left)")->excludes(full);
+    cli.add_option("--size", o.size, "Window: its size, e.g. 1280x720")->type_name("WxH");
+    cli.add_flag("--no-vsync", o.noVsync, "Window: draw as fast as possible (for measuring)");
+    cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
+    cli.add_flag("--verbose", o.verbose, "Log what every key press maps to");
+    cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
+        ->type_name("FILE");
+    auto* bench = cli.add_option("--bench-frames", o.benchFrames, "Run N frames and print frame-time figures")
+                      ->check(CLI::PositiveNumber)
+                      ->type_name("N")
+                      ->excludes(frames);
+    cli.add_option("bench-scene", o.benchScene, "With --bench-frames: the scene to measure")->needs(bench)->type_name("SCENE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -58,11 +79,28 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         err << "citydrive: " << e.what() << "\nRun 'citydrive --help' to see the options.\n";
         return kExitUsage;
     }
-    if (!o.headless) {
-        err << "citydrive: there is no game window yet; run it headless, e.g. 'citydrive --headless --frames 100'\n";
-        return kExitNoWindow;
+    if (o.size && !parseWindowSize(*o.size)) {
+        err << "citydrive: --size: expected WIDTHxHEIGHT such as 1280x720 (160x120 at least), got '" << *o.size << "'\n";
+        return kExitUsage;
     }
-    if (!o.frames && !o.scenario) {
+    if (o.benchScene) {
+        if (o.scene) {
+            err << "citydrive: give the scene to measure once (--scene or after --bench-frames N)\n";
+            return kExitUsage;
+        }
+        o.scene = o.benchScene;
+    }
+    if (o.benchFrames) o.frames = o.benchFrames;
+    if (o.headless && o.screenshot) {
+        err << "citydrive: --screenshot needs the window; a headless run draws nothing\n";
+        return kExitUsage;
+    }
+    if (!o.headless && o.scenario) {
+        err << "citydrive: --scenario runs headless; add --headless\n";
+        return kExitUsage;
+    }
+    if (o.screenshot && !o.frames) o.frames = 1;
+    if (o.headless && !o.frames && !o.scenario) {
         err << "citydrive: a headless run needs --frames N or --scenario FILE\n";
         return kExitUsage;
     }
@@ -99,6 +137,18 @@ int runScenario(Session& session, const std::string& file, std::istream& in, std
     return runner.run(script);
 }
 
+int runHeadlessBench(Session& session, int frames, std::ostream& out) {
+    FrameBench bench(session.world());
+    bench.wrapDrawHook({});
+    for (int i = 0; i < frames; ++i) {
+        bench.beginFrame();
+        session.frame();
+        bench.endFrame();
+    }
+    bench.report(out, "headless");
+    return kExitOk;
+}
+
 } // namespace
 
 int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -118,6 +168,30 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     Session session(o.contentDir);
     engine::Log& log = session.world().log();
     openLog(o, paths ? &*paths : nullptr, log, err);
+
+    // The window comes before the saved game: a run that cannot show one writes nothing.
+    std::unique_ptr<WindowRun> window;
+    if (!o.headless) {
+        WindowRunOptions w;
+        if (o.fullscreen) w.fullscreen = true;
+        if (o.windowed) w.fullscreen = false;
+        if (o.size) w.size = parseWindowSize(*o.size);
+        w.vsync = !o.noVsync;
+        w.touch = o.touch;
+        w.verbose = o.verbose;
+        w.frames = o.frames;
+        w.screenshot = o.screenshot;
+        w.bench = o.benchFrames.has_value();
+        w.contentDir = o.contentDir;
+        w.configDir = paths->config;
+        try {
+            window = std::make_unique<WindowRun>(session, std::move(w));
+        } catch (const platform::WindowError& e) {
+            err << "citydrive: " << e.what() << '\n';
+            log.error(e.what());
+            return kExitNoWindow;
+        }
+    }
     try {
         session.setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
     } catch (const std::exception& e) {
@@ -137,7 +211,9 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
 
     int code = kExitOk;
-    if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
+    if (window) code = window->run(out, err);
+    else if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
+    else if (o.benchFrames) code = runHeadlessBench(session, *o.benchFrames, out);
     else
         // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
         for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) session.frame();

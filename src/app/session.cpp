@@ -72,6 +72,10 @@ void Session::flushStore() {
 
 void Session::frame() {
     world_.frame(kFrameTime);
+    afterFrame();
+}
+
+void Session::afterFrame() {
     for (auto& step : afterFrame_) step();
 }
 

@@ -51,6 +51,9 @@ public:
 
     // One frame at the fixed frame time, then what must follow every frame (the ad network's clock).
     void frame();
+    // What must follow every frame, for loops that run the world's frame themselves (the window's).
+    void afterFrame();
+    const engine::AssetCatalogue& assets() const { return assets_; }
     void addAfterFrame(std::function<void()> step) { afterFrame_.push_back(std::move(step)); }
 
     // A scene by name, by build index, or by the path of its file; throws engine::SceneError.

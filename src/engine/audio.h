@@ -49,6 +49,8 @@ public:
     std::uint32_t playCount() const { return playCount_; }
     std::uint32_t oneShotCount() const { return oneShotCount_; }
     const std::string& lastOneShot() const { return lastOneShot_; }
+    // The device's voice for the playing clip (0 when silent), so the device can follow volume changes.
+    std::uint64_t voice() const { return voice_; }
 
     void wakeUp() override;
     void onEnabledChanged(bool enabled) override;

@@ -59,6 +59,9 @@ public:
     // Services beyond the built-in ones, one per type, owned elsewhere.
     template <class T>
     void provide(T& service) { services_[std::type_index(typeid(T))] = &service; }
+    // For a service that goes before the world does.
+    template <class T>
+    void withdraw() { services_.erase(std::type_index(typeid(T))); }
     template <class T>
     T* findService() const {
         auto it = services_.find(std::type_index(typeid(T)));

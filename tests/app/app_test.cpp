@@ -58,7 +58,9 @@ TEST(App, OptionsThatEndTheRunBeforeItStarts) {
         {{"--headless", "--frames", "ten"}, 2, "--frames"},
         {{"--headless", "--frames", "5", "--scenario", "x.scn"}, 2, "excludes"},
         {{"--headless", "--data-dir", data}, 2, "a headless run needs --frames N or --scenario FILE"},
-        {{"--frames", "10"}, 4, "there is no game window yet; run it headless"},
+        {{"--headless", "--screenshot", "x.png"}, 2, "--screenshot needs the window"},
+        {{"--size", "12x9000"}, 2, "--size: expected WIDTHxHEIGHT"},
+        {{"--scenario", "x.scn"}, 2, "--scenario runs headless"},
         {{"--headless", "--data-dir", data, "--log", (t.path / "l.log").string(), "--scenario", "/no/such.scn"}, 2,
          "cannot read the scenario /no/such.scn"},
     };
@@ -91,6 +93,18 @@ TEST(App, ScenarioFromStandardInputAgainstAStartScene) {
                             "expect scene == Empty\nexpect pref Nothing == 0\n");
     EXPECT_EQ(r.code, 0) << r.out << r.err;
     EXPECT_EQ(r.out, "ok line 1: scene == \"Empty\"\nok line 2: pref Nothing == 0\n");
+}
+
+TEST(App, WithoutADisplayTheWindowedRunSaysSoAndWritesNoSave) {
+    TempDir t;
+    const std::string data = (t.path / "data").string();
+    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11|--frames 1 --data-dir " + data +
+                            " --log " + (t.path / "l.log").string() + " --content " + (t.path / "nothing").string();
+    EXPECT_EQ(runBinary(run), 4);
+    EXPECT_FALSE(fs::exists(data) && !fs::is_empty(data)) << "nothing written to the saved game";
+    std::ifstream log(t.path / "l.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_NE(text.find("--headless"), std::string::npos) << text;
 }
 
 TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {

@@ -1,0 +1,40 @@
+// --bench-frames: frame times of a run, split into the physics simulation, the game's own calls
+// (ticks, routines, gui) and drawing, reported as median, 95th and 99th percentile.
+#pragma once
+#include <chrono>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace app {
+
+class FrameBench {
+public:
+    // Puts itself between the world and its physics, and around the draw hook.
+    explicit FrameBench(engine::World& world);
+    ~FrameBench();
+    FrameBench(const FrameBench&) = delete;
+    FrameBench& operator=(const FrameBench&) = delete;
+
+    // Around one world frame.
+    void beginFrame();
+    void endFrame();
+    // The draw hook's time is measured from the wrapped hook; call after the window set its hook.
+    void wrapDrawHook(std::function<void()> draw);
+
+    void report(std::ostream& out, const std::string& what) const;
+
+private:
+    class TimedPhysics;
+    using Clock = std::chrono::steady_clock;
+    engine::World& world_;
+    std::unique_ptr<TimedPhysics> physics_;
+    engine::PhysicsBackend* inner_ = nullptr;
+    Clock::time_point frameStart_;
+    double physicsNow_ = 0, drawNow_ = 0;
+    std::vector<double> total_, physics_ms_, game_, draw_;
+};
+
+} // namespace app

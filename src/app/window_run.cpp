@@ -1,0 +1,128 @@
+#include "app/window_run.h"
+
+#include <chrono>
+#include <ostream>
+
+#include <fmt/format.h>
+
+#include "app/frame_bench.h"
+#include "app/session.h"
+#include "platform/audio/mixer_audio.h"
+#include "platform/window/game_window.h"
+#include "platform/window/key_bindings.h"
+#include "platform/window/window_settings.h"
+#include "render/material_file.h"
+
+namespace app {
+
+std::optional<glm::ivec2> parseWindowSize(const std::string& text) {
+    int w = 0, h = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X')) return std::nullopt;
+    if (w < 160 || h < 120 || w > 16384 || h > 16384) return std::nullopt;
+    return glm::ivec2(w, h);
+}
+
+WindowRun::WindowRun(Session& session, WindowRunOptions options)
+    : session_(session), options_(std::move(options)), materials_(std::make_unique<render::MaterialLibrary>()) {
+    std::string problem;
+    platform::WindowSettings remembered;
+    if (!options_.configDir.empty())
+        remembered = platform::loadWindowSettings((options_.configDir / "window.json").string(), &problem);
+    if (!problem.empty()) session_.world().log().warning(problem);
+
+    platform::GameWindowOptions o;
+    // Keys: the content's defaults, then the player's own file over them.
+    std::string keyProblem;
+    o.keys = platform::loadKeyBindings((options_.contentDir / "config" / "input.json").string(), {}, &keyProblem);
+    if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
+    if (!options_.configDir.empty()) {
+        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem);
+        if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
+    }
+    o.window.width = options_.size ? options_.size->x : remembered.width;
+    o.window.height = options_.size ? options_.size->y : remembered.height;
+    o.window.fullscreen = options_.fullscreen.value_or(remembered.fullscreen);
+    o.window.vsync = options_.vsync;
+    o.contentRoot = options_.contentDir.string();
+    o.configDir = options_.configDir.string();
+    o.touchPads = options_.touch;
+    o.verbose = options_.verbose;
+    o.finishDrawing = options_.bench;
+    window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
+
+    // Sound before the scene loads, so sources that play on wake-up are heard.
+    std::string why;
+    audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
+    if (audio_) session_.world().provide<engine::AudioOutput>(*audio_);
+    else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
+}
+
+WindowRun::~WindowRun() {
+    // The world outlives this run; it must not reach the device or the materials once they are gone.
+    if (audio_) session_.world().withdraw<engine::AudioOutput>();
+    session_.world().withdraw<render::MaterialLibrary>();
+}
+
+void WindowRun::readSettings() {
+    engine::Log& log = session_.world().log();
+    std::string errors;
+    render::loadMaterials(session_.assets(), *materials_, &errors);
+    if (!errors.empty()) log.warning(errors.substr(0, errors.size() - 1));
+    session_.world().provide(*materials_);
+}
+
+void WindowRun::rememberWindow() {
+    if (options_.configDir.empty() || options_.frames) return; // scripted runs leave the player's window alone
+    platform::Window& w = window_->window();
+    std::string ignored;
+    platform::WindowSettings s = platform::loadWindowSettings((options_.configDir / "window.json").string(), &ignored);
+    if (!w.fullscreen()) { // a fullscreen window's size is the desktop's; keep the windowed one
+        const glm::ivec2 size = w.windowSize();
+        s.width = size.x;
+        s.height = size.y;
+    }
+    s.fullscreen = w.fullscreen();
+    std::string error;
+    if (!platform::saveWindowSettings((options_.configDir / "window.json").string(), s, &error))
+        session_.world().log().warning(error);
+}
+
+int WindowRun::run(std::ostream& out, std::ostream& err) {
+    readSettings();
+    if (options_.bench) {
+        bench_ = std::make_unique<FrameBench>(session_.world());
+        // The window's draw hook, timed.
+        bench_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
+    }
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    const bool scripted = options_.frames.has_value();
+    for (int frame = 0; !scripted || frame < *options_.frames; ++frame) {
+        if (options_.screenshot && scripted && frame == *options_.frames - 1) window_->screenshotNextFrame(*options_.screenshot);
+        const auto now = Clock::now();
+        // Scripted runs use the headless frame time, so their pictures repeat.
+        const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - last).count();
+        last = now;
+        if (bench_) bench_->beginFrame();
+        const bool open = window_->frame(dt);
+        session_.afterFrame();
+        if (audio_) audio_->update(session_.world());
+        if (bench_) bench_->endFrame();
+        if (!open) break;
+    }
+    int code = 0;
+    if (options_.screenshot) {
+        if (const auto& e = window_->screenshotError()) {
+            err << "citydrive: " << *e << '\n';
+            code = 5;
+        } else {
+            out << "screenshot: " << *options_.screenshot << '\n';
+        }
+    }
+    if (bench_) bench_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+    rememberWindow();
+    return code;
+}
+
+} // namespace app

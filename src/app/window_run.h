@@ -1,0 +1,63 @@
+// The windowed run: the game's window around a session's world, the window options of the
+// command line and the settings files, and the loop that runs until the window is closed (or
+// for --frames N, then --screenshot FILE).
+#pragma once
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glm/glm.hpp>
+
+namespace platform {
+class GameWindow;
+class MixerAudio;
+}
+namespace render {
+class MaterialLibrary;
+}
+
+namespace app {
+
+class Session;
+class FrameBench;
+
+struct WindowRunOptions {
+    std::optional<bool> fullscreen; // --fullscreen / --windowed; otherwise the remembered mode
+    std::optional<glm::ivec2> size; // --size WxH; otherwise the remembered size
+    bool vsync = true;
+    bool touch = false;
+    bool verbose = false;
+    std::optional<int> frames;
+    std::optional<std::string> screenshot;
+    bool bench = false;
+    std::filesystem::path contentDir;
+    std::filesystem::path configDir; // empty: remember nothing
+};
+
+class WindowRun {
+public:
+    // Opens the window; throws platform::WindowError when there is no display or no GL context.
+    WindowRun(Session& session, WindowRunOptions options);
+    ~WindowRun();
+
+    // After the content is read: materials, key bindings. Then the loop; returns the exit code.
+    int run(std::ostream& out, std::ostream& err);
+
+private:
+    void readSettings();
+    void rememberWindow();
+
+    Session& session_;
+    WindowRunOptions options_;
+    std::unique_ptr<render::MaterialLibrary> materials_;
+    std::unique_ptr<platform::GameWindow> window_;
+    std::unique_ptr<platform::MixerAudio> audio_;
+    std::unique_ptr<FrameBench> bench_;
+};
+
+// "1280x720" → size; nullopt for anything else.
+std::optional<glm::ivec2> parseWindowSize(const std::string& text);
+
+} // namespace app

@@ -1,0 +1,55 @@
+// The sound device through SDL2_mixer: clips are the content's audio files (WAV as samples, OGG
+// and MP3 streamed as music, one track at a time). Each frame, the volumes of the playing sources
+// (the engine sound's among them) are passed on. With no device, open() says why and the game
+// stays on the silent bookkeeping of its audio sources.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/asset_catalogue.h"
+#include "engine/audio.h"
+
+namespace platform {
+
+class MixerAudio : public engine::AudioOutput {
+public:
+    // Null, with *why set, when there is no audio device.
+    static std::unique_ptr<MixerAudio> open(const engine::AssetCatalogue& assets, engine::Log& log, std::string* why);
+    ~MixerAudio() override;
+
+    std::uint64_t play(std::string_view clip, bool loop, float volume) override;
+    void stop(std::uint64_t voice) override;
+    void setVolume(std::uint64_t voice, float volume) override;
+
+    // Plays a looping voice faster or slower (1 = as recorded); streamed music keeps its pitch.
+    void setPitch(std::uint64_t voice, float pitch);
+    float pitch(std::uint64_t voice) const;
+
+    // Passes the sources' current volumes to their voices, and the engine sounds' pitch.
+    void update(engine::World& world);
+
+private:
+    MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log);
+    struct Voice {
+        int channel; // -1: the music stream
+        std::uint64_t id;
+    };
+    void* chunk(const std::string& name);
+    void* music(const std::string& name);
+
+    const engine::AssetCatalogue& assets_;
+    engine::Log& log_;
+    std::map<std::string, void*, std::less<>> chunks_, musics_;
+    std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
+    std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
+    std::vector<engine::Handle<engine::AudioSource>> sources_;
+    struct Resampler;
+    std::vector<std::unique_ptr<Resampler>> resamplers_; // one per channel, made on first use
+};
+
+} // namespace platform

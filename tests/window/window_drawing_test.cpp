@@ -1,0 +1,256 @@
+// The window draws for real: scenes built in code, drawn into a window (under Xvfb in CI), and
+// pixels that must differ are compared — sky against ground, a lit box against its shadow, a
+// button's colour at its rectangle and its pressed look, a label's text inside its rectangle,
+// the minimap's texture, the test ad creatives.
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include "platform/ads/test_ad_network.h"
+#include "engine/asset_catalogue.h"
+#include "platform/window/ad_creatives.h"
+#include "support/window_world.h"
+
+using testing_support::WindowWorld;
+
+namespace {
+
+float luminance(glm::vec3 c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+bool reddish(glm::vec3 c) { return c.r > 0.5f && c.g < 0.3f && c.b < 0.3f; }
+
+// Pixels inside a window-pixel box darker than the threshold.
+int darkPixels(const WindowWorld& w, glm::vec4 box, float threshold = 0.5f) {
+    int n = 0;
+    for (int y = int(box.y); y < int(box.y + box.w); ++y)
+        for (int x = int(box.x); x < int(box.x + box.z); ++x)
+            if (x >= 0 && y >= 0 && x < w.size().x && y < w.size().y && luminance(w.pixel(x, y)) < threshold) ++n;
+    return n;
+}
+
+glm::vec4 boxOf(engine::SceneObject& o, glm::vec2 window) {
+    const auto b = o.getComponent<ui::Rect>()->resolve(ui::canvasScale({1280, 720}, window).logical);
+    const float f = ui::canvasScale({1280, 720}, window).factor;
+    return glm::vec4(b.x, b.y, b.w, b.h) * f;
+}
+
+} // namespace
+
+TEST(WindowDrawing, SkyAboveTheHorizonGroundBelowIt) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("grass", {0.3f, 0.6f, 0.25f, 1});
+    w.mesh("Ground", "plane", "grass", {0, 0, 0}, {40, 1, 40});
+    w.camera("Main", {0, 2, -30}, {8, 0, 0});
+    w.draw();
+    const glm::vec3 sky = w.pixel(w.size().x / 2, 5);
+    const glm::vec3 ground = w.pixel(w.size().x / 2, w.size().y - 5);
+    EXPECT_GT(sky.b, sky.r) << "the top of the picture is sky blue";
+    EXPECT_GT(ground.g, ground.b) << "the bottom of the picture is the green ground";
+    EXPECT_GT(glm::length(sky - ground), 0.3f);
+}
+
+TEST(WindowDrawing, ABoxInTheSunCastsAShadowAwayFromIt) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("concrete", {0.9f, 0.9f, 0.9f, 1});
+    w.material("red", {0.9f, 0.1f, 0.1f, 1});
+    w.mesh("Ground", "plane", "concrete", {0, 0, 0}, {10, 1, 10});
+    w.mesh("Box", "box", "red", {0, 1, 0}, {2, 2, 2});
+    auto& cam = w.camera("Top", {0, 25, 0}, {90, 0, 0});
+    w.draw();
+    // The sun is up and to the -x, -z side: the shadow falls toward +x, +z.
+    const glm::vec3 shaded = w.pixel(w.project(cam, {1.4f, 0, 1.2f}));
+    const glm::vec3 lit = w.pixel(w.project(cam, {-1.4f, 0, -1.2f}));
+    EXPECT_GT(luminance(lit) - luminance(shaded), 0.15f) << "lit " << luminance(lit) << ", shaded " << luminance(shaded);
+    EXPECT_TRUE(reddish(w.pixel(w.project(cam, {0, 2, 0}))));
+}
+
+TEST(WindowDrawing, AMaterialChangeFromCodeShowsOnTheNextFrame) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("white", {1, 1, 1, 1});
+    auto& box = w.mesh("Box", "box", "white", {0, 0, 5}, {3, 3, 3});
+    w.camera("Main", {0, 0, 0}, {0, 0, 0});
+    w.draw();
+    const glm::vec3 before = w.pixel(w.size() / 2);
+    box.getComponent<render::MeshRenderer>()->setColourOverride(0, glm::vec4(0.1f, 0.2f, 0.9f, 1));
+    w.draw();
+    const glm::vec3 after = w.pixel(w.size() / 2);
+    EXPECT_GT(before.r, 0.4f);
+    EXPECT_LT(after.r, before.r - 0.2f);
+    EXPECT_GT(after.b, after.r);
+}
+
+TEST(WindowDrawing, AGltfModelDrawsItsNodesWithTheirMaterialSlots) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    engine::AssetCatalogue assets;
+    assets.add(engine::AssetKind::Mesh, "two_blocks", CITYDRIVE_SOURCE_DIR "/tests/fixtures/window/models/two_blocks.glb");
+    w.world.provide(assets);
+    w.material("green", {0.1f, 0.8f, 0.1f, 1});
+    auto& model = w.mesh("Model", "two_blocks", "green", {0, 0, 0}); // slot 0 green, slot 1 the model's blue
+    auto& cam = w.camera("Main", {0, 0.5f, -6}, {0, 0, 0});
+    cam.orthographic = true; // no sky: the black clear colour around the model
+    cam.orthographicSize = 3;
+    cam.clearColour = {0, 0, 0, 1};
+    w.draw();
+    const glm::vec3 body = w.pixel(w.project(cam, {0, 0, -0.5f}));
+    const glm::vec3 side = w.pixel(w.project(cam, {-2, 0, -0.5f})); // the model's left, on the screen's left
+    EXPECT_GT(body.g, body.r + 0.2f) << "slot 0 takes the renderer's material";
+    EXPECT_GT(side.b, side.r + 0.2f) << "slot 1 keeps the model's own colour";
+    EXPECT_LT(glm::length(w.pixel(w.project(cam, {2, 0, -0.5f}))), 0.1f) << "nothing on the right";
+
+    model.getComponent<render::MeshRenderer>()->materials.push_back(engine::MaterialAsset{"green"});
+    w.draw();
+    const glm::vec3 sideNow = w.pixel(w.project(cam, {-2, 0, -0.5f}));
+    EXPECT_GT(sideNow.g, sideNow.b) << "a second material dresses the child's primitive";
+}
+
+TEST(WindowDrawing, AButtonShowsItsColourAtItsRectangleAndDarkensWhilePressed) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    auto& canvas = w.canvas(); // no camera: the UI over black
+    auto& b = w.element(canvas, "Go", {200, -100}, {240, 80});
+    b.addComponent<ui::Image>().colour = {0.1f, 0.8f, 0.2f, 1};
+    int clicks = 0;
+    b.addComponent<ui::Button>().listeners.add([&] { ++clicks; });
+    w.draw();
+    const glm::vec4 box = boxOf(b, w.size());
+    const glm::vec2 centre{box.x + box.z / 2, box.y + box.w / 2};
+    const glm::vec3 normal = w.pixel(centre);
+    EXPECT_NEAR(normal.g, 0.8f, 0.05f);
+    EXPECT_LT(w.pixel(box.x - 10, box.y + box.w / 2).g, 0.5f) << "outside the rectangle";
+
+    w.window->pointer().move(centre);
+    w.window->pressAt(centre);
+    w.draw();
+    EXPECT_LT(w.pixel(centre).g, normal.g - 0.1f) << "the pressed look";
+    w.window->releaseAt(centre);
+    EXPECT_EQ(clicks, 1);
+
+    b.getComponent<ui::Button>()->interactable = false;
+    w.draw();
+    EXPECT_LT(w.pixel(centre).g, normal.g - 0.2f) << "the disabled look";
+}
+
+TEST(WindowDrawing, ALabelsTextIsDrawnInsideItsRectangle) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    auto& canvas = w.canvas();
+    auto& panel = w.element(canvas, "Panel", {0, 0}, {600, 200});
+    panel.addComponent<ui::Image>().colour = {1, 1, 1, 1};
+    auto& label = w.element(panel, "Texto", {0, 0}, {500, 120});
+    auto& t = label.addComponent<ui::TextLabel>();
+    t.text = "¡Misión cumplida!\n¿Otra más?";
+    t.fontSize = 36;
+    t.colour = {0, 0, 0, 1};
+    w.draw();
+    const glm::vec4 inside = boxOf(label, w.size());
+    EXPECT_GT(darkPixels(w, inside), 500);
+    EXPECT_EQ(darkPixels(w, boxOf(panel, w.size())), darkPixels(w, inside)) << "no ink outside the label's rectangle";
+
+    t.text = "";
+    w.draw();
+    EXPECT_EQ(darkPixels(w, inside), 0);
+}
+
+TEST(WindowDrawing, TheMinimapCameraDrawsIntoTheTextureItsImageShows) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("grass", {0.2f, 0.7f, 0.2f, 1});
+    w.material("red", {0.95f, 0.1f, 0.1f, 1});
+    w.mesh("Ground", "plane", "grass", {0, 0, 0}, {10, 1, 10});
+    auto& car = w.mesh("Car", "box", "red", {0, 0.5f, 0}, {6, 1, 6});
+    w.camera("Main", {0, 0, -50}, {0, 0, 0}).clearColour = {0, 0, 0, 1};
+    auto& map = w.camera("MinimapCamera", {0, 100, 0}, {90, 0, 0});
+    map.orthographic = true;
+    map.orthographicSize = 20;
+    map.farClip = 300;
+    map.targetTexture = "minimap";
+    map.clearColour = {0, 0, 0, 1};
+    auto& canvas = w.canvas();
+    auto& img = w.element(canvas, "Mapa", {-440, 160}, {300, 300});
+    img.addComponent<ui::Image>().renderTexture = "minimap";
+    w.draw(2);
+    const glm::vec4 box = boxOf(img, w.size());
+    const glm::vec2 centre{box.x + box.z / 2, box.y + box.w / 2};
+    EXPECT_TRUE(reddish(w.pixel(centre))) << "the car in the middle of the map";
+    const glm::vec3 edge = w.pixel(box.x + 10, box.y + 10);
+    EXPECT_GT(edge.g, 0.3f) << "the ground around it";
+    EXPECT_LT(edge.r, 0.4f);
+
+    car.transform().setLocalPosition({12, 0.5f, 0}); // the map follows the scene live
+    w.draw();
+    EXPECT_FALSE(reddish(w.pixel(centre)));
+}
+
+TEST(WindowDrawing, TestAdCreativesCoverTheScreenAndTheirCloseButtonClosesThem) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.ads.initialize(w.ids.appId);
+    auto banner = w.ads.createBanner(w.ids.bannerUnitId, platform::kStandardBanner, platform::AdPosition::Bottom);
+    banner->load(w.ads.buildRequest());
+    auto inter = w.ads.createInterstitial(w.ids.interstitialUnitId);
+    inter->load(w.ads.buildRequest());
+    w.draw(90); // past the network's one-second latency
+    ASSERT_TRUE(inter->isLoaded());
+    const glm::vec4 strip = platform::AdCreatives::bannerStrip(w.size());
+    EXPECT_GT(w.pixel(strip.x + 4, strip.y + strip.w / 2).r, 0.8f) << "the banner strip at the bottom";
+
+    inter->show();
+    w.draw();
+    ASSERT_TRUE(w.ads.shown());
+    EXPECT_GT(darkPixels(w, {w.size().x * 0.3f, w.size().y * 0.25f, w.size().x * 0.4f, w.size().y * 0.15f}, 0.9f), 0)
+        << "the panel carries its text";
+    const glm::vec3 panel = w.pixel(w.size().x / 2, int(w.size().y * 0.7f));
+    EXPECT_GT(panel.r, 0.7f);
+    const glm::vec4 close = platform::AdCreatives::closeButton(w.size());
+    w.window->pressAt({close.x + close.z / 2, close.y + close.w / 2});
+    w.draw();
+    EXPECT_FALSE(w.ads.shown());
+    EXPECT_LT(w.pixel(w.size().x / 2, int(w.size().y * 0.7f)).r, 0.1f);
+}
+
+TEST(WindowDrawing, AScreenshotFileHoldsTheDrawnPicture) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w, glm::ivec2(320, 200));
+    auto& canvas = w.canvas();
+    w.element(canvas, "Red", {-320, 0}, {640, 720}).addComponent<ui::Image>().colour = {1, 0, 0, 1};
+    const auto file = std::filesystem::temp_directory_path() / "citydrive_screenshot_test.png";
+    w.window->screenshotNextFrame(file.string());
+    w.draw();
+    ASSERT_FALSE(w.window->screenshotError()) << *w.window->screenshotError();
+    int x = 0, y = 0, n = 0;
+    unsigned char* px = stbi_load(file.string().c_str(), &x, &y, &n, 3);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(glm::ivec2(x, y), w.size());
+    EXPECT_GT(px[(y / 2 * x + x / 4) * 3], 200) << "left half red";
+    EXPECT_LT(px[(y / 2 * x + 3 * x / 4) * 3], 50) << "right half black";
+    stbi_image_free(px);
+    std::filesystem::remove(file);
+
+    w.window->screenshotNextFrame("/nonexistent-folder/shot.png");
+    w.draw();
+    ASSERT_TRUE(w.window->screenshotError());
+    EXPECT_NE(w.window->screenshotError()->find("/nonexistent-folder/shot.png"), std::string::npos);
+}
+
+TEST(WindowDrawing, TouchPadsAreDrawnAndAPressOnThemDrivesTheAxes) {
+    WindowWorld w;
+    w.touchPads = true;
+    OPEN_WINDOW_OR_SKIP(w);
+    const auto& pads = w.window->touchPads();
+    const glm::vec4 up = pads.throttle();
+    const glm::vec2 centre{up.x + up.z / 2, up.y + up.w / 2};
+    w.draw();
+    const glm::vec3 idle = w.pixel(int(up.x + 4), int(up.y + 4));
+    w.window->pressAt(centre, 7);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    EXPECT_GT(w.pixel(int(up.x + 4), int(up.y + 4)).g, idle.g + 0.05f) << "the held pedal lights up";
+    w.window->releaseAt(centre, 7);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
+}

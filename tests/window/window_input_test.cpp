@@ -1,0 +1,181 @@
+// The window's events as a player makes them (pushed into SDL's queue): keys held together all
+// register and ramp the touch axes, letters and Escape reach keyDown, --verbose logs what each
+// key maps to, and going to the background or closing the window flushes the saved game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/session.h"
+#include "support/window_world.h"
+
+using testing_support::WindowWorld;
+
+namespace {
+
+void pushKey(SDL_Keycode key, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = key;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushType(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+// Draws a red debug line across the view every tick, as sensors do.
+class LineMaker : public engine::Component {
+    CITYDRIVE_COMPONENT(LineMaker)
+public:
+    void tick() override { world().debugDraw().line({-5, 0, 5}, {5, 0, 5}, {1, 0, 0, 1}); }
+};
+
+} // namespace
+
+TEST(WindowInput, F3ShowsTheDebugLinesAndF11TogglesFullscreen) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    auto& cam = w.camera("Main", {0, 0, 0}, {0, 0, 0});
+    cam.orthographic = true;
+    cam.clearColour = {0, 0, 0, 1};
+    w.world.createObject("Sensor").addComponent<LineMaker>();
+    w.draw(1);
+    const glm::vec2 mid = w.project(cam, {0, 0, 5});
+    EXPECT_LT(w.pixel(mid).r, 0.1f) << "hidden until asked for";
+    pushKey(SDLK_F3, true);
+    pushKey(SDLK_F3, false);
+    w.draw(1);
+    EXPECT_GT(w.pixel(mid).r, 0.8f);
+
+    const bool before = w.window->window().fullscreen();
+    pushKey(SDLK_F11, true);
+    pushKey(SDLK_F11, false);
+    w.draw(1);
+    EXPECT_NE(w.window->window().fullscreen(), before);
+}
+
+TEST(WindowInput, KeysHeldTogetherSteerAndDriveAtOnceAndRampBack) {
+    WindowWorld w;
+    w.verbose = true;
+    OPEN_WINDOW_OR_SKIP(w);
+    pushKey(SDLK_w, true);
+    pushKey(SDLK_RIGHT, true);
+    w.draw(1);
+    const float first = w.world.input().axis("Horizontal");
+    EXPECT_GT(first, 0.0f);
+    EXPECT_LT(first, 0.2f) << "a ramp, not a jump";
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), first);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    pushKey(SDLK_s, true); // brake too: forward and backward cancel
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
+    pushKey(SDLK_w, false);
+    pushKey(SDLK_s, false);
+    pushKey(SDLK_RIGHT, false);
+    w.draw(30);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    EXPECT_TRUE(w.world.log().contains("key test: w → forward"));
+    EXPECT_TRUE(w.world.log().contains("key test: right → right"));
+}
+
+TEST(WindowInput, LettersAndTheBackKeyReachKeyDownForOneFrame) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    pushKey(SDLK_m, true);
+    pushKey(SDLK_ESCAPE, true);
+    w.draw(1);
+    EXPECT_TRUE(w.world.input().keyDown("m"));
+    EXPECT_TRUE(w.world.input().keyDown("back"));
+    w.draw(1);
+    EXPECT_FALSE(w.world.input().keyDown("m")) << "held keys are down once, in the frame they went down";
+    EXPECT_FALSE(w.world.input().keyDown("back"));
+}
+
+TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.draw(1);
+    const int before = w.store.flushCount();
+    pushType(SDL_APP_WILLENTERBACKGROUND);
+    w.draw(1);
+    EXPECT_EQ(w.store.flushCount(), before + 1);
+    pushType(SDL_QUIT);
+    EXPECT_FALSE(w.window->frame(1.0f / 60.0f)) << "closing ends the loop";
+    EXPECT_EQ(w.store.flushCount(), before + 2);
+}
+
+TEST(WindowInput, AGamepadPluggedInWhileRunningSteersDrivesAndGoesBack) {
+    // Tests share one virtual display, so this window may not have the focus SDL wants for pads.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.draw(1);
+    // SDL's virtual gamepad: its axes and buttons in the game-controller order.
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    SDL_Joystick* stick = SDL_JoystickOpen(index);
+    ASSERT_NE(stick, nullptr) << SDL_GetError();
+    w.draw(2); // the device-added event
+    EXPECT_TRUE(w.world.log().contains("gamepad connected"));
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    w.draw(2);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), -1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 1000); // inside the dead zone
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+    w.draw(60);
+    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
+    w.draw(1);
+    EXPECT_TRUE(w.world.input().keyDown("back"));
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 0);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    w.draw(2); // unplugged: gone without harm
+}
+
+// The content's drive scene in the window: holding W drives the car forward, through the same
+// keys → touch axes → CarUserControl → drive controller path a player uses.
+
+TEST(WindowInput, HoldingWDrivesTheCarOfTheDriveScene) {
+    if (!std::getenv("DISPLAY") && !std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) GTEST_SKIP() << "no display";
+    app::Session session(CITYDRIVE_SOURCE_DIR "/content");
+    platform::MemoryStore store;
+    session.world().log().setEcho(false);
+    session.world().setPrefs(&store);
+    session.readContent();
+    session.loadNow(session.sceneEntry(CITYDRIVE_SOURCE_DIR "/content/scenes/test_drive.json"));
+    platform::GameWindowOptions o;
+    o.window.vsync = false;
+    o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
+    std::unique_ptr<platform::GameWindow> window;
+    try {
+        window = std::make_unique<platform::GameWindow>(session.world(), o);
+    } catch (const platform::WindowError& e) {
+        if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+    auto car = session.world().find("Coche1");
+    ASSERT_TRUE(car);
+    for (int i = 0; i < 60; ++i) { // settle on the ground
+        window->frame(app::Session::kFrameTime);
+        session.afterFrame();
+    }
+    const glm::vec3 start = car->transform().position();
+    pushKey(SDLK_w, true);
+    for (int i = 0; i < 120; ++i) {
+        window->frame(app::Session::kFrameTime);
+        session.afterFrame();
+    }
+    const glm::vec3 moved = car->transform().position() - start;
+    EXPECT_GT(glm::dot(moved, car->transform().forward()), 2.0f) << "two seconds of throttle move the car forward";
+    pushKey(SDLK_w, false);
+    window->frame(app::Session::kFrameTime);
+}
