@@ -8,6 +8,7 @@
 
 #include "app/frame_bench.h"
 #include "app/ads_commands.h"
+#include "app/autopilot.h"
 #include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
@@ -125,6 +126,7 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
     addAdsCommands(runner);
+    addAutopilotCommands(runner);
     addFrontendCommands(runner);
     if (file == "-") return runner.run(in);
     std::ifstream script(file);

@@ -38,6 +38,7 @@ public:
     engine::ComponentRegistry& registry() { return registry_; }
     engine::SceneLoader& loader() { return loader_; }
     platform::TestAdNetwork* ads() { return ads_.get(); }
+    const std::filesystem::path& contentDir() const { return contentDir_; }
     // Headless, links are recorded rather than opened.
     const platform::RecordingLinkOpener& links() const { return links_; }
     const platform::AppControl& app() const { return app_; }

@@ -1,0 +1,672 @@
+#!/usr/bin/env python3
+"""Generates the city scene "Ciudad" (content/scenes/city.json) and its road graph
+(content/scenes/city_roads.json): a street grid inside a ring road, blocks with kerbs and
+buildings, a park and a plaza, lamp posts and trees, the two player cars and the HUD, the eleven
+missions, and AI traffic on four loops. Fixed seed: running it again writes the same files, so hand edits belong here.
+
+Usage: tools/make_city.py [--out DIR] [--no-traffic]   (DIR defaults to content/scenes beside this tool)
+"""
+import argparse
+import json
+import math
+import os
+import random
+
+SEED = 1107
+LINES = 9                 # street lines each way; the outer two are the ring road
+PITCH = 150.0             # metres between street centre lines
+HALF = PITCH * (LINES - 1) / 2   # 600: the ring road's centre line
+RING_WIDTH = 16.0
+STREET_WIDTH = 12.0
+RING_SPEED = 22.0         # m/s the autopilot may drive on the ring road
+STREET_SPEED = 16.0
+LANE_OFFSET = 2.5         # keep right of the centre line by this much
+KERB_HEIGHT = 0.15
+SIDEWALK = 5.0
+PARK_BLOCK = (3, 4)       # block (column, row): x from line 3 to 4, z from line 4 to 5
+PLAZA_BLOCK = (4, 3)
+START = (0.0, -375.0, 0.0)  # x, z, yaw of Coche1
+
+
+def line(i):
+    return -HALF + PITCH * i
+
+
+def mid(m):
+    return line(m) + PITCH / 2
+
+
+def width(i):
+    return RING_WIDTH if i in (0, LINES - 1) else STREET_WIDTH
+
+
+def r2(v):
+    return round(v, 2)
+
+
+def obj(name, position=None, components=None, children=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    if position is not None:
+        o["position"] = [r2(v) for v in position]
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def renderer(mesh="box", materials=None):
+    r = {"type": "MeshRenderer", "mesh": mesh}
+    if materials:
+        r["materials"] = list(materials)
+    return r
+
+
+def box_collider(size=(1, 1, 1), trigger=False, center=None):
+    c = {"type": "BoxCollider", "size": [r2(v) for v in size]}
+    if trigger:
+        c["isTrigger"] = True
+    if center is not None:
+        c["center"] = [r2(v) for v in center]
+    return c
+
+
+def solid_box(name, centre, size, tag=None, mesh="box", materials=None):
+    o = obj(name, centre, [box_collider(), renderer(mesh, materials)], scale=[r2(v) for v in size])
+    if tag:
+        o["tag"] = tag
+    return o
+
+
+# ---------------------------------------------------------------- ground, roads, blocks
+
+def ground():
+    extent = 2 * HALF + 200
+    return [solid_box("Suelo", (0, -0.5, 0), (extent, 1, extent), tag="Terrain", materials=["grass"])]
+
+
+def roads():
+    """Visible road strips over the ground (the ground is what the wheels roll on)."""
+    out = []
+    length = 2 * HALF + RING_WIDTH
+    for i in range(LINES):
+        w = width(i)
+        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=["road"])], scale=[w, 0.02, length]))
+        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=["road"])], scale=[length, 0.02, w]))
+    for i in range(LINES):
+        for j in range(LINES):
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
+                           scale=[width(i), 0.02, width(j)]))
+    return out
+
+
+def block_bounds(bi, bj):
+    x0 = line(bi) + width(bi) / 2
+    x1 = line(bi + 1) - width(bi + 1) / 2
+    z0 = line(bj) + width(bj) / 2
+    z1 = line(bj + 1) - width(bj + 1) / 2
+    return x0, x1, z0, z1
+
+
+def kerb(bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    return solid_box(f"Acera{bi}_{bj}", ((x0 + x1) / 2, KERB_HEIGHT / 2, (z0 + z1) / 2),
+                     (x1 - x0, KERB_HEIGHT, z1 - z0), tag="Terrain", materials=["sidewalk"])
+
+
+def buildings(rng, bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    x0, x1, z0, z1 = x0 + SIDEWALK, x1 - SIDEWALK, z0 + SIDEWALK, z1 - SIDEWALK
+    lots = 3
+    lw, ld = (x1 - x0) / lots, (z1 - z0) / lots
+    out = []
+    centre_dist = math.hypot((x0 + x1) / 2, (z0 + z1) / 2) / HALF
+    for a in range(lots):
+        for b in range(lots):
+            if rng.random() < 0.2:
+                continue  # an empty lot: a car park
+            w = lw * rng.uniform(0.6, 0.9)
+            d = ld * rng.uniform(0.6, 0.9)
+            tall = 70 - 50 * min(centre_dist, 1.0)
+            h = rng.uniform(8, tall)
+            cx = x0 + lw * (a + 0.5)
+            cz = z0 + ld * (b + 0.5)
+            out.append(building(f"Edificio{bi}_{bj}_{a}{b}", rng, cx, cz, w, d, h))
+    return out
+
+
+# Content models: footprint x, height, footprint z, the facade slot a scene may vary.
+BUILDING_MODELS = [("building_shop", 12, 4.5, 10, None), ("building_house", 8, 6.5, 10, 0),
+                   ("building_low", 10, 9.5, 10, 0), ("building_apartment", 10, 15.5, 12, 0),
+                   ("building_mid", 12, 19.5, 12, 1), ("building_tall", 14, 31.5, 14, 1),
+                   ("building_tower", 16, 61.5, 16, 1)]
+FACADES = ["facade_stucco", "facade_brick", "facade_brick_light", "facade_office", "facade_glass"]
+ROOF_SLOTS = {"building_shop": ["facade_shop", "roof"], "building_house": ["facade_stucco", "roof"],
+              "building_low": ["facade_brick", "roof"], "building_apartment": ["facade_brick_light", "roof"],
+              "building_mid": ["facade_shop", "facade_office", "roof"],
+              "building_tall": ["facade_shop", "facade_glass", "roof"],
+              "building_tower": ["facade_shop", "facade_glass", "roof"]}
+
+
+def building(name, rng, cx, cz, w, d, h):
+    """The content model nearest in height, stretched to the lot; its collider is its footprint box."""
+    model, fx, fh, fz, facade = min(BUILDING_MODELS, key=lambda m: abs(m[2] - h))
+    slots = list(ROOF_SLOTS[model])
+    if facade is not None:
+        slots[facade] = rng.choice(FACADES)
+    o = obj(name, (cx, KERB_HEIGHT, cz), [box_collider((fx, fh, fz), center=(0, fh / 2, 0)), renderer(model, slots)],
+            scale=[r2(w / fx), r2(h / fh), r2(d / fz)])
+    return o
+
+
+def lamp(name, x, z, yaw=0):
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.36, 5.6, 0.36), center=(0, 2.8, 0)), renderer("lamp_post")],
+               rotation=[0, yaw, 0])
+
+
+def lamps(bi, bj):
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    inset = 1.2
+    out = []
+    for k, f in enumerate((0.3, 0.7)):
+        x = x0 + (x1 - x0) * f
+        z = z0 + (z1 - z0) * f
+        # each lamp's arm reaches over the street it lights
+        out.append(lamp(f"Farola{bi}_{bj}_S{k}", x, z0 + inset, 180))
+        out.append(lamp(f"Farola{bi}_{bj}_N{k}", x, z1 - inset, 0))
+        out.append(lamp(f"Farola{bi}_{bj}_O{k}", x0 + inset, z, 270))
+        out.append(lamp(f"Farola{bi}_{bj}_E{k}", x1 - inset, z, 90))
+    return out
+
+
+def tree(name, x, z, rng):
+    size = rng.uniform(0.8, 1.5)
+    return obj(name, (x, KERB_HEIGHT, z), [box_collider((0.5, 4.8, 0.5), center=(0, 2.4, 0)), renderer("tree")],
+               rotation=[0, r2(rng.uniform(0, 360)), 0], scale=[r2(size)] * 3)
+
+
+def park(rng):
+    bi, bj = PARK_BLOCK
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    out = [obj("Parque", ((x0 + x1) / 2, KERB_HEIGHT + 0.01, (z0 + z1) / 2), [renderer(materials=["grass"])],
+               scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)])]
+    for k in range(40):
+        x = rng.uniform(x0 + 8, x1 - 8)
+        z = rng.uniform(z0 + 8, z1 - 8)
+        out.append(tree(f"Arbol{k}", x, z, rng))
+    out.append(solid_box("Estanque", ((x0 + x1) / 2, KERB_HEIGHT + 0.2, (z0 + z1) / 2), (20, 0.4, 14), mesh="cylinder",
+                         materials=["car_glass"]))
+    return out
+
+
+def plaza(rng):
+    bi, bj = PLAZA_BLOCK
+    x0, x1, z0, z1 = block_bounds(bi, bj)
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    out = [obj("Plaza", (cx, KERB_HEIGHT + 0.01, cz), [renderer(materials=["plaza"])],
+               scale=[r2(x1 - x0 - 2), 0.02, r2(z1 - z0 - 2)]),
+           solid_box("Fuente", (cx, KERB_HEIGHT + 0.6, cz), (12, 1.2, 12), mesh="cylinder", materials=["sidewalk"]),
+           solid_box("Monumento", (cx, KERB_HEIGHT + 5, cz), (2, 10, 2), materials=["metal_dark"])]
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        out.append(tree(f"ArbolPlaza{k}", cx + 40 * math.cos(a), cz + 40 * math.sin(a), rng))
+    return out
+
+
+def barriers():
+    """Walls along the ring road's outer edge: nothing leaves the map."""
+    at = HALF + RING_WIDTH / 2 + 0.5
+    length = 2 * at + 1
+    return [solid_box("BarreraNorte", (0, 0.6, at), (length, 1.2, 0.5), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraSur", (0, 0.6, -at), (length, 1.2, 0.5), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraEste", (at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier", materials=["barrier"]),
+            solid_box("BarreraOeste", (-at, 0.6, 0), (0.5, 1.2, length), tag="CircuitBarrier", materials=["barrier"])]
+
+
+# ---------------------------------------------------------------- missions
+
+def v_street(i, m):
+    """A point on the north-south street of line i, halfway along block row m."""
+    return (line(i), mid(m))
+
+
+def h_street(m, j):
+    """A point on the east-west street of line j, halfway along block column m."""
+    return (mid(m), line(j))
+
+
+# number, controller, timed, time limit, reward, description, zone, objectives (1 or 2)
+MISSIONS = [
+    (0, "Mision", True, 70.0, 150, "Deliver the pizza to the fire station before it gets cold",
+     v_street(4, 2), [h_street(5, 5)]),
+    (1, "Mision", False, 0.0, 200, "Pick up your cousin at the west gate of the ring road",
+     h_street(2, 3), [v_street(0, 6)]),
+    (2, "Mision", True, 130.0, 400, "Grab the camera at the studio, then race to the stadium for the match",
+     v_street(6, 4), [h_street(6, 6), v_street(8, 1)]),
+    (3, "Mision", True, 110.0, 300, "A patient needs medicine: take it to the clinic across town",
+     h_street(4, 1), [v_street(2, 5)]),
+    (4, "Misioness", False, 0.0, 250, "The bakery's van is back: drive it to the north depot",
+     v_street(2, 2), [h_street(1, 8)]),
+    (5, "Mision", True, 140.0, 300, "The mayor is late for the opening of the new library",
+     h_street(6, 2), [v_street(4, 7)]),
+    (6, "Mision", True, 160.0, 500, "Collect the wedding cake, then bring it to the church in the south",
+     v_street(5, 6), [h_street(2, 6), v_street(1, 1)]),
+    (7, "Mision", False, 0.0, 200, "Return the lost dog to its owner on the east side",
+     h_street(0, 4), [v_street(7, 3)]),
+    (8, "Misioness", True, 180.0, 450, "A storm is coming: bring the tools to the harbour on the south road",
+     v_street(3, 7), [h_street(7, 0)]),
+    (9, "Mision", True, 90.0, 300, "The band forgot their guitars: bring them to the concert hall",
+     h_street(5, 2), [v_street(6, 7)]),
+    (10, "Mision", True, 180.0, 600, "Pick up the judge at the court, then take her to the airport road",
+     v_street(1, 4), [h_street(3, 7), h_street(7, 4)]),
+]
+
+
+def marker_children(material):
+    return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
+            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5])]
+
+
+def zone(number, kind, timed, limit, description, point, first, second):
+    fields = {"type": kind, "CountDownText": {"ref": "CuentaAtras"}, "Descripcion": description,
+              "objetivo": {"ref": first}, "cuentatras": limit, "MisionDeTiempo": timed,
+              "Boton": {"ref": f"BotonMision{number}"}, "NumeroDeLaMision": number,
+              "SonidoFallida": {"ref": "SonidoFallida"}}
+    if second:
+        fields["_SegundaMision"] = {"ref": second}
+    return obj(f"Zona{number}", (point[0], 1, point[1]),
+               [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
+               children=marker_children("marker_mission"), tag="Mision")
+
+
+def objective(name, point, reward):
+    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere", ["marker_objective"]), {"type": "Objetivos"}]
+    if reward is not None:
+        comps.append({"type": "ConseguirMonedas", "recompensa": reward})
+    return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective"),
+               tag="ObjetivoMision", active=False)
+
+
+def missions():
+    out = []
+    for number, kind, timed, limit, reward, text, zone_at, targets in MISSIONS:
+        first = f"Objetivo{number}"
+        second = f"Objetivo{number}b" if len(targets) == 2 else None
+        out.append(zone(number, kind, timed, limit, text, zone_at, first, second))
+        # With two objectives the first only leads on; the second pays.
+        out.append(objective(first, targets[0], None if second else reward))
+        if second:
+            out.append(objective(second, targets[1], reward))
+    return out
+
+
+def mission_points():
+    pts = []
+    for m in MISSIONS:
+        pts.append((f"Zona{m[0]}", m[6]))
+        for k, t in enumerate(m[7]):
+            pts.append((f"Objetivo{m[0]}{'b' if k else ''}", t))
+    pts.append(("Coche1", (START[0], START[1])))
+    return pts
+
+
+def check_spacing():
+    pts = mission_points()
+    for a in range(len(pts)):
+        for b in range(a + 1, len(pts)):
+            d = math.dist(pts[a][1], pts[b][1])
+            if d < 40:
+                raise SystemExit(f"make_city: {pts[a][0]} and {pts[b][0]} are only {d:.0f} m apart")
+
+
+# ---------------------------------------------------------------- player and HUD
+
+CAR_LOOKS = {
+    "Coche1": ("coche1", ["coche1_paint_0", "car_glass", "car_chrome", "car_lights", "car_trim"]),
+    "Coche2": ("coche2", ["car_trim", "coche2_paint_0", "car_glass", "car_chrome", "car_lights"]),
+}
+
+
+def player_car(name):
+    """The car prefab in a content model's body; both cars carry the mission record, and the city's
+    upgrades hide the one not selected before anything looks for the player."""
+    model, slots = CAR_LOOKS[name]
+    refs = {f"mis{m[0]}": {"ref": f"Zona{m[0]}"} for m in MISSIONS if m[1] == "Mision"}
+    gm = {"type": "GuardarMisiones"}
+    gm.update(refs)
+    wheels = [obj(w, None, children=[obj("Rueda", None, [renderer(f"{model}_wheel")])])
+              for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
+    body = obj("Body", (0, -0.63, 0), [renderer(f"{model}_body", slots)], scale=[1, 1, 1])
+    camera = obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"},
+                                            {"type": "VistasCamara", "Dentro": {"ref": f"{name}/Dentro"},
+                                             "FueraL": {"ref": f"{name}/FueraL"}, "FueraC": {"ref": f"{name}/FueraC"}}],
+                 rotation=[14, 0, 0])
+    anchors = [obj("PosCam", (0, 0, 30), tag="PosCam"),
+               obj("Dentro", (0, 0.6, 0.2)),
+               obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
+               obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
+    return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
+            "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": True, "volume": 0.6},
+                           {"type": "EngineSound", "clip": "engine_loop"},
+                           {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
+                           {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
+                           {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}}],
+            "children": [body] + wheels + anchors + [camera]}
+
+
+def car_upgrades():
+    return obj("Mejoras", None, [{"type": "MejorasEnJuego",
+                                  "materiales1": [f"coche1_paint_{k}" for k in range(5)],
+                                  "materiales2": [f"coche2_paint_{k}" for k in range(5)],
+                                  "rend": [{"ref": "Coche1/Body"}, {"ref": "Coche2/Body"}],
+                                  "Coches": [{"ref": "Coche1"}, {"ref": "Coche2"}]}])
+
+
+def label(name, text="", size=40, **extra):
+    return obj(name, None, [{"type": "TextLabel", "text": text, "fontSize": size}], **extra)
+
+
+def button(name, caption, on_click=None, active=True):
+    b = {"type": "Button"}
+    if on_click:
+        b["onClick"] = on_click
+    o = obj(name, None, [b], children=[label("Texto", caption, 30)])
+    if not active:
+        o["active"] = False
+    return o
+
+
+def hud():
+    children = [
+        label("Descripcion", "", 80, tag="Descripcion"),
+        label("CuentaAtras", "", 60),
+        label("Velocidad", "", 40),
+        obj("Dinero", None, [{"type": "TextLabel", "text": "0$", "fontSize": 40},
+                             {"type": "DineroActual", "botonBonificado": {"ref": "BotonBonificado"}}]),
+        button("BotonBonificado", "+200", [{"target": "Dinero", "call": "MostrarBonif"}]),
+        obj("MonedasGanadas", None, [{"type": "TextLabel", "text": "", "fontSize": 60},
+                                     {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
+                                      "Copa": {"ref": "Copa"}}]),
+        obj("Copa", None, [{"type": "Image"}], active=False),
+        label("MisionFallida", "", 80),
+        button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}]),
+    ]
+    for m in MISSIONS:
+        number, kind = m[0], m[1]
+        # The second controller does not bind its button itself: the scene does.
+        click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
+        children.append(button(f"BotonMision{number}", "", click, active=False))
+    children += minimap_controls() + panels()
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
+            obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
+                              "_misionfallida": {"ref": "MisionFallida"}}]),
+            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+
+
+def rect(position, size):
+    return {"type": "Rect", "position": list(position), "size": list(size)}
+
+
+def ui_button(name, position, size, target, call, caption="", arg=None):
+    binding = {"target": target, "call": call}
+    if arg is not None:
+        binding["arg"] = arg
+    return obj(name, None, [rect(position, size), {"type": "Button", "onClick": [binding]}],
+               children=[label("Texto", caption, 24)] if caption else None)
+
+
+def ui_toggle(name, position, target, call):
+    return obj(name, None, [rect(position, (80, 40)), {"type": "Toggle", "isOn": True,
+                                                      "onValueChanged": [{"target": target, "call": call}]}])
+
+
+def minimap():
+    """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
+    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["marker_objective"])], scale=[4, 4, 4]),
+            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10]),
+            obj("CamaraMinimapa", (START[0], 100, START[1]),
+                [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap"},
+                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Orientacion"}},
+                 {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
+
+
+def minimap_controls():
+    return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
+            ui_toggle("Orientacion", (400, 120), "CamaraMinimapa", "Emparentar"),
+            ui_button("ZoomMas", (480, 120), (50, 40), "CamaraMinimapa", "AumentarRango", "+"),
+            ui_button("ZoomMenos", (540, 120), (50, 40), "CamaraMinimapa", "DisminuirRango", "-"),
+            ui_button("VistaMapa", (600, 120), (50, 40), "CamaraMinimapa", "GoToPosition", "Map"),
+            # both cars' cameras: the hidden car's view changes unseen
+            obj("Vista", None, [rect((560, -300), (120, 60)), {"type": "Button", "onClick": [
+                {"target": "Coche1/Camara", "call": "CambioDeCamara"}, {"target": "Coche2/Camara", "call": "CambioDeCamara"}]}],
+                children=[label("Texto", "View", 24)])]
+
+
+def panels():
+    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    return [
+        ui_button("Pausar", (-580, 320), (80, 50), "UI", "Pausar", "||"),
+        ui_button("BotonAjustes", (-480, 320), (80, 50), "UI", "Opciones", "Settings"),
+        ui_button("BotonTutorial", (-380, 320), (80, 50), "UI", "Panel", "?"),
+        obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
+        obj("Ajustes", None, [rect((0, 0), (400, 200))], active=False, children=[
+            ui_toggle("ToggleMusica", (0, 40), "SonidoMusicaJuego", "DesactivarMusicaEnjuego"),
+            ui_toggle("ToggleSonido", (0, -40), "SonidoJuego", "DesactivarSonidoEnjuego"),
+            ui_button("CerrarAjustes", (150, 80), (60, 40), "UI", "Opciones", "X")]),
+        obj("Tutorial", None, [rect((0, 0), (600, 400)), {"type": "TextLabel", "text":
+            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out."}],
+            active=False),
+        obj("Mensaje", None, [rect((0, 250), (600, 50)), {"type": "TextLabel", "text": "Find a mission zone"},
+                              {"type": "Mensaje"}]),
+        obj("PausaMenu", None, [rect((0, 0), (500, 300))], active=False, children=[
+            ui_button("Seguir", (0, 60), (220, 60), "UI", "Pausar", "Resume"),
+            ui_button("VolverAlMenu", (0, -40), (220, 60), "UI", "CambioDeEscena", "Menu", arg=1)]),
+        obj("PanelSalida", None, [rect((0, 0), (500, 300))], active=False, children=[
+            ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit"),
+            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back")]),
+        obj("PanelVotacion", None, [rect((0, 0), (600, 360)),
+                                    {"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
+                                     "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
+            active=False, children=[
+                obj("Votacion", None, children=[
+                    obj("Pregunta", None, [rect((0, 120), (560, 60)), {"type": "TextLabel",
+                                                                      "text": "Do you like citydrive? Rate it from 0 to 10."}]),
+                    obj("Barra", None, [rect((0, 0), (400, 40)), {"type": "Slider", "value": 5, "minValue": 0,
+                                                                 "maxValue": 10, "wholeNumbers": True}]),
+                    ui_button("Si", (-100, -120), (160, 60), "Canvas/PanelVotacion", "Si", "Rate"),
+                    ui_button("No", (100, -120), (160, 60), "Canvas/PanelVotacion", "No", "Later")]),
+                obj("LasGracias", None, active=False, children=[
+                    label("Gracias", "Thank you!", 40),
+                    ui_button("Cerrar", (0, -120), (160, 60), "Canvas/PanelVotacion", "DesactivarGracias", "Close")])]),
+    ]
+
+
+def sound():
+    return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
+                                       {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 6)]}]),
+            obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
+            obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
+                             {"type": "Salirdelaescena", "panelDeSalida": {"ref": "Canvas/PanelSalida"}},
+                             {"type": "AbrirAjustes", "ajustes": {"ref": "Canvas/Ajustes"}, "resto": {"ref": "Canvas/Resto"}},
+                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Tutorial"}}]),
+            obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
+                                             "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
+            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],
+                                       "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
+
+
+# ---------------------------------------------------------------- traffic
+
+ZONE_LAYER = 9            # speed zones: the AI sensors look through them
+AI_PIVOT = 0.62           # AI car pivot above the road
+AI_LANE = 3.0             # AI cars keep this far right of the centre line
+AI_MODELS = ["sedan", "taxi", "van", "pickup"]
+# Loops round groups of blocks, driven clockwise (right turns, inner lane): west x line, east x line,
+# south z line, north z line, cars. Their "Circuit" boxes do not overlap, so no car ever leaves one
+# circuit volume while still inside another.
+LOOPS = [("Suroeste", 0, 2, 0, 2, 4), ("Noreste", 6, 8, 6, 8, 4), ("Centro", 3, 5, 1, 3, 3), ("Noroeste", 0, 2, 5, 8, 3)]
+WAYPOINT_STEP = 25.0
+CORNER_LIMIT = 30         # AI speed figure through the loop's corners
+
+
+def loop_corners(x0, x1, z0, z1):
+    """Clockwise from the south-west corner, kept right (inside) by AI_LANE."""
+    a, b, c, d = line(x0) + AI_LANE, line(x1) - AI_LANE, line(z0) + AI_LANE, line(z1) - AI_LANE
+    return [(a, c), (a, d), (b, d), (b, c)]
+
+
+def loop_points(corners):
+    pts = []
+    for k in range(4):
+        (ax, az), (bx, bz) = corners[k], corners[(k + 1) % 4]
+        length = math.hypot(bx - ax, bz - az)
+        steps = max(2, int(length // WAYPOINT_STEP))
+        for s in range(steps):
+            t = s / steps
+            pts.append((ax + (bx - ax) * t, az + (bz - az) * t))
+    return pts
+
+
+def yaw_towards(a, b):
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1])) % 360
+
+
+def trigger_box(name, centre, size, tag, layer=None, extra=None):
+    o = obj(name, centre, [box_collider(size, trigger=True)] + (extra or []), tag=tag)
+    if layer is not None:
+        o["layer"] = layer
+    return o
+
+
+def loop_volumes(name, x0, x1, z0, z1):
+    """One "Circuit" box over the loop, "CircuitBarrier" strips along its kerbs (open at the
+    junctions), "BrakeZone" boxes on its corners, "Terrain" strips round it."""
+    w = STREET_WIDTH / 2
+    wx0, wx1 = line(x0) - width(x0) / 2 - 1, line(x1) + width(x1) / 2 + 1
+    wz0, wz1 = line(z0) - width(z0) / 2 - 1, line(z1) + width(z1) / 2 + 1
+    cx, cz = (wx0 + wx1) / 2, (wz0 + wz1) / 2
+    out = [trigger_box(f"Circuito{name}", (cx, 1.5, cz), (wx1 - wx0, 5, wz1 - wz0), "Circuit")]
+    barriers = []
+    for side, xs in (("O", x0), ("E", x1)):
+        half = width(xs) / 2 + 0.5
+        for bj in range(z0, z1):
+            za, zb = line(bj) + width(bj) / 2 + 1, line(bj + 1) - width(bj + 1) / 2 - 1
+            for k, off in enumerate((-half, half)):
+                barriers.append(trigger_box(f"Barrera{name}{side}{bj}_{k}", (line(xs) + off, 0.75, (za + zb) / 2),
+                                            (0.5, 1.5, zb - za), "CircuitBarrier"))
+    for side, zs in (("S", z0), ("N", z1)):
+        half = width(zs) / 2 + 0.5
+        for bi in range(x0, x1):
+            xa, xb = line(bi) + width(bi) / 2 + 1, line(bi + 1) - width(bi + 1) / 2 - 1
+            for k, off in enumerate((-half, half)):
+                barriers.append(trigger_box(f"Barrera{name}{side}{bi}_{k}", ((xa + xb) / 2, 0.75, line(zs) + off),
+                                            (xb - xa, 1.5, 0.5), "CircuitBarrier"))
+    out.append(obj(f"Barreras{name}", None, children=barriers))
+    zones = []
+    for k, (xs, zs) in enumerate(((x0, z0), (x0, z1), (x1, z1), (x1, z0))):
+        zones.append(trigger_box(f"Frenada{name}{k}", (line(xs), 1.5, line(zs)), (width(xs) + 16, 3, width(zs) + 16),
+                                 "BrakeZone", ZONE_LAYER, [{"type": "MaxSpeedLimiter", "maxSpeedLimit": CORNER_LIMIT}]))
+    out.append(obj(f"Frenadas{name}", None, children=zones))
+    far = 20.0
+    out.append(obj(f"Terreno{name}", None, children=[
+        trigger_box(f"Terreno{name}O", (wx0 - far / 2, 1.5, cz), (far, 3, wz1 - wz0 + 2 * far), "Terrain"),
+        trigger_box(f"Terreno{name}E", (wx1 + far / 2, 1.5, cz), (far, 3, wz1 - wz0 + 2 * far), "Terrain"),
+        trigger_box(f"Terreno{name}S", (cx, 1.5, wz0 - far / 2), (wx1 - wx0, 3, far), "Terrain"),
+        trigger_box(f"Terreno{name}N", (cx, 1.5, wz1 + far / 2), (wx1 - wx0, 3, far), "Terrain")]))
+    return out
+
+
+def ai_car(name, model, position, yaw, path):
+    body = f"ai_{model}_body"
+    paint = f"ai_paint_{model}"
+    return {"prefab": "ai_car", "name": name, "position": [r2(position[0]), AI_PIVOT, r2(position[1])],
+            "rotation": [0, r2(yaw), 0],
+            "components": [{"type": "CarPropEngine", "path": {"ref": f"/{path}"}}],
+            "children": [obj("Body", None, [renderer(body, [paint, "car_glass", "car_chrome", "car_lights", "car_trim"])])]}
+
+
+def traffic():
+    """One path per loop; the cars set off spread round it, each toward the waypoint ahead of it
+    (its `currentNode`). The lap counter watches the first car."""
+    out, number = [], 0
+    for name, x0, x1, z0, z1, cars in LOOPS:
+        out += loop_volumes(name, x0, x1, z0, z1)
+        pts = loop_points(loop_corners(x0, x1, z0, z1))
+        path = f"Ruta{name}"
+        out.append(obj(path, None, [{"type": "Pathh", "lineColor": [0, 1, 0, 1]}],
+                       children=[obj(f"Nodo{i}", (x, AI_PIVOT, z)) for i, (x, z) in enumerate(pts)]))
+        for c in range(cars):
+            number += 1
+            start = (c * len(pts)) // cars
+            ahead = (start + 1) % len(pts)
+            car = ai_car(f"IA{number}", AI_MODELS[number % len(AI_MODELS)], pts[start],
+                         yaw_towards(pts[start], pts[ahead]), path)
+            car["components"][0]["currentNode"] = ahead
+            out.append(car)
+    out.append(obj("Vueltas", None, [{"type": "AIPositionController"}]))
+    return out
+
+# ---------------------------------------------------------------- road graph
+
+def road_graph():
+    nodes, edges = [], []
+    index = {}
+    for i in range(LINES):
+        for j in range(LINES):
+            index[(i, j)] = len(nodes)
+            nodes.append([line(i), line(j)])
+    ring = {0, LINES - 1}
+    for i in range(LINES):
+        for j in range(LINES):
+            if i + 1 < LINES:  # east along the street of line j
+                edges.append([index[(i, j)], index[(i + 1, j)], RING_SPEED if j in ring else STREET_SPEED])
+            if j + 1 < LINES:  # north along the street of line i
+                edges.append([index[(i, j)], index[(i, j + 1)], RING_SPEED if i in ring else STREET_SPEED])
+    return {"scene": "Ciudad", "laneOffset": LANE_OFFSET, "nodes": nodes, "edges": edges}
+
+
+# ---------------------------------------------------------------- output
+
+def scene(with_traffic):
+    rng = random.Random(SEED)
+    objects = ground() + roads()
+    for bi in range(LINES - 1):
+        for bj in range(LINES - 1):
+            objects.append(kerb(bi, bj))
+            if (bi, bj) not in (PARK_BLOCK, PLAZA_BLOCK):
+                objects += buildings(rng, bi, bj)
+            objects += lamps(bi, bj)
+    objects += park(rng) + plaza(rng) + barriers()
+    objects += [player_car("Coche1"), player_car("Coche2"), car_upgrades()]
+    objects += hud()
+    objects += missions()
+    if with_traffic:
+        objects += traffic()
+    return {"name": "Ciudad", "objects": objects}
+
+
+def write_scene(path, data):
+    """One object per line: small diffs when the layout changes."""
+    with open(path, "w", encoding="utf-8") as f:
+        f.write('{\n "name": %s,\n "objects": [\n' % json.dumps(data["name"]))
+        rows = [json.dumps(o, separators=(", ", ": ")) for o in data["objects"]]
+        f.write(",\n".join("  " + r for r in rows))
+        f.write("\n ]\n}\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser(description="Writes the city scene and its road graph.")
+    ap.add_argument("--out", default=os.path.join(here, "..", "content", "scenes"))
+    ap.add_argument("--no-traffic", action="store_true", help="leave the AI cars and their volumes out")
+    args = ap.parse_args()
+    check_spacing()
+    write_scene(os.path.join(args.out, "city.json"), scene(not args.no_traffic))
+    with open(os.path.join(args.out, "city_roads.json"), "w", encoding="utf-8") as f:
+        json.dump(road_graph(), f, indent=1)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
