@@ -213,7 +213,12 @@ void World::frame(float unscaledDeltaTime) {
     tickPhase();
     routinePhase();
     guiPhase();
-    if (draw_) draw_();
+    if (draw_) {
+        const float alpha = static_cast<float>(std::clamp(accumulator_ / Time::kPhysicsStep, 0.0, 1.0));
+        if (physics_) physics_->beginDraw(alpha);
+        draw_();
+        if (physics_) physics_->endDraw();
+    }
     endOfFrame();
 }
 

@@ -58,6 +58,8 @@ struct PhysicsSystem::Impl {
         engine::Handle<RigidBody> component;
         Body* body = nullptr;
         unsigned writtenRevision = 0;
+        Pose previous, current; // the last two stepped poses, for drawing in between
+        bool drawnBetween = false;
     };
     struct ShapeRec {
         engine::Handle<ShapeCollider> component;
@@ -180,11 +182,13 @@ struct PhysicsSystem::Impl {
             r.body->setAngularVelocity(rb->angularVelocity_);
             rb->dirty_ = false;
             r.writtenRevision = o.transform().revision();
+            r.previous = r.current = def.pose;
         }
         pushChangedSettings(*rb, *r.body);
         if (o.transform().revision() != r.writtenRevision) { // moved by someone else
             r.body->setPose(worldPoseOf(o));
             r.writtenRevision = o.transform().revision();
+            r.previous = r.current = worldPoseOf(o); // a jump is not drawn as motion
         }
         if (rb->velocitySet_) {
             r.body->setVelocity(rb->velocity_);
@@ -399,6 +403,8 @@ struct PhysicsSystem::Impl {
             engine::Transform& t = rb->object().transform();
             if (!r.body->isKinematic()) t.setPositionAndRotation(p.position, p.rotation);
             r.writtenRevision = t.revision();
+            r.previous = r.current;
+            r.current = p;
             rb->velocity_ = r.body->velocity();
             rb->angularVelocity_ = r.body->angularVelocity();
         }
@@ -418,6 +424,30 @@ struct PhysicsSystem::Impl {
                 w->brakeTorque = r.wheel->brakeTorque();
                 w->steerAngle = r.wheel->steerAngle();
             }
+        }
+    }
+
+    void beginDraw(float alpha) {
+        for (auto& [id, r] : bodies) {
+            RigidBody* rb = r.component.get();
+            r.drawnBetween = false;
+            if (!rb || !r.body || r.body->isStatic() || r.body->isKinematic()) continue;
+            engine::Transform& t = rb->object().transform();
+            if (t.revision() != r.writtenRevision) continue; // moved since the step: draw it where it is
+            t.setPositionAndRotation(glm::mix(r.previous.position, r.current.position, alpha),
+                                     glm::slerp(r.previous.rotation, r.current.rotation, alpha));
+            r.drawnBetween = true;
+        }
+    }
+
+    void endDraw() {
+        for (auto& [id, r] : bodies) {
+            RigidBody* rb = r.component.get();
+            if (!r.drawnBetween || !rb) continue;
+            engine::Transform& t = rb->object().transform();
+            t.setPositionAndRotation(r.current.position, r.current.rotation);
+            r.writtenRevision = t.revision();
+            r.drawnBetween = false;
         }
     }
 
@@ -453,6 +483,9 @@ void PhysicsSystem::overlaps(std::vector<engine::ContactPair>& out) {
         if (a && b && !a->destroyed() && !b->destroyed()) out.push_back({a, b});
     }
 }
+
+void PhysicsSystem::beginDraw(float alpha) { impl_->beginDraw(alpha); }
+void PhysicsSystem::endDraw() { impl_->endDraw(); }
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
                                                  engine::LayerMask mask) const {

@@ -24,6 +24,8 @@ public:
 
     void step(float dt) override;
     void overlaps(std::vector<engine::ContactPair>& out) override;
+    void beginDraw(float alpha) override;
+    void endDraw() override;
 
     // The nearest collider along the ray on the given layers; trigger volumes count, a collider
     // that contains the origin does not.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "physics/physics_system.h"
+#include "physics/sphere_collider.h"
 #include "support/physics_car.h"
 #include "support/recorder.h"
 
@@ -137,4 +138,30 @@ TEST_F(SceneWithPhysics, SameInputsGiveTheSamePoses) {
     run(a);
     run(b);
     EXPECT_EQ(a, b);
+}
+
+TEST_F(SceneWithPhysics, DrawingShowsBodiesBetweenStepsWhileGameCodeSeesSteppedPoses) {
+    auto& puck = world.createObject("Puck");
+    auto& rb = puck.addComponent<physics::RigidBody>();
+    rb.useGravity = false;
+    puck.addComponent<physics::SphereCollider>();
+    rb.setVelocity({0, 0, 10});
+    std::vector<float> drawn, seenByGame;
+    world.setDrawHook([&] { drawn.push_back(puck.transform().position().z); });
+    class Watcher : public Component {
+    public:
+        std::vector<float>* out;
+        SceneObject* target;
+        void tick() override { out->push_back(target->transform().position().z); }
+    };
+    auto& watcher = world.createObject("Watcher").addComponent<Watcher>();
+    watcher.out = &seenByGame;
+    watcher.target = &puck;
+    world.runFrames(40, 0.01f); // two frames per physics step
+    ASSERT_EQ(drawn.size(), 40u);
+    for (std::size_t i = 10; i < drawn.size(); ++i) EXPECT_GT(drawn[i], drawn[i - 1]) << "frame " << i;
+    int repeats = 0;
+    for (std::size_t i = 10; i < seenByGame.size(); ++i) repeats += seenByGame[i] == seenByGame[i - 1];
+    EXPECT_GE(repeats, 10) << "between steps the game sees the stepped pose";
+    EXPECT_FLOAT_EQ(puck.transform().position().z, seenByGame.back()) << "the true pose is back after drawing";
 }
