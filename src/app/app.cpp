@@ -9,6 +9,7 @@
 #include "app/ads_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
+#include "platform/crash/crash_handler.h"
 #include "platform/data_paths.h"
 #include "platform/log_rotation.h"
 #include "platform/sqlite_store.h"
@@ -68,7 +69,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
 }
 
 // The log file: --log, or the state folder's citydrive.log with the previous runs' logs kept.
-void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
+// Returns the file opened, empty when there is none.
+std::filesystem::path openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
     std::filesystem::path file;
     if (o.logFile) {
         file = *o.logFile;
@@ -78,9 +80,20 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
         std::filesystem::create_directories(paths->state, ec);
         if (std::string problem = platform::rotateLogs(file); !problem.empty()) err << "citydrive: " << problem << '\n';
     } else {
-        return;
+        return {};
     }
-    if (!log.openFile(file.string())) err << "citydrive: cannot write the log " << file.string() << "; going on without it\n";
+    if (log.openFile(file.string())) return file;
+    err << "citydrive: cannot write the log " << file.string() << "; going on without it\n";
+    return {};
+}
+
+// One line for the player when the last run left a crash report nobody has been told about.
+void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& log, std::ostream& err) {
+    if (std::optional<std::filesystem::path> report = platform::takeCrashNotice(crashFolder)) {
+        const std::string line = "the last run crashed; its report is " + report->string();
+        err << "citydrive: " << line << '\n';
+        log.warning(line);
+    }
 }
 
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -111,9 +124,13 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         return kExitFiles;
     }
 
+    // Outlives the session: the scenes' CrashReporter arms it, and it stays armed to the end.
+    platform::CrashHandler crashes({paths->state / "crashes", {}, CITYDRIVE_VERSION});
     Session session(o.contentDir);
     engine::Log& log = session.world().log();
-    openLog(o, paths ? &*paths : nullptr, log, err);
+    crashes.setLogFile(openLog(o, &*paths, log, err));
+    session.world().provide(crashes);
+    announceLastCrash(crashes.settings().folder, log, err);
     try {
         session.setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
     } catch (const std::exception& e) {

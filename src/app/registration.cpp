@@ -2,6 +2,7 @@
 
 #include "app/scenario_probe.h"
 #include "physics/register.h"
+#include "platform/crash/crash_reporter.h"
 #include "render/register.h"
 #include "state/register.h"
 #include "ui/register.h"
@@ -12,6 +13,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     ui::registerKinds(registry);
     render::registerKinds(registry);
     physics::registerKinds(registry);
+    platform::registerCrashKinds(registry);
     registerStateKinds(registry);
     registry.add<ScenarioProbe>();
 }
