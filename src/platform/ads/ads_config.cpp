@@ -1,6 +1,8 @@
 // Reads ads.json strictly: every key required, unknown keys refused, each error names its JSON path.
 #include "platform/ads/ads_config.h"
 
+#include "engine/json_message.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -125,7 +127,7 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
     try {
         root = json::parse(text);
     } catch (const json::parse_error& e) {
-        throw engine::EngineError(fmt::format("{}: not valid JSON: {}", sourceName, e.what()));
+        throw engine::EngineError(fmt::format("{}: not valid JSON: {}", sourceName, engine::jsonParseMessage(e)));
     }
     return readConfig(reader, root);
 }
