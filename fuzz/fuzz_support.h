@@ -34,7 +34,12 @@ inline void writeFile(const std::filesystem::path& file, const std::uint8_t* dat
 // A refusal must say what was wrong in the game's words, not leak a parser's internals.
 inline void checkMessage(std::string_view message) {
     if (message.empty()) finding("a refusal with no message");
-    if (message.find("[json.exception") != std::string_view::npos) finding(message);
+    // (An input may quote the tag itself, so only where the library's text would begin counts.)
+    constexpr std::string_view tag = "[json.exception";
+    if (message.substr(0, tag.size()) == tag) finding(message);
+    if (auto at = message.find(": not valid JSON: "); at != std::string_view::npos &&
+                                                      message.substr(at + 18, tag.size()) == tag)
+        finding(message);
 }
 
 } // namespace fuzzing

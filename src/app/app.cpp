@@ -124,6 +124,13 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         return kExitFiles;
     }
 
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.contentDir, ec)) {
+        err << "citydrive: no content folder at " << o.contentDir
+            << "; give the folder with the game's scenes and assets with --content DIR\n";
+        return kExitRefused;
+    }
+
     // Outlives the session: the scenes' CrashReporter arms it, and it stays armed to the end.
     platform::CrashHandler crashes({paths->state / "crashes", {}, CITYDRIVE_VERSION});
     Session session(o.contentDir);

@@ -74,6 +74,7 @@ TEST(App, OptionsThatEndTheRunBeforeItStarts) {
 TEST(App, HeadlessRunsOfAnEmptyWorldAndOfAScene) {
     TempDir t;
     const std::string common = "--headless --data-dir " + (t.path / "data").string() + " --log " + (t.path / "l.log").string();
+    fs::create_directories(t.path / "nothing");
     EXPECT_EQ(runBinary("|" + common + " --frames 100 --content " + (t.path / "nothing").string()), 0);
     EXPECT_EQ(runBinary("|" + common + " --frames 100 --scene " + CITYDRIVE_SOURCE_DIR + "/tests/fixtures/scenes/controls.json"), 0);
     EXPECT_EQ(runBinary("|" + common + " --frames 1 --scene Nowhere"), 3);
@@ -97,6 +98,7 @@ TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {
     TempDir t;
     const std::string run = "XDG_STATE_HOME=" + t.path.string() + "/state|--headless --frames 1 --data-dir " +
                             (t.path / "data").string() + " --content " + (t.path / "nothing").string();
+    fs::create_directories(t.path / "nothing");
     for (int i = 0; i < 5; ++i) ASSERT_EQ(runBinary(run), 0);
     const fs::path dir = t.path / "state/citydrive";
     for (const char* name : {"citydrive.log", "citydrive.log.1", "citydrive.log.2", "citydrive.log.3"})

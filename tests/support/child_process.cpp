@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <grp.h>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -16,7 +17,11 @@ std::string slurp(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
+constexpr unsigned kNobody = 65534;
 } // namespace
+
+unsigned playerUid() { return ::geteuid() == 0 ? kNobody : ::geteuid(); }
+unsigned playerGid() { return ::geteuid() == 0 ? kNobody : ::getegid(); }
 
 int ChildProcess::start(const std::filesystem::path& scratch) {
     std::filesystem::create_directories(scratch);
@@ -53,6 +58,9 @@ int ChildProcess::start(const std::filesystem::path& scratch) {
         ::dup2(out, 1);
         ::dup2(err, 2);
         if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(126);
+        if (asPlayer && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
+            ::_exit(125);
         ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }

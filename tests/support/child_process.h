@@ -21,6 +21,9 @@ struct ChildProcess {
     std::vector<std::string> unsetEnv;         // removed from it
     std::filesystem::path workingDir;          // empty: this process's
     std::string stdinText;
+    // Run as the unprivileged user "nobody" when this process is root, so that file permissions
+    // mean for the child what they mean for a player.
+    bool asPlayer = false;
 
     // Starts it; the pid, for a test that signals it. Output lands in the files of `scratch`.
     int start(const std::filesystem::path& scratch);
@@ -32,6 +35,10 @@ struct ChildProcess {
     int pid = -1;
     std::filesystem::path outFile, errFile;
 };
+
+// The uid and gid a child started asPlayer runs with (this process's own unless it is root).
+unsigned playerUid();
+unsigned playerGid();
 
 // Runs `body` in a forked copy of this process; returns how the copy ended. The copy exits with 0
 // when body returns.
