@@ -1,6 +1,8 @@
 #include "app/registration.h"
 
 #include "app/scenario_probe.h"
+#include "garage/car_control_register.h"
+#include "missions/register.h"
 #include "physics/register.h"
 #include "platform/crash/crash_reporter.h"
 #include "render/register.h"
@@ -15,6 +17,8 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     physics::registerKinds(registry);
     platform::registerCrashKinds(registry);
     registerStateKinds(registry);
+    registerMissionsKinds(registry);
+    registerCarControlKinds(registry);
     registry.add<ScenarioProbe>();
 }
 

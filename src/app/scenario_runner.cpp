@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "physics/drive_controller.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
 #include "ui/button.h"
@@ -424,6 +425,18 @@ void ScenarioRunner::addBuiltIns() {
     addSubject("position", 1, "position OBJECT", [](ScenarioRunner& r, const Words& a) {
         const glm::vec3 p = r.object(a[0]).transform().position();
         return ScenarioValue::ofJson(engine::Json::array({p.x, p.y, p.z}));
+    });
+    for (int axis = 0; axis < 3; ++axis) {
+        const std::string name = std::string("position.") + "xyz"[axis];
+        addSubject(name, 1, name + " OBJECT", [axis](ScenarioRunner& r, const Words& a) {
+            return ScenarioValue::ofNumber(r.object(a[0]).transform().position()[axis]);
+        });
+    }
+    addSubject("yaw", 1, "yaw OBJECT (degrees, 0..360)", [](ScenarioRunner& r, const Words& a) {
+        return ScenarioValue::ofNumber(r.object(a[0]).transform().eulerAngles().y);
+    });
+    addSubject("speed", 1, "speed OBJECT (its drive controller's miles per hour)", [](ScenarioRunner& r, const Words& a) {
+        return ScenarioValue::ofNumber(r.component<physics::DriveController>(a[0], "DriveController").currentSpeed());
     });
     addSubject("scene", 0, "scene", [](ScenarioRunner& r, const Words&) {
         return ScenarioValue::ofText(r.world().scenes().activeName());

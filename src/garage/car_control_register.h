@@ -1,0 +1,5 @@
+// Adds the player car control kind to a registry, for scenes and scenarios.
+#pragma once
+#include "engine/reflect.h"
+
+void registerCarControlKinds(engine::ComponentRegistry& registry);
