@@ -54,7 +54,7 @@ void writeHalfOf(const fs::path& from, const fs::path& to) {
 
 } // namespace
 
-TEST(BadInput, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
+TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     struct Case {
         const char* name;
         std::function<void(Setting&)> arrange;
@@ -113,7 +113,7 @@ TEST(BadInput, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     }
 }
 
-TEST(BadInput, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstGoesOn) {
+TEST(BadInputEndToEnd, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstGoesOn) {
     testing_support::TempFolder t;
     ::chmod(t.path().c_str(), 0777);
     makeSave(t.path());
