@@ -2,6 +2,7 @@
 
 #include "app/scenario_probe.h"
 #include "garage/car_control_register.h"
+#include "garage/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
 #include "platform/crash/crash_reporter.h"
@@ -19,6 +20,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerStateKinds(registry);
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
+    registerGarageKinds(registry);
     registry.add<ScenarioProbe>();
 }
 

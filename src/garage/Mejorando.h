@@ -1,0 +1,63 @@
+// The garage scene: shows the selected car and lets the player switch cars, shows the selected
+// car's levels on sliders, sells levels through ClaseMejoras and cycles the paint through
+// CambioMateriales. Every choice is stored the moment it changes.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/engine.h"
+#include "garage/CambioMateriales.h"
+#include "garage/ClaseMejoras.h"
+#include "render/mesh_renderer.h"
+#include "state/DineroActual.h"
+#include "ui/slider.h"
+
+class Mejorando : public engine::Component {
+    CITYDRIVE_COMPONENT(Mejorando)
+public:
+    std::unique_ptr<ClaseMejoras> Cm;
+    std::unique_ptr<CambioMateriales> cambMat;
+    engine::Handle<DineroActual> _Da;
+    std::vector<engine::MaterialAsset> materialesCoche1;
+    std::vector<engine::MaterialAsset> materialesCoche2;
+    std::vector<engine::Handle<render::MeshRenderer>> meshRender;
+    std::vector<engine::Handle<engine::SceneObject>> _coches;
+    engine::Handle<engine::SceneObject> cocheActivo;
+    // Speed, acceleration, brake level, in that order.
+    std::vector<engine::Handle<ui::Slider>> slider;
+    int colorCoche = 0;
+    int cocheActual = 0;
+
+    void start() override;
+    void tick() override;
+
+    void MejoraDeVelocidad(int coste);
+    void MejoraDeFreno(int coste);
+    void MejoraDeAceleracion(int coste);
+    void CambioMat();
+    void SiguienteCoche();
+    void CargarYGuardarDatos();
+    void Reseteo();
+
+    static void describe(engine::ComponentType<Mejorando>& t) {
+        t.field("_Da", &Mejorando::_Da)
+            .field("materialesCoche1", &Mejorando::materialesCoche1)
+            .field("materialesCoche2", &Mejorando::materialesCoche2)
+            .field("meshRender", &Mejorando::meshRender)
+            .field("_coches", &Mejorando::_coches)
+            .field("cocheActivo", &Mejorando::cocheActivo)
+            .field("slider", &Mejorando::slider)
+            .field("cocheActual", &Mejorando::cocheActual)
+            .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad)
+            .call("MejoraDeFreno", &Mejorando::MejoraDeFreno)
+            .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion)
+            .call("CambioMat", &Mejorando::CambioMat)
+            .call("SiguienteCoche", &Mejorando::SiguienteCoche);
+    }
+
+private:
+    void buscarCocheActivo();
+    void mostrarNiveles();
+    void mostrarCoche(std::size_t shown, std::size_t hidden);
+    bool sePuedeSubir(const char* key);
+};

@@ -1,0 +1,64 @@
+# Every material of the content: its colour, optional texture and emission. make_materials.py
+# writes one JSON file per entry; make_models.py gives the models' material slots these names and
+# colours, so a model viewed on its own looks like it does in the game.
+
+# Paint sets: entries 0..4 of each player car's paint.
+COCHE1_PAINTS = [(0.78, 0.08, 0.06), (0.08, 0.26, 0.78), (0.96, 0.74, 0.05), (0.07, 0.07, 0.08), (0.92, 0.92, 0.90)]
+COCHE2_PAINTS = [(0.10, 0.56, 0.22), (0.96, 0.46, 0.05), (0.66, 0.68, 0.72), (0.46, 0.12, 0.62), (0.05, 0.64, 0.76)]
+AI_PAINTS = {"sedan": (0.42, 0.62, 0.82), "van": (0.90, 0.90, 0.86), "taxi": (0.98, 0.80, 0.10),
+             "pickup": (0.20, 0.36, 0.22)}
+
+
+def _m(colour, texture=None, emission=None, alpha=1.0):
+    entry = {"colour": [round(c, 4) for c in colour] + [alpha]}
+    if texture:
+        entry["texture"] = texture
+    if emission:
+        entry["emission"] = [round(c, 4) for c in emission] + [1.0]
+    return entry
+
+
+def materials():
+    """name -> {'colour': [r, g, b, a], 'texture'?: name, 'emission'?: [r, g, b, a]}."""
+    out = {}
+    for i, c in enumerate(COCHE1_PAINTS):
+        out["coche1_paint_%d" % i] = _m(c)
+    for i, c in enumerate(COCHE2_PAINTS):
+        out["coche2_paint_%d" % i] = _m(c)
+    for kind, c in AI_PAINTS.items():
+        out["ai_paint_%s" % kind] = _m(c)
+    out.update({
+        "car_glass": _m((0.16, 0.22, 0.30), alpha=0.7),
+        "car_chrome": _m((0.80, 0.81, 0.84)),
+        "car_lights": _m((1.0, 1.0, 1.0), texture="car_lights", emission=(0.35, 0.33, 0.30)),
+        "car_trim": _m((0.09, 0.09, 0.10)),
+        "tyre": _m((0.06, 0.06, 0.06)),
+        "wheel_rim": _m((0.72, 0.73, 0.76)),
+        "road": _m((1.0, 1.0, 1.0), texture="road_straight"),
+        "road_junction": _m((1.0, 1.0, 1.0), texture="road_junction"),
+        "road_t_junction": _m((1.0, 1.0, 1.0), texture="road_t_junction"),
+        "road_corner": _m((1.0, 1.0, 1.0), texture="road_corner"),
+        "sidewalk": _m((1.0, 1.0, 1.0), texture="sidewalk"),
+        "kerb": _m((1.0, 1.0, 1.0), texture="kerb"),
+        "grass": _m((1.0, 1.0, 1.0), texture="grass"),
+        "plaza": _m((1.0, 1.0, 1.0), texture="plaza"),
+        "facade_brick": _m((1.0, 1.0, 1.0), texture="facade_brick"),
+        "facade_brick_light": _m((1.0, 1.0, 1.0), texture="facade_brick_light"),
+        "facade_stucco": _m((1.0, 1.0, 1.0), texture="facade_stucco"),
+        "facade_office": _m((1.0, 1.0, 1.0), texture="facade_office"),
+        "facade_glass": _m((1.0, 1.0, 1.0), texture="facade_glass"),
+        "facade_shop": _m((1.0, 1.0, 1.0), texture="facade_shop"),
+        "roof": _m((1.0, 1.0, 1.0), texture="roof"),
+        "barrier": _m((1.0, 1.0, 1.0), texture="barrier_stripes"),
+        "metal_dark": _m((0.22, 0.23, 0.25)),
+        "lamp_light": _m((1.0, 0.92, 0.70), emission=(1.0, 0.85, 0.55)),
+        "tree_trunk": _m((0.38, 0.25, 0.14)),
+        "tree_leaves": _m((0.20, 0.52, 0.18)),
+        "cone_orange": _m((0.98, 0.40, 0.05)),
+        "cone_band": _m((0.95, 0.95, 0.95), emission=(0.25, 0.25, 0.25)),
+        "marker_mission": _m((1.0, 0.78, 0.10), texture="marker_stripes", emission=(1.0, 0.70, 0.05), alpha=0.85),
+        "marker_objective": _m((0.20, 1.0, 0.35), texture="marker_stripes", emission=(0.10, 0.95, 0.30), alpha=0.85),
+        "marker_minimap": _m((1.0, 0.15, 0.10), emission=(1.0, 0.12, 0.08)),
+        "turntable": _m((0.30, 0.31, 0.34), texture="turntable"),
+    })
+    return out
