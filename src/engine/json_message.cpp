@@ -2,7 +2,7 @@
 
 namespace engine {
 
-std::string jsonParseMessage(const nlohmann::json::parse_error& e) {
+std::string jsonParseMessage(const nlohmann::json::exception& e) {
     std::string why = e.what();
     if (auto close = why.find("] "); why.rfind("[json.exception", 0) == 0 && close != std::string::npos)
         why = why.substr(close + 2);

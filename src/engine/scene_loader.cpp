@@ -106,7 +106,7 @@ Json readJsonFile(const std::filesystem::path& path) {
     Json j;
     try {
         j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) { // a syntax error, or a number too large to hold
         throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), jsonParseMessage(e)));
     }
     DuplicateKeyFinder finder;

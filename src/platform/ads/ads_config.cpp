@@ -126,7 +126,7 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) { // a syntax error, or a number too large to hold
         throw engine::EngineError(fmt::format("{}: not valid JSON: {}", sourceName, engine::jsonParseMessage(e)));
     }
     return readConfig(reader, root);
