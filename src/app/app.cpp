@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/ads_commands.h"
+#include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
 #include "platform/crash/crash_handler.h"
@@ -99,6 +100,7 @@ void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& lo
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
     addAdsCommands(runner);
+    addFrontendCommands(runner);
     if (file == "-") return runner.run(in);
     std::ifstream script(file);
     if (!script) {
@@ -159,7 +161,8 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     int code = kExitOk;
     if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
     else
-        for (int i = 0; i < *o.frames; ++i) session.frame();
+        // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
+        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) session.frame();
     session.flushStore();
     return code;
 }

@@ -1,8 +1,11 @@
 #include "app/registration.h"
 
+#include "ai/register.h"
 #include "app/scenario_probe.h"
+#include "frontend/register.h"
 #include "garage/car_control_register.h"
 #include "garage/register.h"
+#include "hud/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
 #include "platform/crash/crash_reporter.h"
@@ -21,6 +24,9 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);
     registerGarageKinds(registry);
+    registerHudKinds(registry);
+    registerFrontendKinds(registry);
+    registerAiKinds(registry);
     registry.add<ScenarioProbe>();
 }
 

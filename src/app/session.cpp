@@ -5,6 +5,7 @@
 
 #include "app/registration.h"
 #include "platform/ads/ads_config.h"
+#include "platform/links_config.h"
 
 namespace app {
 
@@ -16,6 +17,8 @@ Session::Session(std::filesystem::path contentDir)
     world_.provide(clips_);
     world_.provide(gui_);
     world_.setGuiHooks([this] { gui_.beginPass(); }, [this] { gui_.endPass(); });
+    world_.provide<platform::LinkOpener>(links_);
+    world_.provide(app_);
     physics_ = physics::PhysicsSystem::install(world_);
 }
 
@@ -41,6 +44,11 @@ void Session::readContent() {
             ads_->waitIdle();
         });
     }
+    const std::filesystem::path linksFile = contentDir_ / "config" / "links.json";
+    if (std::filesystem::exists(linksFile, ec)) {
+        linksConfig_ = platform::loadLinksConfig(linksFile.generic_string());
+        world_.provide(linksConfig_);
+    }
     loader_.install(world_);
 }
 
@@ -49,6 +57,7 @@ Session::~Session() { flushStore(); }
 void Session::setStore(std::unique_ptr<engine::PreferenceStore> store) {
     flushStore();
     world_.setPrefs(store.get());
+    app_.setStore(store.get());
     store_ = std::move(store);
 }
 

@@ -14,6 +14,9 @@
 #include "engine/scene_loader.h"
 #include "physics/physics_system.h"
 #include "platform/ads/test_ad_network.h"
+#include "platform/app_control.h"
+#include "platform/links_config.h"
+#include "platform/recording_link_opener.h"
 #include "ui/immediate_gui.h"
 
 namespace app {
@@ -35,6 +38,10 @@ public:
     engine::ComponentRegistry& registry() { return registry_; }
     engine::SceneLoader& loader() { return loader_; }
     platform::TestAdNetwork* ads() { return ads_.get(); }
+    // Headless, links are recorded rather than opened.
+    const platform::RecordingLinkOpener& links() const { return links_; }
+    const platform::AppControl& app() const { return app_; }
+    ui::ImmediateGui& gui() { return gui_; }
 
     // Flushes the store in use and puts this one in its place.
     void setStore(std::unique_ptr<engine::PreferenceStore> store);
@@ -57,11 +64,14 @@ private:
     ui::ImmediateGui gui_;
     std::unique_ptr<platform::TestAdNetwork> ads_;
     platform::AdIdentifiers adIds_;
+    platform::LinksConfig linksConfig_;
     std::unique_ptr<engine::PreferenceStore> store_;
     std::filesystem::path contentDir_;
     engine::SceneLoader loader_;
     std::vector<std::function<void()>> afterFrame_;
     engine::World world_; // after the services, so it goes before them
+    platform::RecordingLinkOpener links_{world_.log()};
+    platform::AppControl app_{nullptr, world_.log()};
     std::unique_ptr<physics::PhysicsSystem> physics_; // holds on to the world, so goes first
 };
 

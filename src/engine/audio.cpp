@@ -25,17 +25,25 @@ void AudioSource::stop() {
         if (auto* out = world().findService<AudioOutput>()) out->stop(voice_);
     voice_ = 0;
     playing_ = false;
+    if (oneShotVoice_)
+        if (auto* out = world().findService<AudioOutput>()) out->stop(oneShotVoice_);
+    oneShotVoice_ = 0;
+    oneShotEndsAt_ = 0.0;
 }
 
 void AudioSource::playOneShot(const AudioClipAsset& oneShot, float volumeScale) {
     if (!isActiveAndEnabled() || oneShot.empty()) return;
     ++oneShotCount_;
     lastOneShot_ = oneShot.name;
-    if (auto* out = world().findService<AudioOutput>()) out->play(oneShot.name, false, volume * volumeScale);
+    const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
+    if (endsAt > oneShotEndsAt_) oneShotEndsAt_ = endsAt;
+    if (auto* out = world().findService<AudioOutput>()) oneShotVoice_ = out->play(oneShot.name, false, volume * volumeScale);
 }
 
 bool AudioSource::isPlaying() const {
-    if (!playing_ || !isActiveAndEnabled()) return false;
+    if (!isActiveAndEnabled()) return false;
+    if (time().unscaledTime() < oneShotEndsAt_) return true;
+    if (!playing_) return false;
     if (loop) return true;
     return time().unscaledTime() - startedAt_ < clipLength(clip.name);
 }

@@ -69,6 +69,9 @@ private:
     bool playing_ = false;
     double startedAt_ = 0.0;
     std::uint64_t voice_ = 0;
+    // A one-shot counts as playing until its clip has run out; stopping the source ends it.
+    double oneShotEndsAt_ = 0.0;
+    std::uint64_t oneShotVoice_ = 0;
     std::uint32_t playCount_ = 0;
     std::uint32_t oneShotCount_ = 0;
     std::string lastOneShot_;

@@ -1,6 +1,7 @@
 #include "physics/physics_system.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 #include <map>
 #include <unordered_map>
@@ -142,6 +143,15 @@ struct PhysicsSystem::Impl {
         r.body = nullptr;
     }
 
+    // Drag and gravity may change while the body lives (off-road drag, weightless respawns).
+    static void pushChangedSettings(const RigidBody& rb, Body& body) {
+        const float drag = std::max(0.0f, rb.drag);
+        const float angularDrag = std::max(0.0f, rb.angularDrag);
+        if (std::isfinite(drag) && body.linearDrag() != drag) body.setLinearDrag(drag);
+        if (std::isfinite(angularDrag) && body.angularDrag() != angularDrag) body.setAngularDrag(angularDrag);
+        if (body.useGravity() != rb.useGravity) body.setUseGravity(rb.useGravity);
+    }
+
     void syncBody(BodyRec& r) {
         RigidBody* rb = r.component.get();
         if (!rb || !rb->isActiveAndEnabled()) {
@@ -171,6 +181,7 @@ struct PhysicsSystem::Impl {
             rb->dirty_ = false;
             r.writtenRevision = o.transform().revision();
         }
+        pushChangedSettings(*rb, *r.body);
         if (o.transform().revision() != r.writtenRevision) { // moved by someone else
             r.body->setPose(worldPoseOf(o));
             r.writtenRevision = o.transform().revision();
@@ -228,8 +239,16 @@ struct PhysicsSystem::Impl {
                              r.colliderRevision != c->revision() ||
                              (!body && r.transformRevision != o.transform().revision());
         if (rebuild) {
+            // A body's switched-off collider is kept (or made) switched off rather than dropped,
+            // so the body's inertia still counts it: on the stand-in inertia of a shapeless body
+            // the wheel suspension goes unstable.
+            if (!c->live() && r.shape && body && r.shape->body() == body && r.bodyObject == bodyObject) {
+                r.shape->setEnabled(false);
+                r.colliderRevision = c->revision();
+                return;
+            }
             dropShape(r);
-            if (!c->live()) return; // made again when it comes back
+            if (!c->live() && !body) return; // made again when it comes back
             const Pose local = body ? relativePose(*bodyObject, o) : worldPoseOf(o);
             try {
                 r.shape = &sim.createShape(shapeDefOf(*c, local, o.transform().lossyScale()), body);
@@ -331,6 +350,28 @@ struct PhysicsSystem::Impl {
         forgetDestroyed();
     }
 
+    // Before a ray cast: only the bodies moved and the colliders changed since the last sync, so
+    // a physics tick full of sensor rays does not walk every body and wheel once per ray.
+    void syncShapesForRays() {
+        if (world.structureRevision() != seenStructure) {
+            syncIn();
+            return;
+        }
+        for (std::uint64_t id : order) { // bodies put somewhere else since the last step
+            BodyRec& r = bodies[id];
+            RigidBody* rb = r.component.get();
+            if (!rb || !r.body || rb->object().transform().revision() == r.writtenRevision) continue;
+            r.body->setPose(worldPoseOf(rb->object()));
+            r.writtenRevision = rb->object().transform().revision();
+        }
+        for (auto& [id, s] : shapes) {
+            ShapeCollider* c = s.component.get();
+            if (!c) continue;
+            const bool movedStatic = s.shape && !s.shape->body() && s.transformRevision != c->object().transform().revision();
+            if (c->revision() != s.colliderRevision || movedStatic) syncShape(s);
+        }
+    }
+
     // Serial order is creation order, so every sync walks the scene the same way each run.
     void forgetDestroyed() {
         for (auto it = shapes.begin(); it != shapes.end();) {
@@ -415,7 +456,7 @@ void PhysicsSystem::overlaps(std::vector<engine::ContactPair>& out) {
 
 std::optional<RaycastHit> PhysicsSystem::raycast(const glm::vec3& origin, const glm::vec3& direction, float length,
                                                  engine::LayerMask mask) const {
-    impl_->syncIn(); // so colliders switched on or off since the last step count
+    impl_->syncShapesForRays(); // so colliders switched on or off since the last step count
     auto hit = impl_->sim.rayCast(origin, direction, length, mask.bits);
     if (!hit) return std::nullopt;
     engine::Collider* c = impl_->colliderOf(hit->userId);

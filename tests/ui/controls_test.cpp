@@ -156,3 +156,25 @@ TEST(AudioSource, IsPlayingForTheClipsLengthAndStopsWhenDisabled) {
     src.object().setActive(true);
     EXPECT_FALSE(src.isPlaying()) << "deactivating stops it";
 }
+
+TEST(AudioSource, AOneShotCountsAsPlayingForItsClipsLengthUntilTheSourceStops) {
+    World world;
+    AudioClips clips;
+    clips.add("track", 1.0f);
+    world.provide(clips);
+    auto& src = world.createObject("Music").addComponent<AudioSource>();
+    EXPECT_FALSE(src.isPlaying());
+    src.playOneShot({"track"});
+    EXPECT_TRUE(src.isPlaying());
+    world.runFrames(30);
+    EXPECT_TRUE(src.isPlaying());
+    world.runFrames(31);
+    EXPECT_FALSE(src.isPlaying());
+    src.playOneShot({"track"});
+    src.setEnabled(false);
+    EXPECT_FALSE(src.isPlaying());
+    src.setEnabled(true);
+    EXPECT_FALSE(src.isPlaying()) << "disabling ended the one-shot";
+    src.playOneShot({"no-such-clip"});
+    EXPECT_FALSE(src.isPlaying()) << "a clip of no length is over at once";
+}

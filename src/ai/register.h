@@ -1,0 +1,4 @@
+#pragma once
+#include "engine/reflect.h"
+
+void registerAiKinds(engine::ComponentRegistry& registry);

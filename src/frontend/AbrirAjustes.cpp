@@ -1,0 +1,7 @@
+#include "frontend/AbrirAjustes.h"
+
+void AbrirAjustes::Opciones() {
+    ajustes->setActive(!activarDesactivar);
+    resto->setActive(activarDesactivar);
+    activarDesactivar = !activarDesactivar;
+}

@@ -1,0 +1,67 @@
+// The music and sound switches. The menu instance drives two image buttons and the menu audio
+// found by name; each in-game instance serves one toggle and switches the city's sources and the
+// player car's sounds. Choices live in the store and are applied again at every start. It also
+// removes duplicate menu audio objects, which survive scene loads.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/engine.h"
+#include "frontend/ClaseAnuncios.h"
+#include "physics/engine_sound.h"
+#include "ui/toggle.h"
+
+class BotonSonido : public engine::Component {
+    CITYDRIVE_COMPONENT(BotonSonido)
+public:
+    std::vector<engine::Handle<engine::AudioSource>> asM;
+    std::vector<engine::Handle<engine::AudioSource>> asS;
+    bool activarDesactivarM = false; // unused
+    bool activarDesactivarS = false; // unused
+    bool activarMusica = false;
+    int mus = 0;
+    bool activarSonido = false;
+    int son = 0;
+    engine::Handle<engine::AudioListener> MusicaMenu; // unused
+    int sonJ = 0;
+    int musJ = 0;
+    engine::Handle<engine::SceneObject> Musica;
+    engine::Handle<engine::SceneObject> Sonido;
+    glm::vec4 color{0.0f, 0.0f, 0.0f, 0.0f};
+    std::shared_ptr<ClaseAnuncios> ca;
+    engine::Handle<engine::SceneObject> BS;
+    engine::Handle<engine::SceneObject> BM;
+    std::vector<engine::Handle<engine::SceneObject>> audio;
+    engine::Handle<ui::Toggle> tog;
+    std::vector<engine::Handle<engine::AudioSource>> cAud;
+    engine::Handle<physics::EngineSound> carAudio;
+    int contadorR = 0;
+
+    static constexpr glm::vec4 kRojo{1.0f, 0.0f, 0.0f, 1.0f};
+
+    BotonSonido();
+
+    void start() override;
+    void tick() override;
+
+    void DesactivarMusica();
+    void DesactivarSonido();
+    void SonidoDelboton();
+    void DesactivarMusicaEnjuego();
+    void DesactivarSonidoEnjuego();
+    void MostrarInters();
+    // Starts the delayed in-game sound switch, the routine the scene is offered.
+    void IniciarApagarSonidoJuego();
+    engine::Routine ApagarSonidoJuego();
+
+    static void describe(engine::ComponentType<BotonSonido>& t);
+
+private:
+    void aplicarMusicaDelMenu();
+    void aplicarSonidoDelMenu();
+    void quitarAudiosRepetidos();
+    void pintar(engine::SceneObject* boton, const glm::vec4& colour);
+    static void activarFuente(engine::SceneObject* objeto, bool enabled);
+    static bool primeraFuente(const std::vector<engine::Handle<engine::AudioSource>>& fuentes);
+};

@@ -1,0 +1,6 @@
+#include "frontend/ImagenTutorial.h"
+
+void ImagenTutorial::Panel() {
+    panelTutorial->setActive(!Activate);
+    Activate = !Activate;
+}

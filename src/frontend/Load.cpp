@@ -1,0 +1,20 @@
+#include "frontend/Load.h"
+
+void Load::start() {
+    ca = ClaseAnuncios::crear(world(), dinero.get());
+    ca->InitAds();
+    ca->PedirInterstitial();
+}
+
+void Load::tick() {
+    Tiempo += time().deltaTime();
+    LlamarAnuncio();
+}
+
+void Load::LlamarAnuncio() {
+    if (Tiempo > kMomentoDelAnuncio && Contador == 0) {
+        Contador = 1;
+        log().info("Contador 2 seg y show");
+        if (ca) ca->InterstitialShow();
+    }
+}

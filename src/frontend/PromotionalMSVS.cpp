@@ -1,0 +1,10 @@
+#include "frontend/PromotionalMSVS.h"
+
+#include "frontend/enlaces.h"
+#include "ui/immediate_gui.h"
+
+void PromotionalMSVS::gui() {
+    auto* imgui = world().findService<ui::ImmediateGui>();
+    if (!imgui) return;
+    if (imgui->button(20.0f, 20.0f, 400.0f, 50.0f, kTexto)) frontend::abrirEnlace(world(), &platform::LinksConfig::promotionalPage);
+}

@@ -1,0 +1,13 @@
+#include "hud/register.h"
+
+#include "hud/MapInteraction.h"
+#include "hud/MiniMapConstantPosition.h"
+#include "hud/ObjectivesAtCamera.h"
+#include "hud/VistasCamara.h"
+
+void registerHudKinds(engine::ComponentRegistry& registry) {
+    registry.add<ObjectivesAtCamera>();
+    registry.add<MiniMapConstantPosition>();
+    registry.add<MapInteraction>();
+    registry.add<VistasCamara>();
+}
