@@ -62,7 +62,9 @@ TEST(CrashHandler, EachWayOfDyingLeavesOneWholeReportAndTheSameDeath) {
         const char* says;
         int logLines; // 0: no log file
     } cases[] = {
-        {"segv", [] { ::raise(SIGSEGV); }, SIGSEGV, "signal: 11 SIGSEGV (invalid memory access)", 100},
+        {"fault", [] { *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1; }, SIGSEGV,
+         "signal: 11 SIGSEGV (invalid memory access) at address 0x10\n", 100},
+        {"segv sent", [] { ::raise(SIGSEGV); }, SIGSEGV, "signal: 11 SIGSEGV (invalid memory access)\n", 100},
         {"fpe", [] { ::raise(SIGFPE); }, SIGFPE, "signal: 8 SIGFPE (arithmetic error)", 3},
         {"bus", [] { ::raise(SIGBUS); }, SIGBUS, "signal: 7 SIGBUS", 100},
         {"ill", [] { ::raise(SIGILL); }, SIGILL, "signal: 4 SIGILL", 100},

@@ -128,7 +128,8 @@ void CrashHandler::onSignal(int signal, siginfo_t* info, void*) {
     if (handler && reportingThread.compare_exchange_strong(expected, currentThread())) {
         // Only a fault the kernel raised has an address; a signal sent by kill() or raise() has none.
         const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
-        handler->writeReport(signal, fault && info && info->si_code > 0 ? info->si_addr : nullptr, nullptr);
+        const bool known = fault && info && info->si_code > 0;
+        handler->writeReport(signal, known ? info->si_addr : nullptr, nullptr, known);
     } else if (handler && expected != currentThread()) {
         // Another thread is writing the report and will end the process; wait for it.
         for (;;) ::pause();
@@ -187,10 +188,10 @@ int CrashHandler::createReport(char* tmpPath, char* finalPath) {
     return ::open(tmpPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
 }
 
-void CrashHandler::writeReport(int signal, const void* faultAddress, const char* reason) {
+void CrashHandler::writeReport(int signal, const void* faultAddress, const char* reason, bool addressKnown) {
     const int fd = createReport(tmpPath_.data(), finalPath_.data());
     if (fd < 0) return;
-    writeHeader(fd, signal, faultAddress, reason);
+    writeHeader(fd, signal, addressKnown ? faultAddress : nullptr, reason, addressKnown);
     writeStack(fd);
     writeLogTail(fd);
     bool whole = writeAll(fd, "end of report\n", 14);
@@ -209,7 +210,7 @@ void CrashHandler::writeReport(int signal, const void* faultAddress, const char*
     writeAll(STDERR_FILENO, say);
 }
 
-void CrashHandler::writeHeader(int fd, int signal, const void* faultAddress, const char* reason) {
+void CrashHandler::writeHeader(int fd, int signal, const void* faultAddress, const char* reason, bool addressKnown) {
     SignalSafeText t(text_.data(), text_.size());
     t.add("citydrive crash report\nversion: ").add(settings_.version.c_str()).add("\ntime: ").add(stamp_.data());
     t.add("\nprocess: ").add(static_cast<std::int64_t>(::getpid())).add("\n");
@@ -217,7 +218,7 @@ void CrashHandler::writeHeader(int fd, int signal, const void* faultAddress, con
         t.add("reason: ").add(reason).add("\n");
     } else {
         t.add("signal: ").add(static_cast<std::int64_t>(signal)).add(" ").add(signalName(signal));
-        if (faultAddress) t.add(" at address ").addHex(reinterpret_cast<std::uintptr_t>(faultAddress));
+        if (addressKnown) t.add(" at address ").addHex(reinterpret_cast<std::uintptr_t>(faultAddress));
         t.add("\n");
     }
     writeAll(fd, t);

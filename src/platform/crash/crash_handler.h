@@ -45,15 +45,16 @@ public:
     // Before arming; the log file may only be known once the handler exists.
     void setLogFile(std::filesystem::path file) { settings_.logFile = std::move(file); }
 
-    // Called by the handlers. Writes the report; reason is null for a signal.
-    void writeReport(int signal, const void* faultAddress, const char* reason);
+    // Called by the handlers. Writes the report; reason is null for a signal, and the address is
+    // known only for a fault the kernel raised (not for a signal sent with kill or raise).
+    void writeReport(int signal, const void* faultAddress, const char* reason, bool addressKnown = false);
 
 private:
     static void onSignal(int signal, siginfo_t* info, void* context);
     static void onTerminate();
 
     int createReport(char* tmpPath, char* finalPath);
-    void writeHeader(int fd, int signal, const void* faultAddress, const char* reason);
+    void writeHeader(int fd, int signal, const void* faultAddress, const char* reason, bool addressKnown);
     void writeStack(int fd);
     void writeLogTail(int fd);
     void pointLatestAt(const char* finalPath);
