@@ -21,6 +21,7 @@
 #include "app/ads_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
+#include "platform/crash/crash_handler.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
 
@@ -83,8 +84,10 @@ int main(int argc, char** argv) {
         else if (option == "--store") memoryStore = std::string(argv[i + 1]) == "memory";
     }
     ::chdir(CITYDRIVE_SOURCE_DIR);
+    platform::CrashHandler crashes({dataDir / "crashes", {}, CITYDRIVE_VERSION}); // armed by the scenes, as in the game
     app::Session session("content");
     engine::World& world = session.world();
+    world.provide(crashes);
     world.log().setEcho(false);
     session.readContent();
     if (memoryStore) session.setStore(std::make_unique<platform::MemoryStore>());
