@@ -13,6 +13,7 @@
 #include "app/scenario_runner.h"
 #include "app/session.h"
 #include "app/window_run.h"
+#include "platform/crash/crash_handler.h"
 #include "platform/window/window.h"
 #include "platform/data_paths.h"
 #include "platform/log_rotation.h"
@@ -108,7 +109,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
 }
 
 // The log file: --log, or the state folder's citydrive.log with the previous runs' logs kept.
-void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
+// Returns the file opened, empty when there is none.
+std::filesystem::path openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
     std::filesystem::path file;
     if (o.logFile) {
         file = *o.logFile;
@@ -118,9 +120,20 @@ void openLog(const Options& o, const platform::DataPaths* paths, engine::Log& lo
         std::filesystem::create_directories(paths->state, ec);
         if (std::string problem = platform::rotateLogs(file); !problem.empty()) err << "citydrive: " << problem << '\n';
     } else {
-        return;
+        return {};
     }
-    if (!log.openFile(file.string())) err << "citydrive: cannot write the log " << file.string() << "; going on without it\n";
+    if (log.openFile(file.string())) return file;
+    err << "citydrive: cannot write the log " << file.string() << "; going on without it\n";
+    return {};
+}
+
+// One line for the player when the last run left a crash report nobody has been told about.
+void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& log, std::ostream& err) {
+    if (std::optional<std::filesystem::path> report = platform::takeCrashNotice(crashFolder)) {
+        const std::string line = "the last run crashed; its report is " + report->string();
+        err << "citydrive: " << line << '\n';
+        log.warning(line);
+    }
 }
 
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -165,9 +178,20 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         return kExitFiles;
     }
 
+    std::error_code ec;
+    if (!std::filesystem::is_directory(o.contentDir, ec)) {
+        err << "citydrive: no content folder at " << o.contentDir
+            << "; give the folder with the game's scenes and assets with --content DIR\n";
+        return kExitRefused;
+    }
+
+    // Outlives the session: the scenes' CrashReporter arms it, and it stays armed to the end.
+    platform::CrashHandler crashes({paths->state / "crashes", {}, CITYDRIVE_VERSION});
     Session session(o.contentDir);
     engine::Log& log = session.world().log();
-    openLog(o, paths ? &*paths : nullptr, log, err);
+    crashes.setLogFile(openLog(o, &*paths, log, err));
+    session.world().provide(crashes);
+    announceLastCrash(crashes.settings().folder, log, err);
 
     // The window comes before the saved game: a run that cannot show one writes nothing.
     std::unique_ptr<WindowRun> window;

@@ -8,6 +8,7 @@
 #include "hud/register.h"
 #include "missions/register.h"
 #include "physics/register.h"
+#include "platform/crash/crash_reporter.h"
 #include "render/register.h"
 #include "state/register.h"
 #include "ui/register.h"
@@ -18,6 +19,7 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     ui::registerKinds(registry);
     render::registerKinds(registry);
     physics::registerKinds(registry);
+    platform::registerCrashKinds(registry);
     registerStateKinds(registry);
     registerMissionsKinds(registry);
     registerCarControlKinds(registry);

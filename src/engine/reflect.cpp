@@ -174,7 +174,9 @@ bool ComponentRegistry::invoke(const Binding& b) const {
     if (!target) return false;
     auto [component, call] = findCall(*target, b.call);
     if (!component) return false;
-    target->world().guard(*component, b.call.c_str(), [&] { call->invoke(*component, b.arg.value_or(0)); });
+    target->world().guard(*component, b.call.c_str(), [&, component = component, call = call] {
+        call->invoke(*component, b.arg.value_or(0));
+    });
     return true;
 }
 

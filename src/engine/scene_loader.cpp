@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/json_message.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -94,6 +95,10 @@ private:
 };
 
 Json readJsonFile(const std::filesystem::path& path) {
+    // A device or a pipe named as a scene would be read without end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw SceneError(fmt::format("{}: is not a file (a folder, a device or a pipe); a scene is a .json file", displayPath(path)));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
     std::stringstream text;
@@ -101,11 +106,8 @@ Json readJsonFile(const std::filesystem::path& path) {
     Json j;
     try {
         j = Json::parse(text.str());
-    } catch (const Json::parse_error& e) {
-        std::string why = e.what();
-        if (auto close = why.find("] "); why.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            why = why.substr(close + 2);
-        throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), why));
+    } catch (const Json::exception& e) { // a syntax error, or a number too large to hold
+        throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), jsonParseMessage(e)));
     }
     DuplicateKeyFinder finder;
     Json::sax_parse(text.str(), &finder);

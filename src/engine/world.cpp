@@ -443,7 +443,7 @@ void World::endOfFrame() {
     if (prefs_) prefs_->endFrame();
 }
 
-void World::sweepGraveyard() {
+void World::sweepGraveyard(bool everything) {
     auto unreferenced = [](const SceneObject& o) {
         if (o.life_.use_count() > 1) return false;
         for (auto& c : o.components_)
@@ -451,17 +451,29 @@ void World::sweepGraveyard() {
         return true;
     };
     for (auto& o : deadObjects_)
-        if (o && unreferenced(*o)) {
+        if (o && (everything || unreferenced(*o))) {
             o->life_->freed = true;
+            for (auto& c : o->components_) c->life_->freed = true;
             o.reset();
         }
     std::erase(deadObjects_, nullptr);
     for (auto& c : deadComponents_)
-        if (c && c->life_.use_count() == 1) {
+        if (c && (everything || c->life_.use_count() == 1)) {
             c->life_->freed = true;
             c.reset();
         }
     std::erase(deadComponents_, nullptr);
+}
+
+void World::endRoutinesOfDeadCreators() {
+    for (RoutineEntry& e : routines_) {
+        const auto& creator = e.coro.promise().creator;
+        if (!e.done && creator && !creator->alive) e.done = true;
+    }
+    std::erase_if(routines_, [](RoutineEntry& e) {
+        if (e.done && e.coro) e.coro.destroy();
+        return e.done;
+    });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -498,6 +510,10 @@ bool World::switchScene(const SceneEntry& entry, std::string* error) {
         std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed(); }),
         components_.end());
     structureChanged_ = false;
+    // What the old scene left is freed now, even where its own components still hold handles to
+    // each other; a handle kept across the load then reads as gone instead of keeping it all alive.
+    endRoutinesOfDeadCreators();
+    sweepGraveyard(true);
     scenes_.activeName_ = entry.name;
     endBatch();
     return true;

@@ -187,7 +187,8 @@ private:
     void destroyNow(Component& c);
     void killComponent(Component& c);
     void queueDestroy(PendingDestroy d);
-    void sweepGraveyard();
+    void sweepGraveyard(bool everything = false);
+    void endRoutinesOfDeadCreators();
     void reportCallError(Component& c, const char* call, const char* what);
 
     Time time_;

@@ -1,6 +1,8 @@
 // Reads links.json strictly: both links required, unknown keys refused, only http and https.
 #include "platform/links_config.h"
 
+#include "engine/json_message.h"
+
 #include <fmt/format.h>
 
 #include <fstream>
@@ -34,8 +36,8 @@ LinksConfig parseLinksConfig(const std::string& text, const std::string& sourceN
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail(sourceName, "/", fmt::format("not valid JSON: {}", e.what()));
+    } catch (const nlohmann::json::exception& e) { // a syntax error, or a number too large to hold
+        fail(sourceName, "/", fmt::format("not valid JSON: {}", engine::jsonParseMessage(e)));
     }
     if (!root.is_object()) fail(sourceName, "/", "expected an object");
     for (const auto& [key, value] : root.items())

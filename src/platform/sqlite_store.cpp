@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <system_error>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace platform {
@@ -23,6 +24,14 @@ fs::path withSuffix(const fs::path& file, const std::string& suffix) {
     fs::path result = file;
     result += suffix;
     return result;
+}
+
+// SQLite says only "disk I/O error" when it cannot make its companion files on a full disk.
+std::string fullDiskHint(const fs::path& file) {
+    struct statvfs st {};
+    if (::statvfs(file.parent_path().c_str(), &st) == 0 && st.f_bavail == 0)
+        return " (the disk holding it is full; free some space)";
+    return "";
 }
 
 const fs::path& refuseUnusablePath(const fs::path& file) {
@@ -173,7 +182,7 @@ void SqliteStore::openSoundStore() {
                                  failure.what());
             if (!meansDamage(failure))
                 throw StoreError("cannot read the saved game " + file_.string() + ": " + failure.what() +
-                                 "; it was left untouched");
+                                 fullDiskHint(file_) + "; it was left untouched");
             problem = failure.what();
         }
         if (attempt > 0)

@@ -76,6 +76,7 @@ TEST(App, OptionsThatEndTheRunBeforeItStarts) {
 TEST(App, HeadlessRunsOfAnEmptyWorldAndOfAScene) {
     TempDir t;
     const std::string common = "--headless --data-dir " + (t.path / "data").string() + " --log " + (t.path / "l.log").string();
+    fs::create_directories(t.path / "nothing");
     EXPECT_EQ(runBinary("|" + common + " --frames 100 --content " + (t.path / "nothing").string()), 0);
     EXPECT_EQ(runBinary("|" + common + " --frames 100 --scene " + CITYDRIVE_SOURCE_DIR + "/tests/fixtures/scenes/controls.json"), 0);
     EXPECT_EQ(runBinary("|" + common + " --frames 1 --scene Nowhere"), 3);
@@ -99,7 +100,8 @@ TEST(App, WithoutADisplayTheWindowedRunSaysSoAndWritesNoSave) {
     TempDir t;
     const std::string data = (t.path / "data").string();
     const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11|--frames 1 --data-dir " + data +
-                            " --log " + (t.path / "l.log").string() + " --content " + (t.path / "nothing").string();
+                            " --log " + (t.path / "l.log").string() + " --content " + std::string(CITYDRIVE_SOURCE_DIR) +
+                            "/tests/fixtures/content";
     EXPECT_EQ(runBinary(run), 4);
     EXPECT_FALSE(fs::exists(data) && !fs::is_empty(data)) << "nothing written to the saved game";
     std::ifstream log(t.path / "l.log");
@@ -111,6 +113,7 @@ TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {
     TempDir t;
     const std::string run = "XDG_STATE_HOME=" + t.path.string() + "/state|--headless --frames 1 --data-dir " +
                             (t.path / "data").string() + " --content " + (t.path / "nothing").string();
+    fs::create_directories(t.path / "nothing");
     for (int i = 0; i < 5; ++i) ASSERT_EQ(runBinary(run), 0);
     const fs::path dir = t.path / "state/citydrive";
     for (const char* name : {"citydrive.log", "citydrive.log.1", "citydrive.log.2", "citydrive.log.3"})

@@ -286,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"not JSON", R"({"name": "Bad", "objects": [)",
                 "FILE: not valid JSON: parse error at line 1, column 29: syntax error while parsing value - "
                 "unexpected end of input; expected '[', '{', or a literal"},
+        BadCase{"number too large", R"({"name": "Bad", "objects": [{"name": "A", "position": [1e999, 0, 0]}]})",
+                "FILE: not valid JSON: number overflow parsing '1e999'"},
         BadCase{"no name", R"({"objects": []})", "FILE: /name: a scene needs \"name\": a non-empty string"},
         BadCase{"unknown kind", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Prob"}]}]})",
                 "FILE: /objects/0/components/0/type: unknown component kind 'Prob' (did you mean 'Probe'?)"},

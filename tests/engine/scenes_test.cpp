@@ -101,3 +101,34 @@ TEST_F(SceneSwitch, AFailureWhileBuildingDiscardsThePartBuiltAndKeepsTheRunningS
     EXPECT_FALSE(world.findIncludingInactive("Half"));
     EXPECT_TRUE(testing_support::entries(j, "Half:").empty()) << "a refused scene never wakes";
 }
+
+TEST_F(SceneSwitch, TheOldSceneIsFreedEvenWhenItsComponentsHoldHandlesToEachOther) {
+    class Holder : public Component {
+    public:
+        Handle<Component> other;
+    };
+    std::weak_ptr<Life> aLife, bLife;
+    Handle<Holder> keptHandle;
+    world.scenes().setPrepare([&](const SceneEntry& e) -> SceneManager::Instantiate {
+        return [&, e](World& w) {
+            if (e.name != "Menu") return;
+            auto& a = w.createObject("A").addComponent<Holder>();
+            auto& b = w.createObject("B").addComponent<Holder>();
+            a.other = Handle<Component>(&b);
+            b.other = Handle<Component>(&a);
+            aLife = a.lifeToken();
+            bLife = b.object().lifeToken();
+            keptHandle = Handle<Holder>(&a);
+        };
+    });
+    world.scenes().load("Menu");
+    world.frame(1.0f / 60.0f);
+    ASSERT_FALSE(aLife.expired());
+    world.scenes().load("Ciudad");
+    world.frame(1.0f / 60.0f);
+    EXPECT_FALSE(keptHandle);
+    EXPECT_THROW((void)keptHandle.data(), EngineError) << "a read through a handle into a freed scene is refused";
+    keptHandle.reset();
+    EXPECT_TRUE(aLife.expired());
+    EXPECT_TRUE(bLife.expired());
+}

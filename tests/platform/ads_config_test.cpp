@@ -96,6 +96,8 @@ TEST(AdsConfig, BadValuesAreRefusedNamingFileAndPath) {
 TEST(AdsConfig, NotAnObjectNotJsonAndMissingFileAreRefused) {
     EXPECT_EQ(errorOf("[1, 2]"), "ads.json: /: expected an object");
     EXPECT_NE(errorOf("{\"app_id\": ").find("ads.json: not valid JSON"), std::string::npos);
+    EXPECT_EQ(errorOf("").find("[json.exception"), std::string::npos) << "the parser's own tag stays out of the message";
+    EXPECT_EQ(errorOf("{\"seed\": 8e9999}"), "ads.json: not valid JSON: number overflow parsing '8e9999'");
     try {
         platform::loadAdsConfig("/nonexistent/ads.json");
         FAIL() << "a missing file was accepted";

@@ -137,7 +137,9 @@ TEST(LinksConfig, BadFilesAreRefusedNamingTheValue) {
     };
     const Bad cases[] = {
         {"[1]", "links.json: /: expected an object"},
-        {"{", "links.json: /: not valid JSON"},
+        {"{", "links.json: /: not valid JSON: parse error at line 1"},
+        {R"({"store_page": 1e999, "promotional_page": "https://a.example/"})",
+         "links.json: /: not valid JSON: number overflow parsing '1e999'"},
         {R"({"promotional_page": "https://a.example/"})", "links.json: /store_page: missing"},
         {R"({"store_page": "https://a.example/"})", "links.json: /promotional_page: missing"},
         {R"({"store_page": 3, "promotional_page": "https://a.example/"})", "links.json: /store_page: expected an http or https link"},

@@ -1,6 +1,8 @@
 // Reads ads.json strictly: every key required, unknown keys refused, each error names its JSON path.
 #include "platform/ads/ads_config.h"
 
+#include "engine/json_message.h"
+
 #include <fmt/format.h>
 
 #include <cmath>
@@ -124,8 +126,8 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        throw engine::EngineError(fmt::format("{}: not valid JSON: {}", sourceName, e.what()));
+    } catch (const json::exception& e) { // a syntax error, or a number too large to hold
+        throw engine::EngineError(fmt::format("{}: not valid JSON: {}", sourceName, engine::jsonParseMessage(e)));
     }
     return readConfig(reader, root);
 }
