@@ -29,11 +29,8 @@ void TriggerDispatcher::update(const std::vector<ContactPair>& current) {
 
     // Decide every call before making any, so handlers that change colliders cannot confuse the
     // bookkeeping of this step.
-    struct Pending {
-        Call call;
-        Handle<Collider> a, b;
-    };
-    std::vector<Pending> calls;
+    std::vector<Pending>& calls = pending_;
+    calls.clear();
     for (Contact& c : next_) {
         Contact* old = findContact(c.keyA, c.keyB);
         const bool continues = old && old->epochA == c.epochA && old->epochB == c.epochB;
@@ -52,6 +49,7 @@ void TriggerDispatcher::update(const std::vector<ContactPair>& current) {
         if (!p.a || !p.b) continue;
         deliverBoth(p.call, *p.a, *p.b);
     }
+    calls.clear();
 }
 
 TriggerDispatcher::Contact* TriggerDispatcher::findContact(std::uint64_t keyA, std::uint64_t keyB) {

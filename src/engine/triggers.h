@@ -27,6 +27,10 @@ private:
         bool seen;
     };
     enum class Call { Enter, Stay, Exit };
+    struct Pending {
+        Call call;
+        Handle<Collider> a, b;
+    };
     static void deliver(Call call, Collider& self, Collider& other);
     static void deliverToObject(Call call, SceneObject& receiver, Collider& other);
     static void deliverBoth(Call call, Collider& a, Collider& b);
@@ -34,6 +38,7 @@ private:
 
     std::vector<Contact> contacts_; // ordered by key
     std::vector<Contact> next_;
+    std::vector<Pending> pending_; // reused each step, so a steady frame allocates nothing
 };
 
 } // namespace engine
