@@ -208,7 +208,7 @@ TEST(WindowDrawing, TestAdCreativesCoverTheScreenAndTheirCloseButtonClosesThem) 
     EXPECT_GT(panel.r, 0.7f);
     const glm::vec4 close = platform::AdCreatives::closeButton(w.size());
     w.window->pressAt({close.x + close.z / 2, close.y + close.w / 2});
-    w.draw();
+    w.draw(2); // the press is taken in one frame; the next frame is drawn without the ad
     EXPECT_FALSE(w.ads.shown());
     EXPECT_LT(w.pixel(w.size().x / 2, int(w.size().y * 0.7f)).r, 0.1f);
 }
