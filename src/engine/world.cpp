@@ -434,13 +434,15 @@ void World::endOfFrame() {
         }
     }
     if (structureChanged_) {
-        components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                         [](Component* c) { return c->destroyed(); }),
-                          components_.end());
+        dropDestroyedComponents();
         structureChanged_ = false;
     }
     sweepGraveyard();
     if (prefs_) prefs_->endFrame();
+}
+
+void World::dropDestroyedComponents() {
+    std::erase_if(components_, [](Component* c) { return c->destroyed(); });
 }
 
 void World::sweepGraveyard(bool everything) {
@@ -506,9 +508,7 @@ bool World::switchScene(const SceneEntry& entry, std::string* error) {
     pendingDestroys_.erase(std::remove_if(pendingDestroys_.begin(), pendingDestroys_.end(),
                                           [](const PendingDestroy& d) { return !d.object && !d.component; }),
                            pendingDestroys_.end());
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed(); }),
-        components_.end());
+    dropDestroyedComponents();
     structureChanged_ = false;
     // What the old scene left is freed now, even where its own components still hold handles to
     // each other; a handle kept across the load then reads as gone instead of keeping it all alive.
@@ -531,9 +531,7 @@ void World::discardBatch() {
         const bool parentInBatch = o->parent_ && std::find(batch.begin(), batch.end(), o->parent_) != batch.end();
         if (!o->destroyed() && !parentInBatch) destroyNow(*o);
     }
-    components_.erase(
-        std::remove_if(components_.begin(), components_.end(), [](Component* c) { return c->destroyed(); }),
-        components_.end());
+    dropDestroyedComponents();
 }
 
 } // namespace engine

@@ -187,6 +187,7 @@ private:
     void destroyNow(Component& c);
     void killComponent(Component& c);
     void queueDestroy(PendingDestroy d);
+    void dropDestroyedComponents(); // from the call list, before their memory may go
     void sweepGraveyard(bool everything = false);
     void endRoutinesOfDeadCreators();
     void reportCallError(Component& c, const char* call, const char* what);
