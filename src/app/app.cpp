@@ -9,6 +9,7 @@
 #include "app/frame_bench.h"
 #include "app/ads_commands.h"
 #include "app/autopilot.h"
+#include "app/content_location.h"
 #include "app/demo_player.h"
 #include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
@@ -42,16 +43,10 @@ struct Options {
     std::optional<std::string> benchScene;
 };
 
-std::string defaultContentDir() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("content", ec)) return "content";
-    return std::string(CITYDRIVE_SOURCE_DIR) + "/content";
-}
-
 // Returns the exit code when the run ends here (help, version, a bad option).
 std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
     CLI::App cli{"citydrive: a 3D city driving game", "citydrive"};
-    o.contentDir = defaultContentDir();
+    o.contentDir = findContentDir(contentPlacesOfThisProgram()).string();
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
     auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
