@@ -77,6 +77,7 @@ void DemoPlayer::report(const std::string& line) { world_.log().info("demo: " + 
 
 void DemoPlayer::beforeFrame(float dt) {
     if (!graph()) return;
+    sinceRestart_ += dt;
     setAxes({});
     // The game stands still under the rating panel and the ads; a player deals with those first.
     if (answerRatingPrompt() || closeAdAfterAWhile(dt)) return;
@@ -144,7 +145,8 @@ void DemoPlayer::chooseMission() {
         }
     }
     if (!nearest) {
-        if (!anyOpen) goal_ = Goal::Restart;
+        // Every mission done: start again, though not over and over when the city will not come back.
+        if (!anyOpen && sinceRestart_ > kRestartEvery) goal_ = Goal::Restart;
         return;
     }
     mission_ = nearest;
@@ -282,6 +284,7 @@ void DemoPlayer::giveUp(const std::string& why) {
 void DemoPlayer::restartCity() {
     switch (restartStep_++) {
     case 0:
+        sinceRestart_ = 0;
         report("every mission done: clearing the records and starting the city again");
         world_.input().pressKey("v");
         break;

@@ -38,6 +38,7 @@ public:
     static constexpr float kButtonWait = 3.0f;    // seconds standing in a zone for its button
     static constexpr int kTriesPerZone = 2;       // failures before a zone is left alone
     static constexpr float kLegLimit = 240.0f;    // seconds for one drive
+    static constexpr float kRestartEvery = 10.0f; // seconds at least between two starts of the city
 
 private:
     enum class Goal { ChooseMission, ToZone, Accept, ToObjective, AwaitResult, Restart };
@@ -69,6 +70,7 @@ private:
     std::optional<AutopilotLeg> leg_;
     std::map<std::string, int> failures_; // by zone name, for this visit of the city
     float waited_ = 0, adShown_ = 0, missionTime_ = 0;
+    float sinceRestart_ = kRestartEvery + 1; // the first start may come at once
     int completed_ = 0, failed_ = 0, objectivesDone_ = 0, restartStep_ = 0;
 };
 

@@ -1,0 +1,69 @@
+// The demo: headless, the autopilot plays the shipped city by itself — it accepts a mission with
+// the zone's button, drives the objective and is paid, with nothing but the touch axes and the
+// buttons; and the options it does not go with are refused.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <unistd.h>
+
+#include "app/app.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DemoRun {
+    int code;
+    std::string out, err;
+};
+
+DemoRun citydrive(std::vector<std::string> args) {
+    args.insert(args.begin(), "citydrive");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = app::runApp(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+} // namespace
+
+TEST(Demo, PlaysTheCitysMissionsByItself) {
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-demo-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    // 150 s of game time: the nearest mission from the start (its zone, then its objective across
+    // town) is driven and paid within it.
+    const DemoRun r = citydrive({"--demo", "--headless", "--frames", "9000", "--content", std::string(CITYDRIVE_SOURCE_DIR) + "/content",
+                             "--data-dir", (dir / "data").string(), "--log", (dir / "log").string()});
+    EXPECT_EQ(r.code, 0) << r.err;
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(r.out, m, std::regex(R"(demo: mission (\d+) completed in [0-9.]+ s)"))) << r.out;
+    std::smatch total;
+    ASSERT_TRUE(std::regex_search(r.out, total, std::regex(R"(demo: (\d+) missions completed, 0 failed)"))) << r.out;
+    EXPECT_GE(std::stoi(total[1]), 1);
+
+    std::ifstream logFile(dir / "log");
+    std::stringstream log;
+    log << logFile.rdbuf();
+    EXPECT_NE(log.str().find("demo: accepted mission " + m[1].str()), std::string::npos) << log.str().substr(0, 2000);
+    fs::remove_all(dir);
+}
+
+TEST(Demo, OptionsItDoesNotGoWith) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    } cases[] = {
+        {{"--demo", "--headless", "--scenario", "x.scn"}, "excludes"},
+        {{"--demo", "--headless", "--bench-frames", "10"}, "--demo and --bench-frames"},
+    };
+    for (const Case& c : cases) {
+        const DemoRun r = citydrive(c.args);
+        EXPECT_EQ(r.code, app::kExitUsage) << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
