@@ -81,6 +81,9 @@ void DemoPlayer::beforeFrame(float dt) {
     setAxes({});
     // The game stands still under the rating panel and the ads; a player deals with those first.
     if (answerRatingPrompt() || closeAdAfterAWhile(dt)) return;
+    // Paused (the pause menu): nothing moves, and no time passes for the drive either.
+    dt *= world_.time().timeScale();
+    if (dt <= 0) return;
     switch (goal_) {
     case Goal::ChooseMission: chooseMission(); break;
     case Goal::ToZone:

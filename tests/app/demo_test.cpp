@@ -1,6 +1,6 @@
 // The demo: headless, the autopilot plays the shipped city by itself — it accepts a mission with
 // the zone's button, drives the objective and is paid, with nothing but the touch axes and the
-// buttons; and the options it does not go with are refused.
+// buttons; it waits out a pause; and the options it does not go with are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,9 @@
 #include <unistd.h>
 
 #include "app/app.h"
+#include "app/demo_player.h"
+#include "app/session.h"
+#include "platform/memory_store.h"
 
 namespace fs = std::filesystem;
 
@@ -66,4 +69,31 @@ TEST(Demo, OptionsItDoesNotGoWith) {
         EXPECT_EQ(r.code, app::kExitUsage) << r.err;
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
+}
+
+// The pause menu stops the game; the demo waits with it, counting none of that time against its
+// drive, and goes on to accept its mission once the game resumes.
+TEST(Demo, WaitsOutAPauseAndGoesOn) {
+    app::Session session(fs::path(CITYDRIVE_SOURCE_DIR) / "content");
+    session.world().log().setEcho(false);
+    session.readContent();
+    session.setStore(std::make_unique<platform::MemoryStore>());
+    session.loadNow(session.sceneEntry("Ciudad"));
+    std::ostringstream out;
+    app::DemoPlayer demo(session.world(), session.contentDir() / "scenes", session.ads(), out);
+    auto play = [&](double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            demo.beforeFrame(app::Session::kFrameTime);
+            session.frame();
+        }
+    };
+    play(0.1);
+    ASSERT_TRUE(session.world().log().contains("demo: to mission")) << "on its way before the pause";
+    session.world().time().setTimeScale(0.0f);
+    play(app::DemoPlayer::kLegLimit + 10); // longer than a drive may take
+    EXPECT_FALSE(session.world().log().contains("demo: gave up"));
+    session.world().time().setTimeScale(1.0f);
+    play(60);
+    EXPECT_FALSE(session.world().log().contains("demo: gave up"));
+    EXPECT_TRUE(session.world().log().contains("demo: accepted mission"));
 }
