@@ -142,7 +142,9 @@ TEST_F(Rating, YesEndsTheAskingAndOpensTheStorePageOnlyAboveSix) {
         answerYesWith(c.rating); // in the same frame as the slider's change
         EXPECT_EQ(g.store.readInt(state::kVotado), 2) << c.rating;
         EXPECT_EQ(g.opener.opened().size(), before + (c.opens ? 1 : 0)) << c.rating;
-        if (c.opens) EXPECT_EQ(g.opener.opened().back(), g.links.storePage);
+        if (c.opens) {
+            EXPECT_EQ(g.opener.opened().back(), g.links.storePage);
+        }
         EXPECT_FALSE(question->activeSelf());
         EXPECT_TRUE(thanks->activeSelf());
         // Still paused under the thank-you panel, and never asked again.
