@@ -80,7 +80,7 @@ void DemoPlayer::beforeFrame(float dt) {
     sinceRestart_ += dt;
     setAxes({});
     // The game stands still under the rating panel and the ads; a player deals with those first.
-    if (answerRatingPrompt() || closeAdAfterAWhile(dt)) return;
+    if (answerRatingPrompt(dt) || closeAdAfterAWhile(dt)) return;
     // Paused (the pause menu): nothing moves, and no time passes for the drive either.
     dt *= world_.time().timeScale();
     if (dt <= 0) return;
@@ -95,9 +95,15 @@ void DemoPlayer::beforeFrame(float dt) {
 }
 
 // "Later": the prompt comes back at the next count, as it would for a player who says no.
-bool DemoPlayer::answerRatingPrompt() {
+bool DemoPlayer::answerRatingPrompt(float dt) {
     auto vote = world_.findObjectOfType<Votar>();
-    if (!vote) return false;
+    if (!vote) {
+        promptShown_ = 0;
+        return false;
+    }
+    promptShown_ += dt; // read for a moment first
+    if (promptShown_ < kPromptReadFor) return true;
+    promptShown_ = 0;
     if (auto later = buttonCalling(vote->object(), "No")) {
         later->click();
         report("rating prompt answered later");
@@ -228,6 +234,10 @@ void DemoPlayer::pressAccept(float dt) {
 }
 
 void DemoPlayer::nextObjective() {
+    if (!mission_) {
+        goal_ = Goal::ChooseMission;
+        return;
+    }
     engine::SceneObject* target = nullptr;
     if (objectivesDone_ == 0 && mission_->objetivo) target = mission_->objetivo.get();
     else if (objectivesDone_ == 1 && mission_->_SegundaMision && !mission_->_SegundaMision->completado)

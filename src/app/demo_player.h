@@ -35,6 +35,7 @@ public:
     int missionsFailed() const { return failed_; }
 
     static constexpr float kAdWatchedFor = 2.0f;  // seconds a full-screen ad stays before the close
+    static constexpr float kPromptReadFor = 1.5f; // seconds the rating prompt stays before "Later"
     static constexpr float kButtonWait = 3.0f;    // seconds standing in a zone for its button
     static constexpr int kTriesPerZone = 2;       // failures before a zone is left alone
     static constexpr float kLegLimit = 240.0f;    // seconds for one drive
@@ -45,7 +46,7 @@ private:
 
     const RoadGraph* graph();
     void setAxes(Axes a);
-    bool answerRatingPrompt();
+    bool answerRatingPrompt(float dt);
     bool closeAdAfterAWhile(float dt);
     void chooseMission();
     void driveLeg(float dt);
@@ -69,7 +70,7 @@ private:
     engine::Handle<ControladorMision> mission_;
     std::optional<AutopilotLeg> leg_;
     std::map<std::string, int> failures_; // by zone name, for this visit of the city
-    float waited_ = 0, adShown_ = 0, missionTime_ = 0;
+    float waited_ = 0, adShown_ = 0, promptShown_ = 0, missionTime_ = 0;
     float sinceRestart_ = kRestartEvery + 1; // the first start may come at once
     int completed_ = 0, failed_ = 0, objectivesDone_ = 0, restartStep_ = 0;
 };

@@ -1,10 +1,12 @@
 // The demo: headless, the autopilot plays the shipped city by itself — it accepts a mission with
 // the zone's button, drives the objective and is paid, with nothing but the touch axes and the
-// buttons; it waits out a pause; and the options it does not go with are refused.
+// buttons; it answers the rating prompt and waits out a pause; and the options it does not go with are refused.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <unistd.h>
@@ -71,29 +73,57 @@ TEST(Demo, OptionsItDoesNotGoWith) {
     }
 }
 
+namespace {
+
+struct DemoCity {
+    app::Session session{fs::path(CITYDRIVE_SOURCE_DIR) / "content"};
+    std::ostringstream out;
+    std::unique_ptr<app::DemoPlayer> demo;
+
+    explicit DemoCity(std::map<std::string, int> saved = {}) {
+        session.world().log().setEcho(false);
+        session.readContent();
+        auto store = std::make_unique<platform::MemoryStore>();
+        for (const auto& [key, value] : saved) store->writeInt(key, value);
+        session.setStore(std::move(store));
+        session.loadNow(session.sceneEntry("Ciudad"));
+        demo = std::make_unique<app::DemoPlayer>(session.world(), session.contentDir() / "scenes", session.ads(), out);
+    }
+    void play(double seconds) {
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            demo->beforeFrame(app::Session::kFrameTime);
+            session.frame();
+        }
+    }
+    bool logged(std::string_view text) { return session.world().log().contains(text); }
+};
+
+} // namespace
+
+// Two missions done and the prompt due: it comes up, pauses the game, and the demo answers "Later"
+// with the panel's button, so the game runs on and the prompt may come again at four.
+TEST(Demo, AnswersTheRatingPromptLater) {
+    DemoCity c({{"MisionesCompletadas", 2}, {"Votado", 0}});
+    c.play(2.5);
+    EXPECT_EQ(c.session.world().time().timeScale(), 0.0f) << "the prompt is up and holds the game";
+    c.play(2);
+    EXPECT_TRUE(c.logged("demo: rating prompt answered later"));
+    EXPECT_EQ(c.session.store()->readInt("Votado"), 1);
+    EXPECT_EQ(c.session.world().time().timeScale(), 1.0f);
+    EXPECT_FALSE(c.session.world().find("PanelVotacion"));
+}
+
 // The pause menu stops the game; the demo waits with it, counting none of that time against its
 // drive, and goes on to accept its mission once the game resumes.
 TEST(Demo, WaitsOutAPauseAndGoesOn) {
-    app::Session session(fs::path(CITYDRIVE_SOURCE_DIR) / "content");
-    session.world().log().setEcho(false);
-    session.readContent();
-    session.setStore(std::make_unique<platform::MemoryStore>());
-    session.loadNow(session.sceneEntry("Ciudad"));
-    std::ostringstream out;
-    app::DemoPlayer demo(session.world(), session.contentDir() / "scenes", session.ads(), out);
-    auto play = [&](double seconds) {
-        for (int i = 0; i < int(seconds * 60); ++i) {
-            demo.beforeFrame(app::Session::kFrameTime);
-            session.frame();
-        }
-    };
-    play(0.1);
-    ASSERT_TRUE(session.world().log().contains("demo: to mission")) << "on its way before the pause";
-    session.world().time().setTimeScale(0.0f);
-    play(app::DemoPlayer::kLegLimit + 10); // longer than a drive may take
-    EXPECT_FALSE(session.world().log().contains("demo: gave up"));
-    session.world().time().setTimeScale(1.0f);
-    play(60);
-    EXPECT_FALSE(session.world().log().contains("demo: gave up"));
-    EXPECT_TRUE(session.world().log().contains("demo: accepted mission"));
+    DemoCity c;
+    c.play(0.1);
+    ASSERT_TRUE(c.logged("demo: to mission")) << "on its way before the pause";
+    c.session.world().time().setTimeScale(0.0f);
+    c.play(app::DemoPlayer::kLegLimit + 10); // longer than a drive may take
+    EXPECT_FALSE(c.logged("demo: gave up"));
+    c.session.world().time().setTimeScale(1.0f);
+    c.play(60);
+    EXPECT_FALSE(c.logged("demo: gave up"));
+    EXPECT_TRUE(c.logged("demo: accepted mission"));
 }
