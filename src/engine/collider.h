@@ -24,16 +24,16 @@ public:
     // Changes on every switch of the collider on or off and on every edit of its shape, so a
     // simulation mirroring it knows to look again.
     unsigned revision() const { return revision_; }
-    void changed() { ++revision_; }
+    void changed();
 
     // Derived colliders that override these call them too.
     void onActiveChanged(bool active) override {
         if (!active) ++contactEpoch_;
-        ++revision_;
+        changed();
     }
     void onEnabledChanged(bool enabled) override {
         if (!enabled) ++contactEpoch_;
-        ++revision_;
+        changed();
     }
 
 private:

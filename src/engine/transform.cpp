@@ -4,6 +4,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/object.h"
+#include "engine/world.h"
 
 namespace engine {
 
@@ -44,6 +45,11 @@ glm::vec3 eulerFromQuat(const glm::quat& q) {
 const Transform* Transform::parentTransform() const {
     const SceneObject* p = owner_.parent();
     return p ? &p->transform() : nullptr;
+}
+
+void Transform::changed() {
+    ++revision_;
+    owner_.world().noteEdit();
 }
 
 unsigned Transform::revision() const {

@@ -59,7 +59,7 @@ public:
     unsigned revision() const;
 
 private:
-    void changed() { ++revision_; }
+    void changed();
     const Transform* parentTransform() const;
 
     SceneObject& owner_;

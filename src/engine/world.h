@@ -134,6 +134,10 @@ public:
     // Changes whenever a component is added or destroyed or an object changes parent, so
     // systems that mirror the scene (physics, drawing) know when to look again.
     std::uint64_t structureRevision() const { return structureRevision_; }
+    // Changes on every edit of any object's pose and of any collider's shape or switch, so a
+    // mirror can tell in one look that nothing it copies has changed.
+    std::uint64_t editRevision() const { return editRevision_; }
+    void noteEdit() { ++editRevision_; }
     TriggerDispatcher& triggers() { return triggers_; }
 
 private:
@@ -219,6 +223,7 @@ private:
     double accumulator_ = 0.0;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t structureRevision_ = 0;
+    std::uint64_t editRevision_ = 0;
     bool structureChanged_ = false;
 };
 

@@ -84,6 +84,7 @@ struct PhysicsSystem::Impl {
     engine::World& world;
     Simulation sim;
     std::uint64_t seenStructure = ~0ull;
+    std::uint64_t seenEdits = ~0ull; // the world's edits the last ray sync saw
     std::map<std::uint64_t, BodyRec> bodies;   // by component serial
     std::map<std::uint64_t, ShapeRec> shapes;  // by component serial
     std::map<std::uint64_t, WheelRec> wheels;  // by component serial
@@ -357,6 +358,8 @@ struct PhysicsSystem::Impl {
     // Before a ray cast: only the bodies moved and the colliders changed since the last sync, so
     // a physics tick full of sensor rays does not walk every body and wheel once per ray.
     void syncShapesForRays() {
+        if (world.structureRevision() == seenStructure && world.editRevision() == seenEdits) return;
+        seenEdits = world.editRevision();
         if (world.structureRevision() != seenStructure) {
             syncIn();
             return;
