@@ -1,6 +1,9 @@
 #include "render/gl_model.h"
 
+#include <cctype>
+#include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -101,6 +104,18 @@ void addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, s
     for (int c : n.children) addNode(model, c, m, out, depth + 1);
 }
 
+// The loader's own words, said plainly where the file is not a binary glTF at all.
+std::string whyUnreadable(const std::string& path, bool binary, std::string err) {
+    if (binary) {
+        char magic[4] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (in && in.read(magic, 4) && std::string_view(magic, 4) != "glTF")
+            return "not a glTF binary model (such a file begins with \"glTF\")";
+    }
+    while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
+    return err.empty() ? "cannot be read" : err;
+}
+
 } // namespace
 
 std::vector<ModelPart> loadModel(const std::string& path) {
@@ -109,7 +124,7 @@ std::vector<ModelPart> loadModel(const std::string& path) {
     std::string err, warn;
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) throw std::runtime_error("model " + path + ": " + (err.empty() ? "cannot be read" : err));
+    if (!ok) throw std::runtime_error("model " + path + ": " + whyUnreadable(path, binary, err));
     std::vector<ModelPart> parts;
     try {
         const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;
