@@ -130,6 +130,12 @@ bool readBesideModel(std::vector<unsigned char>* out, std::string* err, const st
     return tinygltf::ReadWholeFile(out, err, file, nullptr);
 }
 
+// Whether a file is there, without opening it (opening a pipe waits for a writer).
+bool fileIsThere(const std::string& file, void*) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
 // The loader's own words, said plainly where the file is not a binary glTF at all.
 std::string whyUnreadable(const std::string& path, bool binary, std::string err) {
     if (binary) {
@@ -150,7 +156,7 @@ std::vector<ModelPart> loadModel(const std::string& path) {
     std::string err, warn;
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
-    loader.SetFsCallbacks({&tinygltf::FileExists, &tinygltf::ExpandFilePath, &readBesideModel, &tinygltf::WriteWholeFile,
+    loader.SetFsCallbacks({&fileIsThere, &tinygltf::ExpandFilePath, &readBesideModel, &tinygltf::WriteWholeFile,
                            const_cast<std::filesystem::path*>(&folder)});
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
