@@ -1,5 +1,6 @@
 // Time to load a scene file: a generated scene of N prefab cars with references and bindings, read,
-// checked and built beside the running scene, then switched in (wake-up and start included).
+// checked and built beside the running scene, then switched in (wake-up and start included); and
+// each of the game's own five scenes in build-list order (title, menu, garage, loading, city).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/session.h"
+#include "platform/memory_store.h"
 
 namespace {
 
@@ -38,7 +40,23 @@ void sceneLoad(benchmark::State& state) {
     fs::remove_all(dir);
 }
 
+// One of the shipped scenes by build index, loaded again and again from the content folder.
+void shippedSceneLoad(benchmark::State& state) {
+    app::Session session(fs::path(CITYDRIVE_SOURCE_DIR) / "content");
+    session.world().log().setEcho(false);
+    session.readContent();
+    session.setStore(std::make_unique<platform::MemoryStore>());
+    const auto entry = session.world().scenes().entry(static_cast<int>(state.range(0)));
+    if (!entry) {
+        state.SkipWithError("no scene of that build index");
+        return;
+    }
+    state.SetLabel(entry->name);
+    for (auto _ : state) session.loadNow(*entry);
+}
+
 } // namespace
 
+BENCHMARK(shippedSceneLoad)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 BENCHMARK(sceneLoad)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -363,15 +363,58 @@ def car_upgrades():
                                   "Coches": [{"ref": "Coche1"}, {"ref": "Coche2"}]}])
 
 
-def label(name, text="", size=40, **extra):
-    return obj(name, None, [{"type": "TextLabel", "text": text, "fontSize": size}], **extra)
+# HUD colours: the menu's and garage's blue buttons, a green accept, a red abandon, a gold bonus,
+# dark backings behind text and panels so white captions read over sky and street alike.
+BLUE = [0.16, 0.38, 0.75, 1]
+GREEN = [0.15, 0.55, 0.25, 1]
+RED = [0.72, 0.18, 0.15, 1]
+GOLD = [0.85, 0.6, 0.1, 1]
+BACKING = [0, 0, 0, 0.5]
+PANEL = [0.05, 0.07, 0.12, 0.88]
+WHITE = [1, 1, 1, 1]
+YELLOW = [1, 0.85, 0.3, 1]
 
 
-def button(name, caption, on_click=None, active=True):
+def rect(position, size):
+    return {"type": "Rect", "position": list(position), "size": list(size)}
+
+
+def fill_rect():
+    """The whole of the parent's rectangle (captions of buttons)."""
+    return {"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]}
+
+
+def text(caption, size, colour=WHITE, fit=False, shadow=False):
+    """A label's text; `fit` draws it smaller where it would not fit, `shadow` puts a dark copy under
+    it for the labels over the street."""
+    t = {"type": "TextLabel", "text": caption, "fontSize": size, "colour": list(colour)}
+    if fit:
+        t["bestFit"] = True
+    if shadow:
+        t["shadow"] = True
+    return t
+
+
+def label(name, caption="", size=40, at=None, box=None, colour=WHITE, backing=None, fit=False, shadow=False, **extra):
+    """A text label; with `at` and `box` it has a rectangle and is drawn, over a backing colour if given."""
+    comps = []
+    if at is not None:
+        comps.append(rect(at, box))
+        if backing:
+            comps.append({"type": "Image", "colour": list(backing)})
+    comps.append(text(caption, size, colour, fit, shadow))
+    return obj(name, None, comps, **extra)
+
+
+def caption(words, size):
+    return obj("Texto", None, [fill_rect(), text(words, size)])
+
+
+def button(name, words, on_click=None, active=True, at=(0, 0), box=(160, 50), colour=BLUE, size=26):
     b = {"type": "Button"}
     if on_click:
         b["onClick"] = on_click
-    o = obj(name, None, [b], children=[label("Texto", caption, 30)])
+    o = obj(name, None, [rect(at, box), {"type": "Image", "colour": list(colour)}, b], children=[caption(words, size)])
     if not active:
         o["active"] = False
     return o
@@ -379,24 +422,30 @@ def button(name, caption, on_click=None, active=True):
 
 def hud():
     children = [
-        label("Descripcion", "", 80, tag="Descripcion"),
-        label("CuentaAtras", "", 60),
-        label("Velocidad", "", 40),
-        obj("Dinero", None, [{"type": "TextLabel", "text": "0$", "fontSize": 40},
+        # The missions set 80 and 100 px on it; their long descriptions are drawn to fit.
+        label("Descripcion", "", 80, at=(0, 168), box=(760, 100), fit=True, shadow=True, tag="Descripcion"),
+        label("CuentaAtras", "", 60, at=(0, 305), box=(260, 80), colour=YELLOW, shadow=True),
+        label("Velocidad", "", 40, at=(-520, -310), box=(220, 70), backing=BACKING),
+        obj("Dinero", None, [rect((-530, 250), (200, 50)), {"type": "Image", "colour": BACKING},
+                             text("0$", 36, YELLOW),
                              {"type": "DineroActual", "botonBonificado": {"ref": "BotonBonificado"}}]),
-        button("BotonBonificado", "+200", [{"target": "Dinero", "call": "MostrarBonif"}]),
-        obj("MonedasGanadas", None, [{"type": "TextLabel", "text": "", "fontSize": 60},
+        button("BotonBonificado", "+200$ (video)", [{"target": "Dinero", "call": "MostrarBonif"}],
+               at=(-530, 190), box=(200, 50), colour=GOLD, size=24),
+        obj("MonedasGanadas", None, [rect((0, 20), (300, 80)), text("", 60, YELLOW, shadow=True),
                                      {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
                                       "Copa": {"ref": "Copa"}}]),
-        obj("Copa", None, [{"type": "Image"}], active=False),
-        label("MisionFallida", "", 80),
-        button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}]),
+        obj("Copa", None, [rect((-150, 20), (70, 70)), {"type": "Image", "texture": "icon_coin"}], active=False),
+        label("MisionFallida", "", 80, at=(0, -40), box=(900, 120), colour=[1, 0.35, 0.3, 1], fit=True, shadow=True),
+        button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}],
+               at=(560, -220), box=(140, 50), colour=RED),
     ]
     for m in MISSIONS:
         number, kind = m[0], m[1]
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
-        children.append(button(f"BotonMision{number}", "", click, active=False))
+        # One zone at a time offers its mission, so the buttons share their place.
+        children.append(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
+                               colour=GREEN, size=30))
     children += minimap_controls() + panels()
     return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
@@ -404,21 +453,24 @@ def hud():
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
 
 
-def rect(position, size):
-    return {"type": "Rect", "position": list(position), "size": list(size)}
-
-
-def ui_button(name, position, size, target, call, caption="", arg=None):
+def ui_button(name, position, size, target, call, words="", arg=None, colour=BLUE, font=24):
     binding = {"target": target, "call": call}
     if arg is not None:
         binding["arg"] = arg
-    return obj(name, None, [rect(position, size), {"type": "Button", "onClick": [binding]}],
-               children=[label("Texto", caption, 24)] if caption else None)
+    return obj(name, None, [rect(position, size), {"type": "Image", "colour": list(colour)},
+                            {"type": "Button", "onClick": [binding]}],
+               children=[caption(words, font)] if words else None)
 
 
-def ui_toggle(name, position, target, call):
-    return obj(name, None, [rect(position, (80, 40)), {"type": "Toggle", "isOn": True,
-                                                      "onValueChanged": [{"target": target, "call": call}]}])
+def ui_toggle(name, position, target, call, words=""):
+    """A switch: its box on the left of the rectangle, its caption on the right."""
+    return obj(name, None, [rect(position, (200, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
+                                                       "onValueChanged": [{"target": target, "call": call}]}],
+               children=[label("Texto", words, 24, at=(20, 0), box=(160, 40))] if words else None)
+
+
+def panel_backing(size):
+    return [rect((0, 0), size), {"type": "Image", "colour": PANEL}]
 
 
 def minimap():
@@ -433,52 +485,57 @@ def minimap():
 
 def minimap_controls():
     return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
-            ui_toggle("Orientacion", (400, 120), "CamaraMinimapa", "Emparentar"),
-            ui_button("ZoomMas", (480, 120), (50, 40), "CamaraMinimapa", "AumentarRango", "+"),
-            ui_button("ZoomMenos", (540, 120), (50, 40), "CamaraMinimapa", "DisminuirRango", "-"),
-            ui_button("VistaMapa", (600, 120), (50, 40), "CamaraMinimapa", "GoToPosition", "Map"),
+            ui_toggle("Orientacion", (360, 100), "CamaraMinimapa", "Emparentar", "Turn"),
+            ui_button("ZoomMas", (480, 100), (50, 40), "CamaraMinimapa", "AumentarRango", "+", font=28),
+            ui_button("ZoomMenos", (540, 100), (50, 40), "CamaraMinimapa", "DisminuirRango", "-", font=28),
+            ui_button("VistaMapa", (600, 100), (60, 40), "CamaraMinimapa", "GoToPosition", "Map"),
             # both cars' cameras: the hidden car's view changes unseen
-            obj("Vista", None, [rect((560, -300), (120, 60)), {"type": "Button", "onClick": [
+            obj("Vista", None, [rect((560, -300), (140, 60)), {"type": "Image", "colour": BLUE}, {"type": "Button", "onClick": [
                 {"target": "Coche1/Camara", "call": "CambioDeCamara"}, {"target": "Coche2/Camara", "call": "CambioDeCamara"}]}],
-                children=[label("Texto", "View", 24)])]
+                children=[caption("View", 24)])]
 
 
 def panels():
     """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
     return [
-        ui_button("Pausar", (-580, 320), (80, 50), "UI", "Pausar", "||"),
-        ui_button("BotonAjustes", (-480, 320), (80, 50), "UI", "Opciones", "Settings"),
-        ui_button("BotonTutorial", (-380, 320), (80, 50), "UI", "Panel", "?"),
+        ui_button("Pausar", (-590, 320), (70, 50), "UI", "Pausar", "||", font=28),
+        ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
+        ui_button("BotonTutorial", (-400, 320), (50, 50), "UI", "Panel", "?", font=28),
         obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
-        obj("Ajustes", None, [rect((0, 0), (400, 200))], active=False, children=[
-            ui_toggle("ToggleMusica", (0, 40), "SonidoMusicaJuego", "DesactivarMusicaEnjuego"),
-            ui_toggle("ToggleSonido", (0, -40), "SonidoJuego", "DesactivarSonidoEnjuego"),
-            ui_button("CerrarAjustes", (150, 80), (60, 40), "UI", "Opciones", "X")]),
-        obj("Tutorial", None, [rect((0, 0), (600, 400)), {"type": "TextLabel", "text":
-            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out."}],
-            active=False),
-        obj("Mensaje", None, [rect((0, 250), (600, 50)), {"type": "TextLabel", "text": "Find a mission zone"},
+        obj("Ajustes", None, panel_backing((420, 240)), active=False, children=[
+            label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
+            ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
+            ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
+            ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED)]),
+        obj("Tutorial", None, panel_backing((640, 300)) + [text(
+            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
+            30, fit=True)], active=False),
+        obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
-        obj("PausaMenu", None, [rect((0, 0), (500, 300))], active=False, children=[
-            ui_button("Seguir", (0, 60), (220, 60), "UI", "Pausar", "Resume"),
-            ui_button("VolverAlMenu", (0, -40), (220, 60), "UI", "CambioDeEscena", "Menu", arg=1)]),
-        obj("PanelSalida", None, [rect((0, 0), (500, 300))], active=False, children=[
-            ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit"),
-            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back")]),
-        obj("PanelVotacion", None, [rect((0, 0), (600, 360)),
-                                    {"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
-                                     "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
+        obj("PausaMenu", None, panel_backing((500, 320)), active=False, children=[
+            label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
+            ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28),
+            ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
+        obj("PanelSalida", None, panel_backing((500, 300)), active=False, children=[
+            label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
+            ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
+            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)]),
+        obj("PanelVotacion", None, panel_backing((640, 380)) +
+            [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
+              "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
             active=False, children=[
                 obj("Votacion", None, children=[
-                    obj("Pregunta", None, [rect((0, 120), (560, 60)), {"type": "TextLabel",
-                                                                      "text": "Do you like citydrive? Rate it from 0 to 10."}]),
-                    obj("Barra", None, [rect((0, 0), (400, 40)), {"type": "Slider", "value": 5, "minValue": 0,
-                                                                 "maxValue": 10, "wholeNumbers": True}]),
-                    ui_button("Si", (-100, -120), (160, 60), "Canvas/PanelVotacion", "Si", "Rate"),
-                    ui_button("No", (100, -120), (160, 60), "Canvas/PanelVotacion", "No", "Later")]),
+                    label("Pregunta", "Do you like citydrive? Rate it from 0 to 10.", 30, at=(0, 120), box=(580, 60)),
+                    obj("Barra", None, [rect((0, 20), (400, 40)), {"type": "Slider", "value": 5, "minValue": 0,
+                                                                  "maxValue": 10, "wholeNumbers": True}]),
+                    label("Cero", "0", 26, at=(-230, 20), box=(40, 40)),
+                    label("Diez", "10", 26, at=(235, 20), box=(50, 40)),
+                    ui_button("Si", (-100, -110), (160, 60), "Canvas/PanelVotacion", "Si", "Rate", colour=GREEN, font=28),
+                    ui_button("No", (100, -110), (160, 60), "Canvas/PanelVotacion", "No", "Later", font=28)]),
                 obj("LasGracias", None, active=False, children=[
-                    label("Gracias", "Thank you!", 40),
-                    ui_button("Cerrar", (0, -120), (160, 60), "Canvas/PanelVotacion", "DesactivarGracias", "Close")])]),
+                    label("Gracias", "Thank you!", 40, at=(0, 40), box=(400, 80)),
+                    ui_button("Cerrar", (0, -110), (160, 60), "Canvas/PanelVotacion", "DesactivarGracias", "Close",
+                              font=28)])]),
     ]
 
 

@@ -9,6 +9,8 @@
 #include "app/frame_bench.h"
 #include "app/ads_commands.h"
 #include "app/autopilot.h"
+#include "app/content_location.h"
+#include "app/demo_player.h"
 #include "app/frontend_commands.h"
 #include "app/scenario_runner.h"
 #include "app/session.h"
@@ -23,6 +25,8 @@ namespace app {
 
 namespace {
 
+constexpr const char* kDemoScene = "Ciudad";
+
 struct Options {
     bool headless = false;
     std::optional<int> frames;
@@ -32,22 +36,17 @@ struct Options {
     std::optional<std::string> scenario;
     std::string contentDir;
     // The window.
+    bool demo = false;
     bool fullscreen = false, windowed = false, noVsync = false, touch = false, verbose = false;
     std::optional<std::string> size, screenshot;
     std::optional<int> benchFrames;
     std::optional<std::string> benchScene;
 };
 
-std::string defaultContentDir() {
-    std::error_code ec;
-    if (std::filesystem::is_directory("content", ec)) return "content";
-    return std::string(CITYDRIVE_SOURCE_DIR) + "/content";
-}
-
 // Returns the exit code when the run ends here (help, version, a bad option).
 std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
     CLI::App cli{"citydrive: a 3D city driving game", "citydrive"};
-    o.contentDir = defaultContentDir();
+    o.contentDir = findContentDir(contentPlacesOfThisProgram()).string();
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
     auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
@@ -59,6 +58,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     cli.add_option("--scenario", o.scenario, "Headless: run the scenario script FILE (- for standard input)")
         ->type_name("FILE")
         ->excludes(frames);
+    cli.add_flag("--demo", o.demo, "The autopilot plays the city's missions by itself (in the window, or headless)")
+        ->excludes("--scenario");
     cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")->capture_default_str()->type_name("DIR");
     auto* full = cli.add_flag("--fullscreen", o.fullscreen, "Window: borderless fullscreen at the desktop's size");
     cli.add_flag("--windowed", o.windowed, "Window: in a window (the default, or the mode last left)")->excludes(full);
@@ -100,6 +101,11 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         err << "citydrive: --scenario runs headless; add --headless\n";
         return kExitUsage;
     }
+    if (o.demo && o.benchFrames) {
+        err << "citydrive: --demo and --bench-frames do not go together\n";
+        return kExitUsage;
+    }
+    if (o.demo && !o.scene) o.scene = kDemoScene;
     if (o.screenshot && !o.frames) o.frames = 1;
     if (o.headless && !o.frames && !o.scenario) {
         err << "citydrive: a headless run needs --frames N or --scenario FILE\n";
@@ -194,6 +200,8 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     announceLastCrash(crashes.settings().folder, log, err);
 
     // The window comes before the saved game: a run that cannot show one writes nothing.
+    std::unique_ptr<DemoPlayer> demo;
+    if (o.demo) demo = std::make_unique<DemoPlayer>(session.world(), session.contentDir() / "scenes", session.ads(), out);
     std::unique_ptr<WindowRun> window;
     if (!o.headless) {
         WindowRunOptions w;
@@ -208,6 +216,7 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         w.bench = o.benchFrames.has_value();
         w.contentDir = o.contentDir;
         w.configDir = paths->config;
+        if (demo) w.beforeFrame = [d = demo.get()](float dt) { d->beforeFrame(dt); };
         try {
             window = std::make_unique<WindowRun>(session, std::move(w));
         } catch (const platform::WindowError& e) {
@@ -240,7 +249,11 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     else if (o.benchFrames) code = runHeadlessBench(session, *o.benchFrames, out);
     else
         // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
-        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) session.frame();
+        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) {
+            if (demo) demo->beforeFrame(Session::kFrameTime);
+            session.frame();
+        }
+    if (demo) out << "demo: " << demo->missionsCompleted() << " missions completed, " << demo->missionsFailed() << " failed\n";
     session.flushStore();
     return code;
 }

@@ -113,42 +113,26 @@ Axes RouteFollower::drive(const CarPose& car) {
     return {steering(car, lookahead), throttle(car.speed)};
 }
 
-// ---------------------------------------------------------------- the drive-to command
+// ---------------------------------------------------------------- one drive, a frame at a time
 
 namespace {
 
-constexpr float kDefaultLimitSeconds = 300.0f;
 constexpr float kStuckSeconds = 2.0f;
 constexpr float kReverseSeconds = 1.5f;
 constexpr int kMaxRecoveries = 6;
 constexpr float kStoppedSpeed = 0.3f;
 constexpr float kOffRoute = 15.0f; // metres from the route before planning again
+constexpr float kStopWithin = 10.0f; // seconds to come to a stop inside a zone
 
-struct PlayerCar {
-    engine::Handle<engine::SceneObject> object;
-    engine::Handle<physics::RigidBody> body;
-    engine::Handle<physics::DriveController> drive;
-
-    CarPose pose() const {
-        CarPose p;
-        p.position = flat(object->transform().position());
-        const glm::vec2 f = flat(object->transform().forward());
-        p.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0, 1);
-        const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
-        p.speed = glm::dot(v, object->transform().forward());
-        return p;
-    }
-};
-
-PlayerCar findPlayer(ScenarioRunner& r) {
-    auto h = r.world().findWithTag("Player");
-    if (!h) throw ScenarioFailure("drive-to: no active object tagged Player to drive");
-    PlayerCar car{h, h->getComponent<physics::RigidBody>(), h->getComponent<physics::DriveController>()};
-    if (!car.body) throw ScenarioFailure(fmt::format("drive-to: the player's car '{}' has no RigidBody", h->path()));
+AutopilotLeg::PlayerCar findPlayer(engine::World& world) {
+    auto h = world.findWithTag("Player");
+    if (!h) throw AutopilotError("no active object tagged Player to drive");
+    AutopilotLeg::PlayerCar car{h, h->getComponent<physics::RigidBody>(), h->getComponent<physics::DriveController>()};
+    if (!car.body) throw AutopilotError(fmt::format("the player's car '{}' has no RigidBody", h->path()));
     return car;
 }
 
-AutopilotTuning tuningFor(const PlayerCar& car) {
+AutopilotTuning tuningFor(const AutopilotLeg::PlayerCar& car) {
     AutopilotTuning t;
     if (!car.drive) return t;
     t.maxSteerAngle = car.drive->maxSteerAngle;
@@ -170,117 +154,159 @@ bool inside(const engine::SceneObject& target, glm::vec3 p) {
     return glm::distance(flat(target.transform().position()), flat(p)) < 3.0f;
 }
 
-// A zone (it carries a mission controller) is reached by standing in it; an objective is reached
-// once the car has set it off (its flag, or it has gone).
-// A target switched off before that (a mission that timed out) is not reached.
-bool reached(const engine::Handle<engine::SceneObject>& target, const PlayerCar& car) {
-    if (!target) return true;
-    if (auto goal = target->getComponent<Objetivos>(); goal && goal->completado) return true;
-    return target->activeInHierarchy() && inside(*target, car.object->transform().position());
-}
-
 bool isZone(const engine::SceneObject& o) {
     return o.getComponent<ControladorMision>() && !o.getComponent<Objetivos>();
 }
 
-class Drive {
-public:
-    Drive(ScenarioRunner& r, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit)
-        : r_(r), graph_(graph), target_(std::move(target)), limit_(limit), car_(findPlayer(r)), follower_(tuningFor(car_)),
-          zone_(isZone(*target_)), name_(target_->name()), targetPoint_(flat(target_->transform().position())) {}
+} // namespace
 
-    void run() {
+CarPose AutopilotLeg::PlayerCar::pose() const {
+    CarPose p;
+    p.position = flat(object->transform().position());
+    const glm::vec2 f = flat(object->transform().forward());
+    p.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : glm::vec2(0, 1);
+    const glm::vec3 v = body ? body->velocity() : glm::vec3(0);
+    p.speed = glm::dot(v, object->transform().forward());
+    return p;
+}
+
+AutopilotLeg::AutopilotLeg(engine::World& world, const RoadGraph& graph, engine::Handle<engine::SceneObject> target,
+                           float limitSeconds)
+    : graph_(graph), target_(std::move(target)), limit_(limitSeconds), car_(findPlayer(world)), follower_(tuningFor(car_)),
+      zone_(isZone(*target_)), name_(target_->name()), targetPoint_(flat(target_->transform().position())) {
+    lastPosition_ = car_.pose().position;
+    plan();
+}
+
+// A zone is reached by standing in it; an objective once the car has set it off (its flag, or it
+// has gone). A target switched off before that (a mission that timed out) is not reached.
+bool AutopilotLeg::reached() const {
+    if (!target_) return true;
+    if (auto goal = target_->getComponent<Objetivos>(); goal && goal->completado) return true;
+    return target_->activeInHierarchy() && inside(*target_, car_.object->transform().position());
+}
+
+Axes AutopilotLeg::next(float dt) {
+    if (state_ != State::Driving) return {};
+    if (!car_.object || !car_.object->activeInHierarchy()) {
+        state_ = State::Failed;
+        failure_ = "the player's car is gone";
+        return {};
+    }
+    const glm::vec2 here = car_.pose().position;
+    driven_ += glm::distance(lastPosition_, here);
+    lastPosition_ = here;
+    Axes a;
+    switch (phase_) {
+    case Phase::Route:
+        if (!reached()) {
+            if (elapsed_ >= limit_) return fail("not reached");
+            if (!target_->activeInHierarchy()) return fail("switched off before the car got there");
+            a = routeAxes(dt);
+            break;
+        }
+        if (!zone_) return arrive();
+        phase_ = Phase::Stopping;
+        stopUntil_ = elapsed_ + kStopWithin;
+        [[fallthrough]];
+    case Phase::Stopping:
+        if (std::abs(car_.pose().speed) > kStoppedSpeed && elapsed_ < stopUntil_) {
+            a = {0.0f, car_.pose().speed > 0 ? -1.0f : 0.0f};
+            break;
+        }
+        phase_ = Phase::Settling; // one frame with the pedals released
+        break;
+    case Phase::Settling:
+        if (!target_ || !inside(*target_, car_.object->transform().position()))
+            return fail("ran through it without stopping inside");
+        return arrive();
+    }
+    elapsed_ += dt;
+    return a;
+}
+
+Axes AutopilotLeg::arrive() {
+    state_ = State::Arrived;
+    return {};
+}
+
+Axes AutopilotLeg::fail(const char* why) {
+    state_ = State::Failed;
+    const glm::vec2 at = car_.object ? car_.pose().position : lastPosition_;
+    failure_ = fmt::format("{}: {} after {:.1f} s; the car is at ({:.0f}, {:.0f}), {:.0f} m from it, after {} recoveries", name_, why,
+                           elapsed_, at.x, at.y, glm::distance(at, targetPoint_), recoveries_);
+    return {};
+}
+
+void AutopilotLeg::plan() {
+    const CarPose p = car_.pose();
+    Route route = graph_.plan(p.position, p.forward, targetPoint_);
+    if (route.points.size() < 2) {
+        fail("no street leads there");
+        return;
+    }
+    follower_.setRoute(std::move(route));
+}
+
+Axes AutopilotLeg::routeAxes(float dt) {
+    const CarPose p = car_.pose();
+    if (reversing_ > 0) {
+        reversing_ -= dt;
+        if (reversing_ <= 0) plan();
+        return {-lastSteer_, -1.0f};
+    }
+    Axes a = follower_.drive(p);
+    if (follower_.distanceFromRoute() > kOffRoute || follower_.atEnd()) {
         plan();
-        while (!reached(target_, car_)) {
-            if (elapsed_ >= limit_) fail("not reached");
-            if (!target_->activeInHierarchy()) fail("switched off before the car got there");
-            step(nextAxes());
-            if (!car_.object || !car_.object->activeInHierarchy()) {
-                release();
-                throw ScenarioFailure("drive-to: the player's car is gone");
-            }
-        }
-        if (zone_) stopInside();
-        release();
-        r_.print(fmt::format("drive-to {}: reached in {:.1f} s, {:.0f} m driven", name_, elapsed_, driven_));
+        if (state_ == State::Failed) return {};
+        a = follower_.drive(p);
     }
+    watchForStuck(p, a, dt);
+    lastSteer_ = a.horizontal;
+    return a;
+}
 
-private:
-    void plan() {
-        const CarPose p = car_.pose();
-        Route route = graph_.plan(p.position, p.forward, targetPoint_);
-        if (route.points.size() < 2) fail("no street leads there");
-        follower_.setRoute(std::move(route));
+// Pinned against something: back off with the wheels turned the other way, then plan again.
+void AutopilotLeg::watchForStuck(const CarPose& p, Axes& a, float dt) {
+    stuck_ = (a.vertical > 0 && std::abs(p.speed) < kStoppedSpeed) ? stuck_ + dt : 0.0f;
+    if (stuck_ < kStuckSeconds) return;
+    if (recoveries_ == kMaxRecoveries) {
+        a = fail("stuck");
+        return;
     }
+    ++recoveries_;
+    stuck_ = 0;
+    reversing_ = kReverseSeconds;
+}
 
-    Axes nextAxes() {
-        const CarPose p = car_.pose();
-        if (reversing_ > 0) {
-            reversing_ -= Session::kFrameTime;
-            if (reversing_ <= 0) plan();
-            return {-lastSteer_, -1.0f};
-        }
-        Axes a = follower_.drive(p);
-        if (follower_.distanceFromRoute() > kOffRoute || follower_.atEnd()) {
-            plan();
-            a = follower_.drive(p);
-        }
-        watchForStuck(p, a);
-        lastSteer_ = a.horizontal;
-        return a;
+// ---------------------------------------------------------------- the drive-to command
+
+namespace {
+
+constexpr float kDefaultLimitSeconds = 300.0f;
+
+void setAxes(engine::World& world, Axes a) {
+    world.input().setAxis("Horizontal", a.horizontal);
+    world.input().setAxis("Vertical", a.vertical);
+}
+
+void driveTo(ScenarioRunner& r, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit) {
+    std::optional<AutopilotLeg> leg;
+    try {
+        leg.emplace(r.world(), graph, std::move(target), limit);
+    } catch (const AutopilotError& e) {
+        throw ScenarioFailure(std::string("drive-to: ") + e.what());
     }
-
-    // Pinned against something: back off with the wheels turned the other way, then plan again.
-    void watchForStuck(const CarPose& p, const Axes& a) {
-        stuck_ = (a.vertical > 0 && std::abs(p.speed) < kStoppedSpeed) ? stuck_ + Session::kFrameTime : 0.0f;
-        if (stuck_ < kStuckSeconds) return;
-        if (recoveries_ == kMaxRecoveries) fail("stuck");
-        ++recoveries_;
-        stuck_ = 0;
-        reversing_ = kReverseSeconds;
+    for (;;) {
+        const Axes a = leg->next(Session::kFrameTime);
+        if (leg->state() != AutopilotLeg::State::Driving) break;
+        setAxes(r.world(), a);
+        r.session().frame();
     }
-
-    void stopInside() {
-        const float until = elapsed_ + 10.0f;
-        while (std::abs(car_.pose().speed) > kStoppedSpeed && elapsed_ < until) step({0.0f, car_.pose().speed > 0 ? -1.0f : 0.0f});
-        step({0.0f, 0.0f});
-        if (!inside(*target_, car_.object->transform().position())) fail("ran through it without stopping inside");
-    }
-
-    void step(Axes a) {
-        const glm::vec2 before = car_.pose().position;
-        r_.world().input().setAxis("Horizontal", a.horizontal);
-        r_.world().input().setAxis("Vertical", a.vertical);
-        r_.session().frame();
-        elapsed_ += Session::kFrameTime;
-        driven_ += glm::distance(before, car_.pose().position);
-    }
-
-    void release() {
-        r_.world().input().setAxis("Horizontal", 0.0f);
-        r_.world().input().setAxis("Vertical", 0.0f);
-    }
-
-    [[noreturn]] void fail(const char* why) {
-        release();
-        const glm::vec2 at = car_.pose().position;
-        throw ScenarioFailure(fmt::format("drive-to {}: {} after {:.1f} s; the car is at ({:.0f}, {:.0f}), {:.0f} m from it, "
-                                          "after {} recoveries",
-                                          name_, why, elapsed_, at.x, at.y, glm::distance(at, targetPoint_), recoveries_));
-    }
-
-    ScenarioRunner& r_;
-    const RoadGraph& graph_;
-    engine::Handle<engine::SceneObject> target_;
-    float limit_;
-    PlayerCar car_;
-    RouteFollower follower_;
-    bool zone_;
-    std::string name_;
-    glm::vec2 targetPoint_;
-    float elapsed_ = 0, driven_ = 0, stuck_ = 0, reversing_ = 0, lastSteer_ = 0;
-    int recoveries_ = 0;
-};
+    setAxes(r.world(), {});
+    if (leg->state() == AutopilotLeg::State::Failed) throw ScenarioFailure("drive-to " + leg->failure());
+    r.print(fmt::format("drive-to {}: reached in {:.1f} s, {:.0f} m driven", leg->targetName(), leg->elapsed(), leg->driven()));
+}
 
 const RoadGraph& graphFor(ScenarioRunner& r, std::optional<RoadGraph>& cache) {
     const std::string& scene = r.world().scenes().activeName();
@@ -307,7 +333,7 @@ void addAutopilotCommands(ScenarioRunner& runner) {
         engine::SceneObject& target = r.object(l.words[1]);
         if (!target.activeInHierarchy()) throw ScenarioFailure(fmt::format("drive-to: '{}' is not active", target.path()));
         const RoadGraph& graph = graphFor(r, *cache);
-        Drive(r, graph, engine::Handle<engine::SceneObject>(&target), limit).run();
+        driveTo(r, graph, engine::Handle<engine::SceneObject>(&target), limit);
     });
 }
 

@@ -1,14 +1,22 @@
 // The autopilot: drives the player's car along the streets to a target the way a player would,
 // through the two touch axes only. It plans on the scene's road graph, follows the route with
 // pure-pursuit steering, keeps to each street's limit and slows for corners and for the stop.
-// `drive-to OBJECT [SECONDS]` in the scenario runner uses it.
+// `drive-to OBJECT [SECONDS]` in the scenario runner and the demo (`--demo`) use it.
 #pragma once
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "app/road_graph.h"
+#include "engine/engine.h"
 #include "app/scenario_runner.h"
+
+namespace physics {
+class RigidBody;
+class DriveController;
+} // namespace physics
 
 namespace app {
 
@@ -67,6 +75,63 @@ private:
     std::vector<float> vertexMax_; // planned speed at each point
     std::size_t segment_ = 0;
     float along_ = 0, remaining_ = 0, allowed_ = 0, offRoute_ = 0;
+};
+
+class AutopilotError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One drive of the player's car (the active object tagged "Player") to a target, a frame at a
+// time: next() gives the axes for the coming frame. A mission zone is reached by coming to a stop
+// inside it, an objective once the car has set it off. Fails after `limitSeconds` of game time,
+// when the target is switched off first, when the car is gone or stays stuck.
+class AutopilotLeg {
+public:
+    enum class State { Driving, Arrived, Failed };
+
+    struct PlayerCar {
+        engine::Handle<engine::SceneObject> object;
+        engine::Handle<physics::RigidBody> body;
+        engine::Handle<physics::DriveController> drive;
+        CarPose pose() const;
+    };
+
+    // Throws AutopilotError when there is no player's car to drive.
+    AutopilotLeg(engine::World& world, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limitSeconds);
+
+    // The axes for the next frame of dt seconds, while state() is Driving; nothing after.
+    Axes next(float dt);
+    State state() const { return state_; }
+    // Why it failed: the target, the reason, the time and where the car is.
+    const std::string& failure() const { return failure_; }
+    const std::string& targetName() const { return name_; }
+    float elapsed() const { return elapsed_; }
+    float driven() const { return driven_; }
+
+private:
+    enum class Phase { Route, Stopping, Settling };
+    bool reached() const;
+    void plan();
+    Axes routeAxes(float dt);
+    void watchForStuck(const CarPose& p, Axes& a, float dt);
+    Axes arrive();
+    Axes fail(const char* why);
+
+    const RoadGraph& graph_;
+    engine::Handle<engine::SceneObject> target_;
+    float limit_;
+    PlayerCar car_;
+    RouteFollower follower_;
+    bool zone_;
+    std::string name_;
+    glm::vec2 targetPoint_;
+    glm::vec2 lastPosition_{0};
+    State state_ = State::Driving;
+    Phase phase_ = Phase::Route;
+    std::string failure_;
+    float elapsed_ = 0, driven_ = 0, stuck_ = 0, reversing_ = 0, lastSteer_ = 0, stopUntil_ = 0;
+    int recoveries_ = 0;
 };
 
 void addAutopilotCommands(ScenarioRunner& runner);

@@ -50,6 +50,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.verbose = options_.verbose;
     o.finishDrawing = options_.bench;
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
+    if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
     // Sound before the scene loads, so sources that play on wake-up are heard.
     std::string why;

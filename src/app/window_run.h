@@ -3,6 +3,7 @@
 // for --frames N, then --screenshot FILE).
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -34,6 +35,7 @@ struct WindowRunOptions {
     bool bench = false;
     std::filesystem::path contentDir;
     std::filesystem::path configDir; // empty: remember nothing
+    std::function<void(float)> beforeFrame; // after the player's input, before the world's frame
 };
 
 class WindowRun {

@@ -72,6 +72,21 @@ std::string SceneObject::path() const {
     return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
+bool SceneObject::matchesPath(std::string_view path, const SceneObject* alias, std::string_view aliasName) const {
+    const bool anchored = !path.empty() && path.front() == '/';
+    if (anchored) path.remove_prefix(1);
+    const SceneObject* cur = this;
+    while (true) {
+        const std::size_t slash = path.rfind('/');
+        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
+        const bool named = cur && (cur->name() == last || (cur == alias && !aliasName.empty() && aliasName == last));
+        if (!named) return false;
+        if (slash == std::string_view::npos) return !anchored || cur->parent() == nullptr;
+        path = path.substr(0, slash);
+        cur = cur->parent();
+    }
+}
+
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
     Component& ref = *c;

@@ -44,6 +44,9 @@ public:
     void setParent(SceneObject* parent, bool keepWorldPose = true);
     SceneObject& root();
     std::string path() const; // "Root/Child/Grandchild"
+    // A name, or a path "Parent/Child" matched from its end; a leading '/' anchors at a root.
+    // `alias` answers to `aliasName` as well as to its own name (a prefab copy's root).
+    bool matchesPath(std::string_view path, const SceneObject* alias = nullptr, std::string_view aliasName = {}) const;
 
     template <class T, class... Args>
     T& addComponent(Args&&... args) {

@@ -46,29 +46,15 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     return o;
 }
 
-bool World::matchesPath(const SceneObject& o, std::string_view path) const {
-    const bool anchored = !path.empty() && path.front() == '/';
-    if (anchored) path.remove_prefix(1);
-    const SceneObject* cur = &o;
-    while (true) {
-        const std::size_t slash = path.rfind('/');
-        const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-        if (!cur || cur->name() != last) return false;
-        if (slash == std::string_view::npos) return !anchored || cur->parent() == nullptr;
-        path = path.substr(0, slash);
-        cur = cur->parent();
-    }
-}
-
 Handle<SceneObject> World::find(std::string_view nameOrPath) const {
     for (const auto& o : objects_)
-        if (o->activeInHierarchy() && !o->destroyed() && matchesPath(*o, nameOrPath)) return Handle<SceneObject>(o.get());
+        if (o->activeInHierarchy() && !o->destroyed() && o->matchesPath(nameOrPath)) return Handle<SceneObject>(o.get());
     return {};
 }
 
 SceneObject* World::findIncludingInactive(std::string_view nameOrPath) const {
     for (const auto& o : objects_)
-        if (!o->destroyed() && matchesPath(*o, nameOrPath)) return o.get();
+        if (!o->destroyed() && o->matchesPath(nameOrPath)) return o.get();
     return nullptr;
 }
 

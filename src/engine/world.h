@@ -161,7 +161,6 @@ private:
     static bool visibleToSearch(const Component* c) {
         return !c->destroyed() && c->object().activeInHierarchy();
     }
-    bool matchesPath(const SceneObject& o, std::string_view path) const;
 
     void registerComponent(Component& c);
     void objectActivated(SceneObject& o);

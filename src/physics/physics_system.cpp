@@ -58,7 +58,7 @@ struct PhysicsSystem::Impl {
         engine::Handle<RigidBody> component;
         Body* body = nullptr;
         unsigned writtenRevision = 0;
-        Pose previous, current; // the last two stepped poses, for drawing in between
+        Pose previous{}, current{}; // the last two stepped poses, for drawing in between
         bool drawnBetween = false;
     };
     struct ShapeRec {
@@ -104,7 +104,7 @@ struct PhysicsSystem::Impl {
                 if (c->destroyed()) continue;
                 const std::uint64_t id = c->serial();
                 if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && !bodies.count(id)) {
-                    bodies[id] = {engine::Handle<RigidBody>(rb)};
+                    bodies[id] = BodyRec{.component = engine::Handle<RigidBody>(rb)};
                     order.push_back(id);
                 } else if (auto* sc = dynamic_cast<ShapeCollider*>(c.get()); sc && !shapes.count(id)) {
                     shapes[id] = {engine::Handle<ShapeCollider>(sc)};

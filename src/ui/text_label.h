@@ -14,12 +14,18 @@ public:
     glm::vec4 colour{1, 1, 1, 1};
     // "UpperLeft", "MiddleCenter", "LowerRight" and the like.
     std::string alignment = "MiddleCenter";
+    // Drawn smaller than fontSize where the text would not fit its rectangle (fontSize is kept).
+    bool bestFit = false;
+    // A dark copy under the text, for labels over the moving picture.
+    bool shadow = false;
 
     static void describe(engine::ComponentType<TextLabel>& t) {
         t.field("text", &TextLabel::text)
             .field("fontSize", &TextLabel::fontSize)
             .field("colour", &TextLabel::colour)
-            .field("alignment", &TextLabel::alignment);
+            .field("alignment", &TextLabel::alignment)
+            .field("bestFit", &TextLabel::bestFit)
+            .field("shadow", &TextLabel::shadow);
     }
 };
 

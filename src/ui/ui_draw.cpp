@@ -43,11 +43,18 @@ unsigned UiDrawer::atlasTexture(int px) {
     return t;
 }
 
-void UiDrawer::text(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment, glm::vec4 colour) {
+void UiDrawer::text(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment, glm::vec4 colour, bool fit,
+                    bool shadow) {
     if (utf8.empty() || colour.a <= 0.0f) return;
     px = std::max(4, px);
+    if (fit) px = font_.fittingSize(utf8, px, box, std::min(px, 10));
     const TextLayout layout = font_.layout(utf8, px, box, alignment);
     const unsigned tex = atlasTexture(std::clamp(px, 4, 200));
+    if (shadow) {
+        const float off = std::max(1.0f, px / 18.0f);
+        const glm::vec4 dark{0, 0, 0, 0.8f * colour.a};
+        for (const GlyphQuad& g : layout.glyphs) painter_.glyph(g.box + glm::vec4(off, off, 0, 0), dark, tex, g.uv);
+    }
     for (const GlyphQuad& g : layout.glyphs) painter_.glyph(g.box, colour, tex, g.uv);
 }
 
@@ -99,7 +106,8 @@ void UiDrawer::drawElement(const LaidOut& l, const Pointer* pointer) {
                       glm::vec4(0.97f, 0.97f, 0.97f, 1.0f) * buttonTint(slider->interactable, hovered, pressed));
     }
     if (auto label = o.getComponent<TextLabel>(); label && label->enabled())
-        text(label->text, static_cast<int>(std::lround(label->fontSize * l.scale)), l.box, label->alignment, label->colour);
+        text(label->text, static_cast<int>(std::lround(label->fontSize * l.scale)), l.box, label->alignment, label->colour,
+             label->bestFit, label->shadow);
 }
 
 void UiDrawer::draw(engine::World& world, const std::vector<LaidOut>& layout, const Pointer* pointer, glm::ivec2 window) {

@@ -30,7 +30,10 @@ public:
 
     void draw(engine::World& world, const std::vector<LaidOut>& layout, const Pointer* pointer, glm::ivec2 window);
     // Text at window pixels, for overlays (ad creatives, touch pads).
-    void text(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment, glm::vec4 colour);
+    // With `fit`, a size that does not fit the rectangle is brought down until it does; with
+    // `shadow`, a dark copy goes under the text so it reads over any background.
+    void text(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment, glm::vec4 colour,
+              bool fit = false, bool shadow = false);
     Painter& painter() { return painter_; }
     Font& font() { return font_; }
 

@@ -63,6 +63,15 @@ Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
 
 Font::~Font() = default;
 
+int Font::fittingSize(std::string_view utf8, int px, glm::vec4 box, int minimum) {
+    while (px > minimum) {
+        const TextLayout l = layout(utf8, px, box, "UpperLeft");
+        if (l.lines * lineHeight(px) <= box.w + 0.5f && l.bounds.z <= box.z + 0.5f) break;
+        px = std::max(minimum, px - std::max(1, px / 12));
+    }
+    return px;
+}
+
 float Font::lineHeight(int px) const {
     int ascent = 0, descent = 0, gap = 0;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

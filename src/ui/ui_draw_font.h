@@ -40,6 +40,9 @@ public:
 
     // Alignment as the labels name it: "UpperLeft" … "LowerRight".
     TextLayout layout(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment);
+    // The largest size up to pixelSize (not below minimum) at which the text's lines fit the
+    // rectangle in height and in width.
+    int fittingSize(std::string_view utf8, int pixelSize, glm::vec4 box, int minimum = 10);
     const Atlas& atlas(int pixelSize);
     float lineHeight(int pixelSize) const;
 

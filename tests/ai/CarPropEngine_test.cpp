@@ -273,7 +273,9 @@ TEST(AiWatchdog, LowSpeedStartsACountdownBelowTenAndSavesThePositionAboveForty) 
         EXPECT_EQ(d.car->respawnTimer < 4.0f, r.countdown) << "the countdown's first step ran, speed " << r.speed;
         EXPECT_EQ(d.car->saveCurrentNode == 2, r.saves) << "speed " << r.speed;
         EXPECT_NEAR(d.car->savePositionTimer, r.saves ? 4.0f : 0.01f - 0.02f, 1e-6f) << "speed " << r.speed;
-        if (r.saves) EXPECT_EQ(d.car->currentPosition, glm::vec3(3, 0.6f, 4));
+        if (r.saves) {
+            EXPECT_EQ(d.car->currentPosition, glm::vec3(3, 0.6f, 4));
+        }
     }
 }
 

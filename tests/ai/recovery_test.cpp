@@ -152,7 +152,9 @@ TEST(AiRecovery, StayContactsThatStartARespawnCountdown) {
         r.stay(row.volume);
         const bool started = r.car->respawnTimer < 4;
         EXPECT_EQ(started, row.starts) << row.volume << " out " << row.out << " in " << row.scene;
-        if (started) EXPECT_TRUE(r.car->awaitingRespawn);
+        if (started) {
+            EXPECT_TRUE(r.car->awaitingRespawn);
+        }
     }
 }
 

@@ -142,7 +142,9 @@ TEST_F(Rating, YesEndsTheAskingAndOpensTheStorePageOnlyAboveSix) {
         answerYesWith(c.rating); // in the same frame as the slider's change
         EXPECT_EQ(g.store.readInt(state::kVotado), 2) << c.rating;
         EXPECT_EQ(g.opener.opened().size(), before + (c.opens ? 1 : 0)) << c.rating;
-        if (c.opens) EXPECT_EQ(g.opener.opened().back(), g.links.storePage);
+        if (c.opens) {
+            EXPECT_EQ(g.opener.opened().back(), g.links.storePage);
+        }
         EXPECT_FALSE(question->activeSelf());
         EXPECT_TRUE(thanks->activeSelf());
         // Still paused under the thank-you panel, and never asked again.
@@ -184,4 +186,38 @@ TEST_F(Rating, XKeyZeroesBothCountersAndNothingIsDueUntilTwoMoreMissions) {
     g.store.writeInt(state::kMisionesCompletadas, 2);
     g.seconds(2.1);
     EXPECT_TRUE(panel->activeSelf());
+}
+
+// Both cars carry a prompt for the one panel and the scene can name only one of them; the panel
+// takes the prompt of the car in play, whichever was chosen in the garage.
+TEST(RatingPanel, TakesThePromptOfTheCarInPlay) {
+    struct Case {
+        bool firstCarInPlay;
+        const char* expected;
+    };
+    for (const Case c : {Case{true, "Coche1"}, Case{false, "Coche2"}}) {
+        testing_frontend::FrontendWorld g;
+        g.store.writeInt(state::kMisionesCompletadas, 2);
+        ActivarVotacion *first = nullptr, *second = nullptr;
+        engine::SceneObject* panel = nullptr;
+        Votar* vote = nullptr;
+        g.load("Ciudad", [&](engine::World& w) {
+            auto& coche1 = w.createObject("Coche1");
+            auto& coche2 = w.createObject("Coche2");
+            first = &coche1.addComponent<ActivarVotacion>();
+            second = &coche2.addComponent<ActivarVotacion>();
+            panel = &w.createObject("PanelVotacion");
+            vote = &panel->addComponent<Votar>();
+            w.createObject("Votacion", panel);
+            panel->setActive(false);
+            first->PanelVotacion = second->PanelVotacion = panel->handle();
+            vote->av = engine::Handle<ActivarVotacion>(first);
+            (c.firstCarInPlay ? coche2 : coche1).setActive(false);
+        });
+        g.seconds(2.5f);
+        ASSERT_TRUE(panel->activeSelf()) << c.expected;
+        ASSERT_TRUE(vote->av) << c.expected;
+        EXPECT_EQ(vote->av->object().name(), c.expected);
+        EXPECT_EQ(vote->av.get(), c.firstCarInPlay ? first : second);
+    }
 }

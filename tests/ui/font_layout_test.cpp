@@ -59,3 +59,23 @@ TEST(FontLayout, BrokenUtf8BecomesReplacementCharacters) {
     EXPECT_EQ(ui::decodeUtf8("\xFF" "b"), (std::vector<char32_t>{U'\uFFFD', U'b'}));
     EXPECT_EQ(ui::decodeUtf8("\xE2\x82" "c"), (std::vector<char32_t>{U'\uFFFD', U'\uFFFD', U'c'}));
 }
+
+TEST(FontLayout, AFittingSizeBringsLongTextIntoItsRectangleAndLeavesShortTextAlone) {
+    const glm::vec4 box{0, 0, 1100, 120};
+    const std::string longText = "Grab the camera at the studio, then race to the stadium for the match";
+    struct Case {
+        std::string text;
+        int asked;
+        bool shrinks;
+    } cases[] = {{longText, 80, true}, {"+400", 80, false}, {"Failed mision", 100, false}, {longText, 30, false}};
+    for (const Case& c : cases) {
+        const int px = font().fittingSize(c.text, c.asked, box);
+        if (c.shrinks) EXPECT_LT(px, c.asked) << c.text;
+        else EXPECT_EQ(px, c.asked) << c.text;
+        const auto l = font().layout(c.text, px, box, "MiddleCenter");
+        EXPECT_LE(l.lines * font().lineHeight(px), box.w + 0.5f) << c.text << " at " << px;
+        EXPECT_LE(l.bounds.z, box.z + 0.5f) << c.text << " at " << px;
+    }
+    // Nothing fits a tiny rectangle: the minimum, not less.
+    EXPECT_EQ(font().fittingSize(longText, 40, {0, 0, 20, 5}, 10), 10);
+}

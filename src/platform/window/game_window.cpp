@@ -203,6 +203,7 @@ bool GameWindow::frame(float dt) {
     const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     axes_.update(dt, world_.input());
+    if (beforeWorldFrame_) beforeWorldFrame_(dt);
     world_.frame(dt);
     window_->swap();
     if (!open) flushStore();

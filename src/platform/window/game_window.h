@@ -3,6 +3,7 @@
 // canvases, the immediate-mode buttons, the test ad creatives and, with F3, the debug lines.
 // F11 toggles fullscreen; minimising or the app going to the background flushes the store.
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -52,6 +53,9 @@ public:
     const std::optional<std::string>& screenshotError() const { return screenshotError_; }
     bool screenshotPending() const { return screenshotPath_.has_value(); }
 
+    // Called with dt once the player's input is in, before the world's frame (the demo drives here).
+    void setBeforeWorldFrame(std::function<void(float)> step) { beforeWorldFrame_ = std::move(step); }
+
     // Draws the world now (the world's draw hook calls it inside each frame).
     void drawNow() { draw(); }
 
@@ -98,6 +102,7 @@ private:
     std::vector<unsigned char> pixels_;
     glm::ivec2 pixelsSize_{0};
     bool keepPixels_ = false;
+    std::function<void(float)> beforeWorldFrame_;
 };
 
 } // namespace platform

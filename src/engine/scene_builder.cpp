@@ -1,0 +1,90 @@
+#include "engine/scene_builder.h"
+
+#include <fmt/format.h>
+
+namespace engine::scene_file {
+
+void SceneBuilder::build(const std::vector<ObjectSpec>& roots) {
+    for (const ObjectSpec& r : roots) create(r, nullptr);
+    for (auto& [spec, component] : made_) setFields(*spec, *component);
+}
+
+SceneObject& SceneBuilder::resolveObject(std::string_view path) {
+    if (scope_) {
+        auto alias = prefabNames_.find(scope_);
+        const std::string_view scopeName = alias == prefabNames_.end() ? std::string_view() : alias->second;
+        for (SceneObject* o : objects_)
+            if (inside(*o, *scope_) && o->matchesPath(path, scope_, scopeName)) return *o;
+    }
+    for (SceneObject* o : objects_)
+        if (o->matchesPath(path)) return *o;
+    throw FieldError(fmt::format("no object '{}' in this scene", path), "/ref");
+}
+
+void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {
+    if (assets_.find(kind, name)) return;
+    std::string exts;
+    for (const std::string& e : AssetCatalogue::extensions(kind)) exts += (exts.empty() ? "" : "|") + e;
+    std::string hint = closest(name, assets_.names(kind));
+    throw FieldError(fmt::format("no {} named '{}' (expected a file {}{{{}}} in content/{}/){}", assetKindName(kind), name,
+                                 name, exts, AssetCatalogue::folder(kind),
+                                 hint.empty() ? "" : fmt::format("; did you mean '{}'?", hint)));
+}
+
+void SceneBuilder::checkCall(SceneObject& target, std::string_view call, std::optional<int> arg) {
+    auto [component, info] = registry_.findCall(target, call);
+    if (!component) {
+        std::vector<std::string> offered;
+        for (const auto& c : target.components())
+            if (const ComponentInfo* ci = registry_.infoFor(*c))
+                for (const CallInfo& k : ci->calls) offered.push_back(ci->kind + "." + k.name);
+        throw FieldError(fmt::format("'{}' has no component that offers the operation '{}' (offered there: {})",
+                                     target.path(), call, joined(offered)));
+    }
+    if (info->takesInt && !arg)
+        throw FieldError(fmt::format("{}.{} needs an integer \"arg\"", component->kind(), call), "/arg");
+    if (!info->takesInt && arg)
+        throw FieldError(fmt::format("{}.{} takes no argument; remove \"arg\"", component->kind(), call), "/arg");
+    if (info->arg == CallArg::BuildIndex && (*arg < 0 || static_cast<std::size_t>(*arg) >= buildListSize_))
+        throw FieldError(fmt::format("build index {} is out of range: the build list has {} scenes", *arg, buildListSize_),
+                         "/arg");
+}
+
+bool SceneBuilder::inside(const SceneObject& o, const SceneObject& root) {
+    for (const SceneObject* p = &o; p; p = p->parent())
+        if (p == &root) return true;
+    return false;
+}
+
+void SceneBuilder::create(const ObjectSpec& spec, SceneObject* parent) {
+    SceneObject& o = world_.createObject(spec.name, parent);
+    objects_.push_back(&o);
+    if (!spec.prefabName.empty()) prefabNames_[&o] = spec.prefabName;
+    o.setTag(spec.tag);
+    o.setLayer(spec.layer);
+    o.transform().setLocalPosition(spec.position);
+    o.transform().setLocalEulerAngles(spec.rotation);
+    o.transform().setLocalScale(spec.scale);
+    for (const ComponentSpec& c : spec.components) made_.emplace_back(&c, &o.adoptComponent(c.info->create()));
+    for (const ObjectSpec& child : spec.children) create(child, &o);
+    o.setActive(spec.active);
+}
+
+void SceneBuilder::setFields(const ComponentSpec& spec, Component& component) {
+    for (const FieldSpec& f : spec.fields) {
+        if (!f.info) {
+            component.setEnabled(f.value.get<bool>());
+            continue;
+        }
+        scope_ = &component.object();
+        for (int up = 0; up < f.scopeUp && scope_->parent(); ++up) scope_ = scope_->parent();
+        if (f.scopeUp < 0) scope_ = nullptr;
+        try {
+            f.info->read(component, f.value, *this);
+        } catch (const FieldError& e) {
+            refuse(Place{f.place.file, f.place.pointer + e.where}, fmt::format("{}.{}: {}", spec.info->kind, f.name, e.what()));
+        }
+    }
+}
+
+} // namespace engine::scene_file
