@@ -163,6 +163,11 @@ int main(int argc, char** argv) {
     };
     const long startKiB = residentKiB();
     int missions = 0, completed = 0, failed = 0, laps = 0;
+    // A lap plays the same eleven missions, so laps compare like with like where ten-minute
+    // stretches hold different missions.
+    std::vector<double> lapMicros;
+    long lapFirstFrame = 0;
+    auto lapStarted = std::chrono::steady_clock::now();
     std::size_t reported = 0;
     const auto started = std::chrono::steady_clock::now();
     while (watch.gameMinutes() < options.minutes) {
@@ -178,7 +183,16 @@ int main(int argc, char** argv) {
         if (code == 0) ++completed;
         else if (++failed <= 10) std::printf("mission %d (loop %d) failed: %s", n, missions, out.str().c_str());
         if (run(clearRecordsScript()) != 0) std::printf("clearing the records failed: %s", out.str().c_str());
-        if (n == state::kMissionCount - 1) ++laps;
+        if (n == state::kMissionCount - 1) {
+            ++laps;
+            const auto now = std::chrono::steady_clock::now();
+            lapMicros.push_back(std::chrono::duration<double, std::micro>(now - lapStarted).count() /
+                                double(std::max(1L, watch.frames - lapFirstFrame)));
+            std::printf("lap %d: %.0f us/frame\n", laps, lapMicros.back());
+            std::fflush(stdout);
+            lapStarted = now;
+            lapFirstFrame = watch.frames;
+        }
         for (; reported < watch.samples.size(); ++reported) {
             const Watch::Sample& s = watch.samples[reported];
             std::printf("game %5.1f min  missions %4d (failed %d)  resident %7ld KiB  %7.1f us/frame (worst %6.1f ms)  "
@@ -200,6 +214,8 @@ int main(int argc, char** argv) {
     for (const auto& s : watch.samples) std::printf(" %ld", s.rssKiB);
     std::printf("\nframe cost per ten minutes (us):");
     for (const auto& s : watch.samples) std::printf(" %.0f", s.microsPerFrame);
+    std::printf("\nframe cost per lap of the eleven missions (us):");
+    for (double micros : lapMicros) std::printf(" %.0f", micros);
     std::printf("\nnot finite poses: %d%s%s\n", watch.worstBadPoses, watch.firstBad.empty() ? "" : ", first on ",
                 watch.firstBad.c_str());
     std::vector<std::pair<std::size_t, std::string>> top;
