@@ -268,7 +268,9 @@ void CarPropEngine::Drive() {
 }
 
 void CarPropEngine::DriveInverse() {
-    log().info("Vamos allá, marcha atrás");
+    // Once per reversal, not once per physics step: a car stuck against a wall would fill the log.
+    if (!reversalAnnounced_) log().info("Vamos allá, marcha atrás");
+    reversalAnnounced_ = true;
     setWheelSpin(kWheelSpin);
     currentSpeed = reverseSpeedFigure(wheelFL->radius, wheelFL->rpm());
     if (currentSpeed < maxSpeed && !isBraking) {
@@ -278,6 +280,7 @@ void CarPropEngine::DriveInverse() {
     if (reverseDriving > 0.0f) reverseDriving -= time().deltaTime();
     if (reverseDriving <= 0.0f) {
         isDrivingBackwards = false;
+        reversalAnnounced_ = false;
         hasCollided = false;
         maxSteerAngle -= kReverseSteerRaise;
         turnSpeed -= kReverseTurnSpeedRaise;
@@ -363,6 +366,7 @@ engine::Routine CarPropEngine::BeginReverseDriving() {
             turnSpeed += kReverseTurnSpeedRaise;
             log().info("Sí, volvemos");
             isDrivingBackwards = true;
+            reversalAnnounced_ = false;
         }
         co_await engine::nextFrame();
     }

@@ -123,6 +123,8 @@ private:
     friend struct CarPropEngineAccess; // tests drive single steps with chosen speeds
     struct SensorPass;
 
+    bool reversalAnnounced_ = false; // this reversal has said so in the log
+
     void Sensors();
     void ApplySteer();
     void Drive();

@@ -1,6 +1,11 @@
 #include "render/gl_model.h"
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,17 +33,28 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
     return m;
 }
 
+// Where element i of an accessor begins, when all `width` bytes of it lie inside the buffer.
+// Offsets come from the file, so the sums are checked: one near the top would wrap to a small number.
+std::optional<std::size_t> elementAt(const tinygltf::BufferView& view, const tinygltf::Accessor& a, std::size_t i,
+                                     std::size_t stride, std::size_t width, std::size_t bufferSize) {
+    std::size_t at = 0, step = 0;
+    if (__builtin_add_overflow(view.byteOffset, a.byteOffset, &at) || __builtin_mul_overflow(i, stride, &step) ||
+        __builtin_add_overflow(at, step, &at) || at > bufferSize || width > bufferSize - at)
+        return std::nullopt;
+    return at;
+}
+
 // Element i of an accessor as floats (count components), whatever its stored type.
 template <int N>
 glm::vec<N, float> read(const tinygltf::Model& model, const tinygltf::Accessor& a, std::size_t i) {
     const tinygltf::BufferView& view = model.bufferViews.at(std::size_t(a.bufferView));
     const tinygltf::Buffer& buffer = model.buffers.at(std::size_t(view.buffer));
     const std::size_t stride = a.ByteStride(view) > 0 ? std::size_t(a.ByteStride(view)) : sizeof(float) * N;
-    const std::size_t at = view.byteOffset + a.byteOffset + i * stride;
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || at + sizeof(float) * N > buffer.data.size())
+    const auto at = elementAt(view, a, i, stride, sizeof(float) * N, buffer.data.size());
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_FLOAT || !at)
         throw std::runtime_error("an attribute is not stored as floats inside its buffer");
     glm::vec<N, float> v;
-    std::memcpy(&v, buffer.data.data() + at, sizeof(float) * N);
+    std::memcpy(&v, buffer.data.data() + *at, sizeof(float) * N);
     return v;
 }
 
@@ -46,9 +62,9 @@ std::uint32_t readIndex(const tinygltf::Model& model, const tinygltf::Accessor& 
     const tinygltf::BufferView& view = model.bufferViews.at(std::size_t(a.bufferView));
     const tinygltf::Buffer& buffer = model.buffers.at(std::size_t(view.buffer));
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-    const std::size_t at = view.byteOffset + a.byteOffset + i * std::size_t(size);
-    if (size <= 0 || at + std::size_t(size) > buffer.data.size()) throw std::runtime_error("an index lies outside its buffer");
-    const unsigned char* p = buffer.data.data() + at;
+    const auto at = size > 0 ? elementAt(view, a, i, std::size_t(size), std::size_t(size), buffer.data.size()) : std::nullopt;
+    if (!at) throw std::runtime_error("an index lies outside its buffer");
+    const unsigned char* p = buffer.data.data() + *at;
     if (size == 1) return *p;
     if (size == 2) return std::uint32_t(p[0] | (p[1] << 8));
     std::uint32_t v;
@@ -101,15 +117,50 @@ void addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, s
     for (int c : n.children) addNode(model, c, m, out, depth + 1);
 }
 
+// Buffers a model names by file are read from its own folder only, and only plain files: a model
+// from outside must not read the rest of the disk, nor hang on a device or a pipe.
+bool readBesideModel(std::vector<unsigned char>* out, std::string* err, const std::string& file, void* folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path inside = fs::weakly_canonical(file, ec).lexically_relative(*static_cast<const fs::path*>(folder));
+    if (ec || inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(file, ec)) {
+        if (err) *err += "the buffer file " + file + " is not a plain file in the model's folder";
+        return false;
+    }
+    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+}
+
+// Whether a file is there, without opening it (opening a pipe waits for a writer).
+bool fileIsThere(const std::string& file, void*) {
+    std::error_code ec;
+    return std::filesystem::exists(file, ec);
+}
+
+// The loader's own words, said plainly where the file is not a binary glTF at all.
+std::string whyUnreadable(const std::string& path, bool binary, std::string err) {
+    if (binary) {
+        char magic[4] = {};
+        std::ifstream in(path, std::ios::binary);
+        if (in && in.read(magic, 4) && std::string_view(magic, 4) != "glTF")
+            return "not a glTF binary model (such a file begins with \"glTF\")";
+    }
+    while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
+    return err.empty() ? "cannot be read" : err;
+}
+
 } // namespace
 
 std::vector<ModelPart> loadModel(const std::string& path) {
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
+    loader.SetFsCallbacks({&fileIsThere, &tinygltf::ExpandFilePath, &readBesideModel, &tinygltf::WriteWholeFile,
+                           const_cast<std::filesystem::path*>(&folder)});
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) throw std::runtime_error("model " + path + ": " + (err.empty() ? "cannot be read" : err));
+    if (!ok) throw std::runtime_error("model " + path + ": " + whyUnreadable(path, binary, err));
     std::vector<ModelPart> parts;
     try {
         const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;

@@ -107,7 +107,7 @@ TEST(AiDrive, MotorTorqueOnAllFourWheelsOnlyBelowTheTopSpeedAndWhenNotBraking) {
     }
 }
 
-TEST(AiDrive, ReversingPullsBackAtFullRightLockLogsEveryTickAndEndsAfterItsTime) {
+TEST(AiDrive, ReversingPullsBackAtFullRightLockLogsOnceAndEndsAfterItsTime) {
     DriverWorld d;
     d.car->isDrivingBackwards = true;
     d.car->hasCollided = true;
@@ -126,15 +126,18 @@ TEST(AiDrive, ReversingPullsBackAtFullRightLockLogsEveryTickAndEndsAfterItsTime)
     EXPECT_FALSE(d.car->hasCollided);
     EXPECT_EQ(d.car->maxSteerAngle, 45.0f);
     EXPECT_EQ(d.car->turnSpeed, 5.0f);
-    EXPECT_EQ(d.ai.logCount("Vamos allá, marcha atrás"), 3);
+    EXPECT_EQ(d.ai.logCount("Vamos allá, marcha atrás"), 1) << "three steps of one reversal";
 
-    d.car->isBraking = true; // braking while reversing: torque and target stay as they were
+    d.car->isDrivingBackwards = true; // the next reversal, braking: torque and target stay as they were
+    d.car->reverseDriving = 1;
+    d.car->isBraking = true;
     d.car->targetSteerAngle = 3;
     d.car->wheelFL->motorTorque = 12;
     d.car->maxSteerAngle = 40;
     Access::DriveInverse(*d.car);
     EXPECT_EQ(d.car->targetSteerAngle, 3.0f);
     EXPECT_EQ(d.car->wheelFL->motorTorque, 12.0f);
+    EXPECT_EQ(d.ai.logCount("Vamos allá, marcha atrás"), 2) << "the next reversal says so again";
 }
 
 TEST(AiBraking, RearBrakesAboveTwoAndTheVisibleWheelsStopAtTwoOrLess) {

@@ -81,7 +81,7 @@ TEST(AiRecovery, ABarrierContactReversesHalfASecondLaterForTwoPointTwoSeconds) {
     EXPECT_EQ(r.ai.logCount("Contra la barrera"), 1) << "the second contact did nothing";
     EXPECT_EQ(r.ai.logCount("Sí, volvemos"), 1);
     EXPECT_NEAR(r.ai.logCount("¿Volvemos?"), 60, 1) << "once a frame for a second";
-    EXPECT_NEAR(r.ai.logCount("Vamos allá, marcha atrás"), 110, 1) << "once a physics tick while reversing";
+    EXPECT_EQ(r.ai.logCount("Vamos allá, marcha atrás"), 1) << "once for the whole reversal";
 }
 
 TEST(AiRecovery, CircuitAndSpeedZoneContactsSetTheTopSpeedAndDrag) {

@@ -5,6 +5,8 @@
 
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +49,23 @@ void remove(std::vector<std::string>& args, const std::string& word, int valuesA
     if (it != args.end()) args.erase(it, it + 1 + valuesAfter);
 }
 
+// Models are read by the renderer, so this case needs a window: on a virtual display.
+constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+
+// A copy of the content whose "Noise" scene shows a model of random bytes (fixed seed).
+fs::path contentWithNoiseModel(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::mt19937 random(1223);
+    std::string noise(4096, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    testing_support::writeBytes(content / "models" / "noise.glb", noise);
+    testing_support::writeBytes(content / "scenes" / "noise.json", R"({"name": "Noise", "objects": [
+        {"name": "Main Camera", "position": [0, 4, -14], "rotation": [12, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Ruido", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "noise"}]}]})");
+    return content;
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -83,6 +102,15 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          5, "is a folder, not a file; move it away or choose another data folder"},
         {"read-only save file", [](Setting& s) { ::chmod(s.save().c_str(), 0444); }, 5,
          "is read-only; make it writable (chmod u+w)"},
+        {"model file of random bytes: drawn as nothing, said once",
+         [](Setting& s) {
+             const fs::path content = contentWithNoiseModel(s.root);
+             remove(s.game.args, "--headless");
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-s", "-screen 0 640x480x24"});
+             s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
+             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "noise.json").string()});
+         },
+         0, "models/noise.glb: not a glTF binary model (such a file begins with \"glTF\")"},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",
@@ -97,6 +125,10 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (std::string_view(c.name).rfind("model file", 0) == 0 && !fs::exists(kXvfbRun)) {
+            std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
+            continue;
+        }
         testing_support::TempFolder t;
         ::chmod(t.path().c_str(), 0777);
         makeSave(t.path());

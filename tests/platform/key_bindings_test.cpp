@@ -26,6 +26,8 @@ TEST(KeyBindings, ABadSettingsFileNamesItsLineAndKeepsTheDefaults) {
         {"{\n  \"left\": [\"j\"],\n  \"right\": [\"l\"\n}", "input.json: line 4: not valid JSON"},
         {"{\n  \"left\": [\"j\"],\n  \"jump\": [\"space\"]\n}", "input.json: line 3: unknown setting \"jump\""},
         {"{\n\n  \"deadZone\": 2\n}", "input.json: line 3: deadZone: expected a number from 0 up to 1"},
+        {"{\"deadZone\": 0.99999999999}", "deadZone: expected a number from 0 up to 1"}, // 1 as a float
+        {"{\n  \"left\": [\"j\"],\n  \"deadZone\": 1e999\n}", "input.json: line 3: not valid JSON: number overflow parsing '1e999'"},
         {"{\"back\": []}", "input.json: line 1: back: expected a list of key names"},
         {"{\"back\": [3]}", "back: expected key names as text"},
         {"[1, 2]", "line 1: expected an object"},

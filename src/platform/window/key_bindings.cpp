@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/json_message.h"
+
 namespace platform {
 namespace {
 
@@ -23,6 +25,15 @@ std::string lower(std::string_view s) {
 
 int lineOf(const std::string& text, std::size_t byte) {
     return 1 + static_cast<int>(std::count(text.begin(), text.begin() + long(std::min(byte, text.size())), '\n'));
+}
+
+// The line of the first 'quoted' piece of a message in the text (1 when there is none).
+int lineOfQuoted(const std::string& text, const std::string& message) {
+    const auto open = message.find('\'');
+    const auto close = open == std::string::npos ? open : message.find('\'', open + 1);
+    if (close == std::string::npos || close == open + 1) return 1;
+    const auto at = text.find(message.substr(open + 1, close - open - 1));
+    return at == std::string::npos ? 1 : lineOf(text, at);
 }
 
 } // namespace
@@ -54,6 +65,8 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
         j = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         return fail(lineOf(text, e.byte == 0 ? 0 : e.byte - 1), "not valid JSON");
+    } catch (const nlohmann::json::exception& e) { // a number too large to hold, quoted in the message
+        return fail(lineOfQuoted(text, e.what()), "not valid JSON: " + engine::jsonParseMessage(e));
     }
     if (!j.is_object()) return fail(1, "expected an object of key lists");
     KeyBindings out = defaults;
@@ -68,9 +81,11 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& name = it.key();
         if (name == "deadZone") {
-            if (!it->is_number() || it->get<double>() < 0.0 || it->get<double>() >= 1.0)
+            // Tested as the float it is kept in: 0.99999999999 rounds up to a dead zone of 1.
+            const float deadZone = it->is_number() ? it->get<float>() : -1.0f;
+            if (!(deadZone >= 0.0f && deadZone < 1.0f))
                 return fail(lineOfName(name), "deadZone: expected a number from 0 up to 1");
-            out.deadZone = it->get<float>();
+            out.deadZone = deadZone;
             continue;
         }
         auto list = std::find_if(std::begin(lists), std::end(lists), [&](const auto& l) { return name == l.first; });
