@@ -136,7 +136,9 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         c.arrange(s);
         const ChildEnd end = s.game.run(t / "run");
         EXPECT_EQ(end.exitCode, c.exitCode) << end.err;
-        if (*c.says) EXPECT_NE(end.err.find(c.says), std::string::npos) << end.err;
+        if (*c.says) {
+            EXPECT_NE(end.err.find(c.says), std::string::npos) << end.err;
+        }
         EXPECT_EQ(end.signal, 0);
 
         ::chmod(s.data().c_str(), 0755);

@@ -325,7 +325,9 @@ TEST(KillTrials, WritingEveryFrameEveryKillLeavesAWholeFrameNoOlderThanTheLastRe
             const bool stayed = count == previous;
             const bool fromThisRun = count > run * kBaseStep && count <= run * kBaseStep + kFramesPerRun;
             EXPECT_TRUE(stayed || fromThisRun) << count << " is a count no run wrote";
-            if (reported > 0) EXPECT_GE(count, reported) << "a frame the game had reported done was lost";
+            if (reported > 0) {
+                EXPECT_GE(count, reported) << "a frame the game had reported done was lost";
+            }
             previous = count;
         }
         EXPECT_TRUE(notices.empty()) << notices.front();
