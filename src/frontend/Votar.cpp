@@ -1,25 +1,11 @@
 #include "frontend/Votar.h"
 
-#include <vector>
-
 #include "frontend/enlaces.h"
 #include "state/save_keys.h"
 
 void Votar::start() {
     time().setTimeScale(0.0f);
     barraDeVoto = object().getComponentInChildren<ui::Slider>();
-    buscarActivarVotacion();
-}
-
-void Votar::buscarActivarVotacion() {
-    if (av && av->object().activeInHierarchy()) return;
-    std::vector<engine::Handle<ActivarVotacion>> prompts;
-    world().findObjectsOfType(prompts);
-    for (const auto& prompt : prompts)
-        if (prompt->PanelVotacion.get() == &object()) {
-            av = prompt;
-            return;
-        }
 }
 
 void Votar::leerBarra() {

@@ -11,9 +11,7 @@ public:
     engine::Handle<ui::Slider> barraDeVoto;
     engine::Handle<engine::SceneObject> LasGracias;
     engine::Handle<engine::SceneObject> Votacion;
-    // The prompt that shows this panel: the scene's choice while its car is in play, otherwise
-    // the one on the car that is (the scene can name only one of the two cars).
-    engine::Handle<ActivarVotacion> av;
+    engine::Handle<ActivarVotacion> av; // unused
     float Votado = 0.0f;
 
     static constexpr float kVotoParaLaTienda = 6.0f;
@@ -37,5 +35,4 @@ public:
 
 private:
     void leerBarra();
-    void buscarActivarVotacion();
 };

@@ -188,36 +188,30 @@ TEST_F(Rating, XKeyZeroesBothCountersAndNothingIsDueUntilTwoMoreMissions) {
     EXPECT_TRUE(panel->activeSelf());
 }
 
-// Both cars carry a prompt for the one panel and the scene can name only one of them; the panel
-// takes the prompt of the car in play, whichever was chosen in the garage.
-TEST(RatingPanel, TakesThePromptOfTheCarInPlay) {
-    struct Case {
-        bool firstCarInPlay;
-        const char* expected;
-    };
-    for (const Case c : {Case{true, "Coche1"}, Case{false, "Coche2"}}) {
+// Both cars carry a prompt for the one panel; whichever was chosen in the garage shows it, and
+// the car left in the garage (inactive) does nothing.
+TEST(RatingPanel, TheCarInPlayShowsThePrompt) {
+    for (const bool firstCarInPlay : {true, false}) {
         testing_frontend::FrontendWorld g;
         g.store.writeInt(state::kMisionesCompletadas, 2);
-        ActivarVotacion *first = nullptr, *second = nullptr;
         engine::SceneObject* panel = nullptr;
-        Votar* vote = nullptr;
         g.load("Ciudad", [&](engine::World& w) {
             auto& coche1 = w.createObject("Coche1");
             auto& coche2 = w.createObject("Coche2");
-            first = &coche1.addComponent<ActivarVotacion>();
-            second = &coche2.addComponent<ActivarVotacion>();
+            auto& first = coche1.addComponent<ActivarVotacion>();
+            auto& second = coche2.addComponent<ActivarVotacion>();
             panel = &w.createObject("PanelVotacion");
-            vote = &panel->addComponent<Votar>();
+            auto& vote = panel->addComponent<Votar>();
             w.createObject("Votacion", panel);
             panel->setActive(false);
-            first->PanelVotacion = second->PanelVotacion = panel->handle();
-            vote->av = engine::Handle<ActivarVotacion>(first);
-            (c.firstCarInPlay ? coche2 : coche1).setActive(false);
+            first.PanelVotacion = second.PanelVotacion = panel->handle();
+            vote.av = engine::Handle<ActivarVotacion>(&first); // the scene names the first car's
+            (firstCarInPlay ? coche2 : coche1).setActive(false);
         });
-        g.seconds(2.5f);
-        ASSERT_TRUE(panel->activeSelf()) << c.expected;
-        ASSERT_TRUE(vote->av) << c.expected;
-        EXPECT_EQ(vote->av->object().name(), c.expected);
-        EXPECT_EQ(vote->av.get(), c.firstCarInPlay ? first : second);
+        g.seconds(1.5f);
+        EXPECT_FALSE(panel->activeSelf()) << firstCarInPlay;
+        g.seconds(1.0f);
+        EXPECT_TRUE(panel->activeSelf()) << firstCarInPlay;
+        EXPECT_EQ(g.world.time().timeScale(), 0.0f) << firstCarInPlay;
     }
 }
