@@ -292,19 +292,19 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
 
 namespace {
 
-void splitFieldPath(const std::string& spec, std::string& objectPath, std::string& kind, std::string& field) {
-    const std::size_t slash = spec.rfind('/');
-    const std::size_t dot = spec.find('.', slash == std::string::npos ? 0 : slash + 1);
-    if (slash == std::string::npos || dot == std::string::npos || slash == 0 || dot == slash + 1 || dot + 1 == spec.size())
-        throw ScenarioMalformed(fmt::format("'{}' is not OBJECT/Kind.field", spec));
-    objectPath = spec.substr(0, slash);
-    kind = spec.substr(slash + 1, dot - slash - 1);
-    field = spec.substr(dot + 1);
+void splitFieldPath(const std::string& fieldPath, std::string& objectPath, std::string& kind, std::string& field) {
+    const std::size_t slash = fieldPath.rfind('/');
+    const std::size_t dot = fieldPath.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (slash == std::string::npos || dot == std::string::npos || slash == 0 || dot == slash + 1 || dot + 1 == fieldPath.size())
+        throw ScenarioMalformed(fmt::format("'{}' is not OBJECT/Kind.field", fieldPath));
+    objectPath = fieldPath.substr(0, slash);
+    kind = fieldPath.substr(slash + 1, dot - slash - 1);
+    field = fieldPath.substr(dot + 1);
 }
 
-engine::Json readField(ScenarioRunner& r, const std::string& spec) {
+engine::Json readField(ScenarioRunner& r, const std::string& fieldPath) {
     std::string path, kind, field;
-    splitFieldPath(spec, path, kind, field);
+    splitFieldPath(fieldPath, path, kind, field);
     engine::SceneObject& o = r.object(path);
     const engine::ComponentInfo* info = r.session().registry().find(kind);
     if (!info) throw ScenarioFailure(fmt::format("no component kind '{}'", kind));

@@ -4,9 +4,9 @@
 
 namespace engine::scene_file {
 
-void SceneBuilder::build(const std::vector<ObjectSpec>& roots) {
-    for (const ObjectSpec& r : roots) create(r, nullptr);
-    for (auto& [spec, component] : made_) setFields(*spec, *component);
+void SceneBuilder::build(const std::vector<ObjectPlan>& roots) {
+    for (const ObjectPlan& r : roots) create(r, nullptr);
+    for (auto& [plan, component] : made_) setFields(*plan, *component);
 }
 
 SceneObject& SceneBuilder::resolveObject(std::string_view path) {
@@ -56,22 +56,22 @@ bool SceneBuilder::inside(const SceneObject& o, const SceneObject& root) {
     return false;
 }
 
-void SceneBuilder::create(const ObjectSpec& spec, SceneObject* parent) {
-    SceneObject& o = world_.createObject(spec.name, parent);
+void SceneBuilder::create(const ObjectPlan& plan, SceneObject* parent) {
+    SceneObject& o = world_.createObject(plan.name, parent);
     objects_.push_back(&o);
-    if (!spec.prefabName.empty()) prefabNames_[&o] = spec.prefabName;
-    o.setTag(spec.tag);
-    o.setLayer(spec.layer);
-    o.transform().setLocalPosition(spec.position);
-    o.transform().setLocalEulerAngles(spec.rotation);
-    o.transform().setLocalScale(spec.scale);
-    for (const ComponentSpec& c : spec.components) made_.emplace_back(&c, &o.adoptComponent(c.info->create()));
-    for (const ObjectSpec& child : spec.children) create(child, &o);
-    o.setActive(spec.active);
+    if (!plan.prefabName.empty()) prefabNames_[&o] = plan.prefabName;
+    o.setTag(plan.tag);
+    o.setLayer(plan.layer);
+    o.transform().setLocalPosition(plan.position);
+    o.transform().setLocalEulerAngles(plan.rotation);
+    o.transform().setLocalScale(plan.scale);
+    for (const ComponentPlan& c : plan.components) made_.emplace_back(&c, &o.adoptComponent(c.info->create()));
+    for (const ObjectPlan& child : plan.children) create(child, &o);
+    o.setActive(plan.active);
 }
 
-void SceneBuilder::setFields(const ComponentSpec& spec, Component& component) {
-    for (const FieldSpec& f : spec.fields) {
+void SceneBuilder::setFields(const ComponentPlan& plan, Component& component) {
+    for (const FieldPlan& f : plan.fields) {
         if (!f.info) {
             component.setEnabled(f.value.get<bool>());
             continue;
@@ -82,7 +82,7 @@ void SceneBuilder::setFields(const ComponentSpec& spec, Component& component) {
         try {
             f.info->read(component, f.value, *this);
         } catch (const FieldError& e) {
-            refuse(Place{f.place.file, f.place.pointer + e.where}, fmt::format("{}.{}: {}", spec.info->kind, f.name, e.what()));
+            refuse(Place{f.place.file, f.place.pointer + e.where}, fmt::format("{}.{}: {}", plan.info->kind, f.name, e.what()));
         }
     }
 }

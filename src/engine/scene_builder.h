@@ -1,12 +1,12 @@
 // The second pass over a scene: inside the world's batch, creates every object and component of
-// the specs and only then sets the fields, so references to later objects resolve.
+// the plans and only then sets the fields, so references to later objects resolve.
 #pragma once
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/asset_catalogue.h"
-#include "engine/scene_specs.h"
+#include "engine/scene_plans.h"
 #include "engine/world.h"
 
 namespace engine::scene_file {
@@ -16,7 +16,7 @@ public:
     SceneBuilder(World& world, const ComponentRegistry& registry, const AssetCatalogue& assets, std::size_t buildListSize)
         : world_(world), registry_(registry), assets_(assets), buildListSize_(buildListSize) {}
 
-    void build(const std::vector<ObjectSpec>& roots);
+    void build(const std::vector<ObjectPlan>& roots);
 
     SceneObject& resolveObject(std::string_view path) override;
 
@@ -27,9 +27,9 @@ public:
 private:
     static bool inside(const SceneObject& o, const SceneObject& root);
 
-    void create(const ObjectSpec& spec, SceneObject* parent);
+    void create(const ObjectPlan& plan, SceneObject* parent);
 
-    void setFields(const ComponentSpec& spec, Component& component);
+    void setFields(const ComponentPlan& plan, Component& component);
 
     World& world_;
     const ComponentRegistry& registry_;
@@ -38,7 +38,7 @@ private:
     std::vector<SceneObject*> objects_;
     SceneObject* scope_ = nullptr; // the prefab instance the field being read was written for
     std::map<const SceneObject*, std::string> prefabNames_;
-    std::vector<std::pair<const ComponentSpec*, Component*>> made_;
+    std::vector<std::pair<const ComponentPlan*, Component*>> made_;
 };
 
 } // namespace engine::scene_file

@@ -4,7 +4,7 @@
 
 #include "engine/scene_builder.h"
 #include "engine/scene_json.h"
-#include "engine/scene_specs.h"
+#include "engine/scene_plans.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -63,8 +63,8 @@ SceneEntry SceneLoader::entryForFile(const std::filesystem::path& file) const {
 SceneManager::Instantiate SceneLoader::prepare(const SceneEntry& entry, const ComponentRegistry& registry) const {
     if (entry.file.empty()) throw SceneError(fmt::format("scene '{}' has no file", entry.name));
     const Json j = readJsonFile(entry.file);
-    auto roots = std::make_shared<std::vector<ObjectSpec>>(
-        SpecReader(contentDir_, registry).readScene(j, Place{std::make_shared<const std::string>(entry.file), ""}));
+    auto roots = std::make_shared<std::vector<ObjectPlan>>(
+        PlanReader(contentDir_, registry).readScene(j, Place{std::make_shared<const std::string>(entry.file), ""}));
     const std::size_t buildListSize = buildList_.size();
     const AssetCatalogue& assets = assets_;
     return [roots, &registry, &assets, buildListSize](World& world) {

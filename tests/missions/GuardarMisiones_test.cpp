@@ -6,12 +6,12 @@
 
 using testing_missions::City;
 using testing_missions::lane;
-using testing_missions::ZoneSpec;
+using testing_missions::ZoneLayout;
 
 namespace {
 
-std::vector<ZoneSpec> zonesNumbered(std::initializer_list<int> numbers) {
-    std::vector<ZoneSpec> out;
+std::vector<ZoneLayout> zonesNumbered(std::initializer_list<int> numbers) {
+    std::vector<ZoneLayout> out;
     int i = 0;
     for (int n : numbers) out.push_back({"Zona" + std::to_string(n), n, lane(i++), false, 0.0f, 0});
     return out;

@@ -8,7 +8,7 @@
 
 using testing_missions::City;
 using testing_missions::lane;
-using testing_missions::ZoneSpec;
+using testing_missions::ZoneLayout;
 
 namespace {
 

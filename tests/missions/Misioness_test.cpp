@@ -7,12 +7,12 @@
 
 using testing_missions::City;
 using testing_missions::lane;
-using testing_missions::ZoneSpec;
+using testing_missions::ZoneLayout;
 
 namespace {
 
-ZoneSpec secondControllerZone(bool bound = true) {
-    ZoneSpec s{"Zona4", 4, lane(0), true, 30.0f, 100, true, true};
+ZoneLayout secondControllerZone(bool bound = true) {
+    ZoneLayout s{"Zona4", 4, lane(0), true, 30.0f, 100, true, true};
     s.bindButton = bound;
     return s;
 }
@@ -109,7 +109,7 @@ TEST_F(SecondController, AbandonButtonNeitherShowsForItNorFailsIt) {
 TEST_F(SecondController, RecordNeverSwitchesItsZoneOffButSwitchesOffAMisionOfTheSameNumber) {
     c.store.writeInt("EntraUnaVez", 1);
     c.store.writeInt("Int4", 1);
-    ZoneSpec plainFour{"Zona4b", 4, lane(2), false, 0.0f, 0};
+    ZoneLayout plainFour{"Zona4b", 4, lane(2), false, 0.0f, 0};
     c.loadCity({secondControllerZone(), plainFour});
     c.steps(1);
     EXPECT_TRUE(c.zone(0).zone->activeSelf());

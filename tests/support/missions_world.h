@@ -48,7 +48,7 @@ struct Zone {
 // Zones stand side by side along x, each objective 60 m ahead of its zone.
 inline glm::vec3 lane(int i) { return {-90.0f + 45.0f * static_cast<float>(i), 0.0f, 0.0f}; }
 
-struct ZoneSpec {
+struct ZoneLayout {
     std::string name;
     int number = 1;
     glm::vec3 at{0.0f};
@@ -85,12 +85,12 @@ struct City : testing_support::GameWorld {
     }
 
     // Loads the city with these zones; `extra` runs last, inside the same load.
-    void loadCity(std::vector<ZoneSpec> specs, std::function<void(engine::World&)> extra = {}) {
-        load("Ciudad", [this, specs, extra](engine::World& w) {
+    void loadCity(std::vector<ZoneLayout> layouts, std::function<void(engine::World&)> extra = {}) {
+        load("Ciudad", [this, layouts, extra](engine::World& w) {
             zones.clear();
             buildHud(w);
             buildCar(w);
-            for (const ZoneSpec& s : specs) zones.push_back(buildZone(w, s));
+            for (const ZoneLayout& s : layouts) zones.push_back(buildZone(w, s));
             slotEveryMision();
             if (extra) extra(w);
         });
@@ -196,7 +196,7 @@ private:
         record = &car->addComponent<GuardarMisiones>();
     }
 
-    Zone buildZone(engine::World& w, const ZoneSpec& s) {
+    Zone buildZone(engine::World& w, const ZoneLayout& s) {
         Zone z;
         z.where = s.at;
         z.objectiveAt = s.at + glm::vec3(0, 0, 60);

@@ -1,4 +1,4 @@
-#include "engine/scene_specs.h"
+#include "engine/scene_plans.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -19,14 +19,14 @@ public:
 
 } // namespace
 
-std::vector<ObjectSpec> SpecReader::readScene(const Json& scene, const Place& at) {
+std::vector<ObjectPlan> PlanReader::readScene(const Json& scene, const Place& at) {
     if (!scene.is_object()) refuse(at, typeMismatch("a scene {\"name\": ..., \"objects\": [...]}", scene));
     for (auto it = scene.begin(); it != scene.end(); ++it)
         if (it.key() != "name" && it.key() != "objects")
             refuse(at / it.key(), fmt::format("unknown key '{}' in a scene (expected name, objects)", it.key()));
     if (!scene.contains("name") || !scene["name"].is_string() || scene["name"].get<std::string>().empty())
         refuse(at / "name", "a scene needs \"name\": a non-empty string");
-    std::vector<ObjectSpec> roots;
+    std::vector<ObjectPlan> roots;
     if (!scene.contains("objects")) return roots;
     const Json& objects = scene["objects"];
     if (!objects.is_array()) refuse(at / "objects", typeMismatch("a list of objects", objects));
@@ -34,21 +34,21 @@ std::vector<ObjectSpec> SpecReader::readScene(const Json& scene, const Place& at
     return roots;
 }
 
-ObjectSpec SpecReader::readObject(const Json& j, const Place& at, int depth) {
+ObjectPlan PlanReader::readObject(const Json& j, const Place& at, int depth) {
     if (!j.is_object()) refuse(at, typeMismatch("an object {\"name\": ...}", j));
-    ObjectSpec spec;
+    ObjectPlan plan;
     const bool instance = j.contains("prefab");
     if (instance) {
-        spec = readPrefab(j["prefab"], at / "prefab");
+        plan = readPrefab(j["prefab"], at / "prefab");
     } else if (!j.contains("name")) {
         refuse(at / "name", "an object needs \"name\" (or \"prefab\")");
     }
-    spec.place = at;
-    apply(spec, j, at, instance, depth);
-    return spec;
+    plan.place = at;
+    apply(plan, j, at, instance, depth);
+    return plan;
 }
 
-ObjectSpec SpecReader::readPrefab(const Json& name, const Place& at) {
+ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     if (!name.is_string()) refuse(at, typeMismatch("a prefab file name", name));
     std::string file = name.get<std::string>();
     if (!staysInside(file)) refuse(at, fmt::format("prefab '{}' must be a file name inside {}", file, displayPath(contentDir_ / "prefabs")));
@@ -66,13 +66,13 @@ ObjectSpec SpecReader::readPrefab(const Json& name, const Place& at) {
     prefabStack_.push_back(file);
     auto& cached = prefabs_[file];
     if (cached.is_null()) cached = readJsonFile(path);
-    ObjectSpec spec = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""}, 0);
-    spec.prefabName = spec.name;
+    ObjectPlan plan = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""}, 0);
+    plan.prefabName = plan.name;
     prefabStack_.pop_back();
-    return spec;
+    return plan;
 }
 
-void SpecReader::apply(ObjectSpec& spec, const Json& j, const Place& at, bool overriding, int depth) {
+void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool overriding, int depth) {
     NoObjects none;
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
@@ -80,19 +80,19 @@ void SpecReader::apply(ObjectSpec& spec, const Json& j, const Place& at, bool ov
         const Place here = at / key;
         try {
             if (key == "prefab") continue;
-            if (key == "name") spec.name = readName(v, here);
+            if (key == "name") plan.name = readName(v, here);
             else if (key == "tag") {
                 if (!v.is_string() || v.get<std::string>().empty()) refuse(here, typeMismatch("a non-empty tag", v));
-                spec.tag = v.get<std::string>();
+                plan.tag = v.get<std::string>();
             } else if (key == "layer") {
-                FieldCodec<int>::read(v, spec.layer, none);
-                if (spec.layer < 0 || spec.layer > 31) refuse(here, fmt::format("expected a layer 0-31, got {}", spec.layer));
-            } else if (key == "active") FieldCodec<bool>::read(v, spec.active, none);
-            else if (key == "position") FieldCodec<glm::vec3>::read(v, spec.position, none);
-            else if (key == "rotation") FieldCodec<glm::vec3>::read(v, spec.rotation, none);
-            else if (key == "scale") FieldCodec<glm::vec3>::read(v, spec.scale, none);
-            else if (key == "components") readComponents(spec, v, here, overriding, depth);
-            else if (key == "children") readChildren(spec, v, here, overriding, depth < 0 ? -1 : depth + 1);
+                FieldCodec<int>::read(v, plan.layer, none);
+                if (plan.layer < 0 || plan.layer > 31) refuse(here, fmt::format("expected a layer 0-31, got {}", plan.layer));
+            } else if (key == "active") FieldCodec<bool>::read(v, plan.active, none);
+            else if (key == "position") FieldCodec<glm::vec3>::read(v, plan.position, none);
+            else if (key == "rotation") FieldCodec<glm::vec3>::read(v, plan.rotation, none);
+            else if (key == "scale") FieldCodec<glm::vec3>::read(v, plan.scale, none);
+            else if (key == "components") readComponents(plan, v, here, overriding, depth);
+            else if (key == "children") readChildren(plan, v, here, overriding, depth < 0 ? -1 : depth + 1);
             else refuse(here, fmt::format("unknown key '{}' in an object (expected {})", key, kObjectKeys));
         } catch (const FieldError& e) {
             refuse(Place{here.file, here.pointer + e.where}, e.what());
@@ -100,38 +100,38 @@ void SpecReader::apply(ObjectSpec& spec, const Json& j, const Place& at, bool ov
     }
 }
 
-std::string SpecReader::readName(const Json& v, const Place& at) {
+std::string PlanReader::readName(const Json& v, const Place& at) {
     if (!v.is_string() || v.get<std::string>().empty()) refuse(at, typeMismatch("a non-empty name", v));
     const std::string name = v.get<std::string>();
     if (name.find('/') != std::string::npos) refuse(at, fmt::format("a name cannot contain '/' (paths use it): '{}'", name));
     return name;
 }
 
-void SpecReader::readComponents(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth) {
+void PlanReader::readComponents(ObjectPlan& plan, const Json& list, const Place& at, bool overriding, int depth) {
     if (!list.is_array()) refuse(at, typeMismatch("a list of components", list));
     std::map<const ComponentInfo*, std::size_t> seen; // overrides match the prefab's nth of a kind
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
         const Place here = at / i;
         const ComponentInfo& info = readKind(c, here);
-        ComponentSpec* target = nullptr;
+        ComponentPlan* target = nullptr;
         if (overriding) {
             std::size_t nth = seen[&info]++;
-            for (ComponentSpec& existing : spec.components)
+            for (ComponentPlan& existing : plan.components)
                 if (existing.info == &info && nth-- == 0) {
                     target = &existing;
                     break;
                 }
         }
         if (!target) {
-            spec.components.push_back(ComponentSpec{&info, {}, here});
-            target = &spec.components.back();
+            plan.components.push_back(ComponentPlan{&info, {}, here});
+            target = &plan.components.back();
         }
         readFields(*target, c, here, depth);
     }
 }
 
-const ComponentInfo& SpecReader::readKind(const Json& c, const Place& at) {
+const ComponentInfo& PlanReader::readKind(const Json& c, const Place& at) {
     if (!c.is_object()) refuse(at, typeMismatch("a component {\"type\": \"Kind\", ...fields}", c));
     if (!c.contains("type") || !c["type"].is_string()) refuse(at / "type", "a component needs \"type\": the name of its kind");
     const std::string kind = c["type"].get<std::string>();
@@ -147,33 +147,33 @@ const ComponentInfo& SpecReader::readKind(const Json& c, const Place& at) {
     return *info;
 }
 
-void SpecReader::readFields(ComponentSpec& spec, const Json& c, const Place& at, int depth) {
+void PlanReader::readFields(ComponentPlan& plan, const Json& c, const Place& at, int depth) {
     for (auto it = c.begin(); it != c.end(); ++it) {
         const std::string& name = it.key();
         if (name == "type") continue;
-        const FieldInfo* field = spec.info->field(name);
+        const FieldInfo* field = plan.info->field(name);
         if (!field && name == "enabled") {
             if (!it.value().is_boolean()) refuse(at / name, typeMismatch("true or false", it.value()));
         } else if (!field) {
             std::vector<std::string> names;
-            for (const FieldInfo& f : spec.info->fields) names.push_back(f.name);
-            refuse(at / name, fmt::format("{} has no field '{}' (its fields: {})", spec.info->kind, name, joined(names)));
+            for (const FieldInfo& f : plan.info->fields) names.push_back(f.name);
+            refuse(at / name, fmt::format("{} has no field '{}' (its fields: {})", plan.info->kind, name, joined(names)));
         }
-        FieldSpec value{name, field, it.value(), at / name, depth};
-        auto same = std::find_if(spec.fields.begin(), spec.fields.end(), [&](const FieldSpec& f) { return f.name == name; });
-        if (same != spec.fields.end()) *same = std::move(value);
-        else spec.fields.push_back(std::move(value));
+        FieldPlan value{name, field, it.value(), at / name, depth};
+        auto same = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.name == name; });
+        if (same != plan.fields.end()) *same = std::move(value);
+        else plan.fields.push_back(std::move(value));
     }
 }
 
-void SpecReader::readChildren(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth) {
+void PlanReader::readChildren(ObjectPlan& plan, const Json& list, const Place& at, bool overriding, int depth) {
     if (!list.is_array()) refuse(at, typeMismatch("a list of objects", list));
-    std::vector<const ObjectSpec*> matched;
+    std::vector<const ObjectPlan*> matched;
     for (std::size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
-        ObjectSpec* existing = nullptr;
+        ObjectPlan* existing = nullptr;
         if (overriding && c.is_object() && !c.contains("prefab") && c.contains("name") && c["name"].is_string())
-            for (ObjectSpec& child : spec.children)
+            for (ObjectPlan& child : plan.children)
                 if (child.name == c["name"].get<std::string>() &&
                     std::find(matched.begin(), matched.end(), &child) == matched.end()) {
                     existing = &child;
@@ -183,7 +183,7 @@ void SpecReader::readChildren(ObjectSpec& spec, const Json& list, const Place& a
             matched.push_back(existing);
             apply(*existing, c, at / i, true, depth);
         } else {
-            spec.children.push_back(readObject(c, at / i, depth));
+            plan.children.push_back(readObject(c, at / i, depth));
         }
     }
 }

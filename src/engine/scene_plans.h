@@ -1,4 +1,4 @@
-// The first pass over a scene: its file and the prefabs it places become specs (prefabs merged
+// The first pass over a scene: its file and the prefabs it places become plans (prefabs merged
 // with their overrides), with every check that needs no objects.
 #pragma once
 #include <filesystem>
@@ -10,7 +10,7 @@
 
 namespace engine::scene_file {
 
-struct FieldSpec {
+struct FieldPlan {
     std::string name;
     const FieldInfo* info; // null for the reserved "enabled"
     Json value;
@@ -20,13 +20,13 @@ struct FieldSpec {
     int scopeUp = -1;
 };
 
-struct ComponentSpec {
+struct ComponentPlan {
     const ComponentInfo* info;
-    std::vector<FieldSpec> fields;
+    std::vector<FieldPlan> fields;
     Place place;
 };
 
-struct ObjectSpec {
+struct ObjectPlan {
     std::string name;
     std::string tag = "Untagged";
     int layer = 0;
@@ -34,38 +34,38 @@ struct ObjectSpec {
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};
     glm::vec3 scale{1.0f};
-    std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
+    std::vector<ComponentPlan> components;
+    std::vector<ObjectPlan> children;
     Place place;
     std::string prefabName; // a prefab's root: its name in the prefab file, which references there use
 };
 
-class SpecReader {
+class PlanReader {
 public:
-    SpecReader(const std::filesystem::path& contentDir, const ComponentRegistry& registry)
+    PlanReader(const std::filesystem::path& contentDir, const ComponentRegistry& registry)
         : contentDir_(contentDir), registry_(registry) {}
 
-    std::vector<ObjectSpec> readScene(const Json& scene, const Place& at);
+    std::vector<ObjectPlan> readScene(const Json& scene, const Place& at);
 
 private:
     // depth: levels below the root of the prefab being read, -1 in the scene itself.
-    ObjectSpec readObject(const Json& j, const Place& at, int depth);
+    ObjectPlan readObject(const Json& j, const Place& at, int depth);
 
-    ObjectSpec readPrefab(const Json& name, const Place& at);
+    ObjectPlan readPrefab(const Json& name, const Place& at);
 
     // Sets what the object's keys say; on a prefab's instance (or its children) components and
     // children of the same kind / name are overridden instead of added.
-    void apply(ObjectSpec& spec, const Json& j, const Place& at, bool overriding, int depth);
+    void apply(ObjectPlan& plan, const Json& j, const Place& at, bool overriding, int depth);
 
     std::string readName(const Json& v, const Place& at);
 
-    void readComponents(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth);
+    void readComponents(ObjectPlan& plan, const Json& list, const Place& at, bool overriding, int depth);
 
     const ComponentInfo& readKind(const Json& c, const Place& at);
 
-    void readFields(ComponentSpec& spec, const Json& c, const Place& at, int depth);
+    void readFields(ComponentPlan& plan, const Json& c, const Place& at, int depth);
 
-    void readChildren(ObjectSpec& spec, const Json& list, const Place& at, bool overriding, int depth);
+    void readChildren(ObjectPlan& plan, const Json& list, const Place& at, bool overriding, int depth);
 
     const std::filesystem::path& contentDir_;
     const ComponentRegistry& registry_;
