@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "platform/window/key_bindings.h"
+#include "backends/window/key_bindings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "render/gl_model.h"
+#include "backends/gl/gl_model.h"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include "app/session.h"
 #include "app/window_run.h"
 #include "platform/crash/crash_handler.h"
-#include "platform/window/window.h"
+#include "backends/window/window.h"
 #include "platform/data_paths.h"
 #include "platform/log_rotation.h"
 #include "platform/sqlite_store.h"

@@ -3,7 +3,7 @@
 #include "ai/register.h"
 #include "app/scenario_probe.h"
 #include "frontend/register.h"
-#include "garage/car_control_register.h"
+#include "car/register.h"
 #include "garage/register.h"
 #include "hud/register.h"
 #include "missions/register.h"

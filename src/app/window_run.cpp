@@ -7,10 +7,10 @@
 
 #include "app/frame_bench.h"
 #include "app/session.h"
-#include "platform/audio/mixer_audio.h"
-#include "platform/window/game_window.h"
-#include "platform/window/key_bindings.h"
-#include "platform/window/window_settings.h"
+#include "backends/audio/mixer_audio.h"
+#include "backends/window/game_window.h"
+#include "backends/window/key_bindings.h"
+#include "backends/window/window_settings.h"
 #include "render/material_file.h"
 
 namespace app {

@@ -8,7 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "frontend/ClaseAnuncios.h"
+#include "ads/ClaseAnuncios.h"
 #include "physics/engine_sound.h"
 #include "ui/toggle.h"
 

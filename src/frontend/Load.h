@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "frontend/ClaseAnuncios.h"
+#include "ads/ClaseAnuncios.h"
 #include "state/DineroActual.h"
 
 class Load : public engine::Component {

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/engine.h"
-#include "frontend/ClaseAnuncios.h"
+#include "ads/ClaseAnuncios.h"
 
 class Salirdelaescena : public engine::Component {
     CITYDRIVE_COMPONENT(Salirdelaescena)

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "garage/CarUserControl.h"
+#include "car/CarUserControl.h"
 #include "physics/drive_controller.h"
 #include "state/DineroActual.h"
 

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "garage/CarUserControl.h"
+#include "car/CarUserControl.h"
 #include "missions/GuardarMisiones.h"
 #include "missions/zone_parts.h"
 #include "state/save_keys.h"

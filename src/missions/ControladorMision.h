@@ -8,7 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/engine.h"
-#include "frontend/ClaseAnuncios.h"
+#include "ads/ClaseAnuncios.h"
 #include "missions/Objetivos.h"
 #include "state/DineroActual.h"
 #include "ui/button.h"

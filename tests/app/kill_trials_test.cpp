@@ -222,7 +222,8 @@ std::string framesRound(int run) {
         s += fmt::format("pref set MisionesCompletadas {}\npref set Dinero {}\nframes 1\nprint pref MisionesCompletadas\n",
                          count, 10 * count);
     }
-    return s;
+    // On a fast machine the writes are over before the kill comes; the run idles on until it.
+    return s + "frames 10000000\n";
 }
 
 } // namespace

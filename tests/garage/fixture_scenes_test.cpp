@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/session.h"
-#include "garage/CarUserControl.h"
+#include "car/CarUserControl.h"
 #include "garage/MejorasEnJuego.h"
 #include "garage/Mejorando.h"
 #include "physics/drive_controller.h"

@@ -2,7 +2,7 @@
 // fields and operations its scenes set and bind.
 #include <gtest/gtest.h>
 
-#include "garage/car_control_register.h"
+#include "car/register.h"
 #include "missions/register.h"
 
 TEST(MissionKinds, ScenesFindEveryKindWithItsFieldsAndOperations) {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "garage/CambiarColor.h"
-#include "garage/CarUserControl.h"
+#include "car/CarUserControl.h"
 #include "garage/MejorasEnJuego.h"
 #include "garage/Mejorando.h"
-#include "garage/car_control_register.h"
+#include "car/register.h"
 #include "garage/register.h"
 #include "physics/drive_controller.h"
 #include "physics/rigid_body.h"

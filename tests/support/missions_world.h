@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "garage/CarUserControl.h"
-#include "garage/car_control_register.h"
+#include "car/CarUserControl.h"
+#include "car/register.h"
 #include "missions/AbandonarMision.h"
 #include "missions/ConseguirMonedas.h"
 #include "missions/GuardarMisiones.h"

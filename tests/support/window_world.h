@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/window/game_window.h"
+#include "backends/window/game_window.h"
 #include "render/camera.h"
-#include "render/gl_renderer.h"
+#include "backends/gl/gl_renderer.h"
 #include "render/material.h"
 #include "render/mesh_renderer.h"
 #include "support/game_world.h"

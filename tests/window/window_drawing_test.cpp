@@ -10,7 +10,7 @@
 
 #include "platform/ads/test_ad_network.h"
 #include "engine/asset_catalogue.h"
-#include "platform/window/ad_creatives.h"
+#include "backends/window/ad_creatives.h"
 #include "support/window_world.h"
 
 using testing_support::WindowWorld;

@@ -1,0 +1,182 @@
+#include "backends/audio/mixer_audio.h"
+
+#include <algorithm>
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <fmt/format.h>
+
+#include "physics/engine_sound.h"
+
+namespace platform {
+namespace {
+
+constexpr int kChannels = 32;
+constexpr std::uint64_t kMusicBit = 1ull << 63;
+
+int mixVolume(float v) { return std::clamp(static_cast<int>(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
+
+bool streamed(const std::string& file) {
+    const auto dot = file.rfind('.');
+    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
+    return ext == ".ogg" || ext == ".mp3" || ext == ".flac";
+}
+
+} // namespace
+
+// Replaces a channel's sound with its clip read at another speed. The mixer calls it on its own
+// thread; the pitch is the one value shared with the game thread.
+struct MixerAudio::Resampler {
+    std::atomic<float> pitch{1.0f};
+    std::atomic<const Mix_Chunk*> chunk{nullptr};
+    double position = 0.0; // in frames, the audio thread's own
+
+    static void effect(int, void* stream, int len, void* self) { static_cast<Resampler*>(self)->fill(stream, len); }
+    void fill(void* stream, int len) {
+        const Mix_Chunk* c = chunk.load();
+        const float p = pitch.load();
+        if (!c || p == 1.0f || c->alen < 8) return; // as recorded
+        auto* out = static_cast<Sint16*>(stream);
+        const auto* in = reinterpret_cast<const Sint16*>(c->abuf);
+        const std::size_t frames = c->alen / 4; // 16-bit stereo, the device's format
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            const auto at = static_cast<std::size_t>(position);
+            const double frac = position - double(at);
+            const std::size_t next = (at + 1) % frames;
+            out[i] = Sint16(in[at * 2] * (1.0 - frac) + in[next * 2] * frac);
+            out[i + 1] = Sint16(in[at * 2 + 1] * (1.0 - frac) + in[next * 2 + 1] * frac);
+            position += p;
+            while (position >= double(frames)) position -= double(frames);
+        }
+    }
+};
+
+MixerAudio::MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log) : assets_(assets), log_(log) {}
+
+std::unique_ptr<MixerAudio> MixerAudio::open(const engine::AssetCatalogue& assets, engine::Log& log, std::string* why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (why) *why = SDL_GetError();
+        return nullptr;
+    }
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (why) *why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    Mix_AllocateChannels(kChannels);
+    std::unique_ptr<MixerAudio> out(new MixerAudio(assets, log));
+    out->channelVoice_.assign(kChannels, 0);
+    return out;
+}
+
+MixerAudio::~MixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [n, c] : chunks_)
+        if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
+    for (auto& [n, m] : musics_)
+        if (m) Mix_FreeMusic(static_cast<Mix_Music*>(m));
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void* MixerAudio::chunk(const std::string& name) {
+    if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
+    const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
+    Mix_Chunk* c = file ? Mix_LoadWAV(file->string().c_str()) : nullptr;
+    if (file && !c) log_.warning(fmt::format("audio clip '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
+    chunks_.emplace(name, c);
+    return c;
+}
+
+void* MixerAudio::music(const std::string& name) {
+    if (auto it = musics_.find(name); it != musics_.end()) return it->second;
+    const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
+    Mix_Music* m = file ? Mix_LoadMUS(file->string().c_str()) : nullptr;
+    if (file && !m) log_.warning(fmt::format("music '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
+    musics_.emplace(name, m);
+    return m;
+}
+
+std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volume) {
+    const std::string name(clipName);
+    const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
+    if (!file) return 0;
+    if (streamed(file->string())) {
+        auto* m = static_cast<Mix_Music*>(music(name));
+        if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return 0;
+        Mix_VolumeMusic(mixVolume(volume));
+        musicVoice_ = kMusicBit | nextVoice_++;
+        return musicVoice_;
+    }
+    auto* c = static_cast<Mix_Chunk*>(chunk(name));
+    if (!c) return 0;
+    const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
+    if (channel < 0 || channel >= kChannels) return 0; // every channel busy: this one stays silent
+    Mix_Volume(channel, mixVolume(volume));
+    const std::uint64_t id = (nextVoice_++ << 8) | static_cast<std::uint64_t>(channel);
+    channelVoice_[channel] = id;
+    // The mixer dropped the channel's effects when its last sound ended; its resampler goes too.
+    if (resamplers_.size() > std::size_t(channel)) resamplers_[channel].reset();
+    return id;
+}
+
+void MixerAudio::stop(std::uint64_t voice) {
+    if (voice == 0) return;
+    if (voice & kMusicBit) {
+        if (voice == musicVoice_) Mix_HaltMusic();
+        return;
+    }
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (channel < kChannels && channelVoice_[channel] == voice) { // not a later sound on the same channel
+        Mix_HaltChannel(channel);
+        channelVoice_[channel] = 0;
+    }
+}
+
+void MixerAudio::setVolume(std::uint64_t voice, float volume) {
+    if (voice == 0) return;
+    if (voice & kMusicBit) {
+        if (voice == musicVoice_) Mix_VolumeMusic(mixVolume(volume));
+        return;
+    }
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (channel < kChannels && channelVoice_[channel] == voice) Mix_Volume(channel, mixVolume(volume));
+}
+
+void MixerAudio::setPitch(std::uint64_t voice, float pitch) {
+    if (voice == 0 || (voice & kMusicBit)) return;
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (channel >= kChannels || channelVoice_[channel] != voice || !Mix_Playing(channel)) return;
+    if (resamplers_.size() < std::size_t(kChannels)) resamplers_.resize(kChannels);
+    auto& r = resamplers_[channel];
+    if (!r) {
+        if (pitch == 1.0f) return;
+        r = std::make_unique<Resampler>();
+        r->chunk = Mix_GetChunk(channel); // set by our own play, on this thread
+        Mix_RegisterEffect(channel, &Resampler::effect, nullptr, r.get());
+    }
+    r->pitch = std::clamp(pitch, 0.25f, 4.0f);
+}
+
+float MixerAudio::pitch(std::uint64_t voice) const {
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (voice == 0 || (voice & kMusicBit) || channel >= kChannels || channelVoice_[channel] != voice) return 1.0f;
+    if (std::size_t(channel) >= resamplers_.size() || !resamplers_[channel]) return 1.0f;
+    return resamplers_[channel]->pitch.load();
+}
+
+void MixerAudio::update(engine::World& world) {
+    sources_.clear();
+    world.findObjectsOfType(sources_);
+    for (const auto& s : sources_) {
+        if (!s || !s->voice()) continue;
+        setVolume(s->voice(), s->volume);
+        if (auto engine = s->object().getComponent<physics::EngineSound>(); engine && engine->enabled())
+            setPitch(s->voice(), engine->pitch());
+    }
+}
+
+} // namespace platform

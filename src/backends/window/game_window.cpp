@@ -1,0 +1,236 @@
+#include "backends/window/game_window.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <fmt/format.h>
+
+#include "platform/ads/test_ad_network.h"
+#include "backends/window/ad_creatives.h"
+#include "backends/window/screenshot.h"
+#include "backends/gl/gl_renderer.h"
+#include "ui/immediate_gui.h"
+#include "backends/gl/ui_draw.h"
+
+namespace platform {
+namespace {
+
+std::string lowerName(const char* n) {
+    std::string s(n ? n : "");
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+float stickValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    return SDL_GameControllerGetAxis(pad, axis) / 32767.0f;
+}
+
+} // namespace
+
+GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_(world), options_(std::move(options)) {
+    window_ = std::make_unique<Window>(options_.window);
+    try {
+        renderer_ = std::make_unique<render::GlRenderer>(options_.contentRoot);
+        drawer_ = std::make_unique<ui::UiDrawer>(*renderer_, options_.fontFile.empty() ? CITYDRIVE_FONT_FILE : options_.fontFile);
+    } catch (const std::exception& e) {
+        throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
+    }
+    axes_.setDeadZone(options_.keys.deadZone);
+    showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
+    pointer_.setLayout(&layout_);
+    world_.setDrawHook([this] { draw(); });
+
+    // Gamepads: SDL's own database and SDL_GAMECONTROLLERCONFIG, then the player's extra mappings;
+    // pads plugged in now or later arrive as device-added events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0 && !options_.configDir.empty()) {
+        const std::string db = options_.configDir + "/gamecontrollerdb.txt";
+        if (SDL_RWops* f = SDL_RWFromFile(db.c_str(), "rb")) {
+            if (SDL_GameControllerAddMappingsFromRW(f, 1) < 0)
+                world_.log().warning(fmt::format("{}: no gamepad mappings read: {}", db, SDL_GetError()));
+        }
+    }
+}
+
+GameWindow::~GameWindow() {
+    world_.setDrawHook({});
+    for (void* p : gamepads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+glm::vec2 GameWindow::toPixels(glm::vec2 p) const {
+    const glm::vec2 ws = window_->windowSize(), ds = window_->drawableSize();
+    return ws.x > 0 && ws.y > 0 ? p * ds / ws : p;
+}
+
+void GameWindow::flushStore() {
+    if (world_.hasPrefs()) world_.prefs().flush();
+}
+
+AdCreatives* GameWindow::adCreatives() {
+    auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
+    if (!net) return nullptr;
+    if (!ads_ || adNetwork_ != net) {
+        ads_ = std::make_unique<AdCreatives>(*net);
+        adNetwork_ = net;
+    }
+    return ads_.get();
+}
+
+void GameWindow::pressAt(glm::vec2 px, long finger) {
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
+    pads_.setWindow(window_->drawableSize());
+    if (showPads_ && pads_.press(finger, px)) return;
+    if (pointer_.press(px)) return;
+    if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
+}
+
+void GameWindow::releaseAt(glm::vec2 px, long finger) {
+    pads_.release(finger);
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    pointer_.release(px);
+}
+
+void GameWindow::key(const std::string& name, bool down, bool repeat) {
+    if (down && !repeat) {
+        if (name == "f11") window_->toggleFullscreen();
+        if (name == "f3") renderer_->setShowDebug(!renderer_->showDebug());
+        const std::string game = gameKeyName(options_.keys, name);
+        if (!game.empty()) world_.input().pressKey(game);
+        if (options_.verbose) {
+            const std::string role = options_.keys.roleOf(name);
+            world_.log().info(fmt::format("key test: {} → {}{}{}", name, role.empty() ? "" : role,
+                                          !role.empty() && !game.empty() ? ", " : "",
+                                          game.empty() ? (role.empty() ? "nothing" : "") : "key \"" + game + "\""));
+        }
+    }
+    const std::string role = options_.keys.roleOf(name);
+    if (role.empty() || role == "back") return;
+    if (down) heldRoles_.insert(role);
+    else heldRoles_.erase(role);
+}
+
+void GameWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        key(lowerName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN, e.key.repeat != 0);
+        break;
+    // Fingers come as finger events; SDL's mouse copies of them are left out, so a tap counts once.
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            pressAt(toPixels({float(e.button.x), float(e.button.y)}));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+            releaseAt(toPixels({float(e.button.x), float(e.button.y)}));
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+        pointer_.move(toPixels({float(e.motion.x), float(e.motion.y)}));
+        pads_.move(-1, toPixels({float(e.motion.x), float(e.motion.y)}));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        showPads_ = true; // a touch screen: the pads appear
+        const glm::vec2 px = glm::vec2(e.tfinger.x, e.tfinger.y) * glm::vec2(window_->drawableSize());
+        const long finger = static_cast<long>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) pressAt(px, finger);
+        else if (e.type == SDL_FINGERUP) releaseAt(px, finger);
+        else {
+            pads_.move(finger, px);
+            ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+            pointer_.move(px);
+        }
+        break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            gamepads_.push_back(pad);
+            world_.log().info(fmt::format("gamepad connected: {}", SDL_GameControllerName(pad)));
+        }
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (auto it = gamepads_.begin(); it != gamepads_.end(); ++it) {
+            auto* pad = static_cast<SDL_GameController*>(*it);
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad)) == e.cdevice.which) {
+                SDL_GameControllerClose(pad);
+                gamepads_.erase(it);
+                break;
+            }
+        }
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
+            world_.input().pressKey("back");
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && !options_.keys.pause.empty())
+            world_.input().pressKey(options_.keys.pause.front());
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) flushStore();
+        break;
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+        flushStore();
+        break;
+    default: break;
+    }
+}
+
+void GameWindow::readGamepads() {
+    stick_ = {0, 0};
+    for (void* p : gamepads_) {
+        auto* pad = static_cast<SDL_GameController*>(p);
+        const float steer = stickValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
+        const float triggers = stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        const float rightStick = -stickValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
+        const glm::vec2 v{steer, std::abs(triggers) > std::abs(rightStick) ? triggers : rightStick};
+        if (glm::length(v) > glm::length(stick_)) stick_ = v;
+    }
+}
+
+bool GameWindow::frame(float dt) {
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
+    readGamepads();
+    auto held = [&](const char* role) { return heldRoles_.count(role) ? 1.0f : 0.0f; };
+    axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
+    const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
+    axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
+    axes_.update(dt, world_.input());
+    if (beforeWorldFrame_) beforeWorldFrame_(dt);
+    world_.frame(dt);
+    window_->swap();
+    if (!open) flushStore();
+    return open;
+}
+
+void GameWindow::draw() {
+    const glm::ivec2 size = window_->drawableSize();
+    renderer_->draw(world_, size);
+    ui::layoutCanvases(world_, size, layout_);
+    drawer_->draw(world_, layout_, &pointer_, size);
+    if (showPads_) {
+        pads_.setWindow(size);
+        pads_.draw(*drawer_);
+    }
+    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
+    if (options_.finishDrawing) glFinish();
+    if (screenshotPath_ || keepPixels_) {
+        glFinish();
+        pixels_ = window_->readPixels(pixelsSize_);
+    }
+    if (screenshotPath_) {
+        std::string error;
+        if (writePng(*screenshotPath_, pixels_, pixelsSize_, &error)) screenshotError_.reset();
+        else screenshotError_ = error;
+        screenshotPath_.reset();
+    }
+}
+
+} // namespace platform

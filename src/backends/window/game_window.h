@@ -1,0 +1,108 @@
+// A world played in a window: each frame takes the window's events (keyboard, mouse, touch,
+// gamepads) into the world's input and the UI, runs the world's frame, and draws it — cameras,
+// canvases, the immediate-mode buttons, the test ad creatives and, with F3, the debug lines.
+// F11 toggles fullscreen; minimising or the app going to the background flushes the store.
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "backends/window/key_bindings.h"
+#include "backends/window/touch_axes.h"
+#include "backends/window/touch_pads.h"
+#include "backends/window/window.h"
+#include "ui/canvas_layout.h"
+#include "ui/pointer.h"
+
+namespace render {
+class GlRenderer;
+}
+namespace ui {
+class UiDrawer;
+}
+
+namespace platform {
+
+class AdCreatives;
+
+struct GameWindowOptions {
+    WindowOptions window;
+    std::string contentRoot = "content";
+    std::string fontFile;
+    std::string configDir; // the player's gamecontrollerdb.txt is looked for here
+    KeyBindings keys;
+    bool touchPads = false; // on-screen steering pad and pedals
+    bool verbose = false;   // a key-test line for every press
+    bool finishDrawing = false; // wait for the GPU at the end of drawing, so drawing can be timed
+};
+
+class GameWindow {
+public:
+    GameWindow(engine::World& world, GameWindowOptions options); // throws WindowError
+    ~GameWindow();
+
+    // One frame of dt seconds (the ad network's clock is the caller's, as in headless runs).
+    // False once the player closed the window.
+    bool frame(float dt);
+    // The next frame's picture goes to this PNG file; the result is in screenshotError().
+    void screenshotNextFrame(std::string path) { screenshotPath_ = std::move(path); }
+    const std::optional<std::string>& screenshotError() const { return screenshotError_; }
+    bool screenshotPending() const { return screenshotPath_.has_value(); }
+
+    // Called with dt once the player's input is in, before the world's frame (the demo drives here).
+    void setBeforeWorldFrame(std::function<void(float)> step) { beforeWorldFrame_ = std::move(step); }
+
+    // Draws the world now (the world's draw hook calls it inside each frame).
+    void drawNow() { draw(); }
+
+    Window& window() { return *window_; }
+    render::GlRenderer& renderer() { return *renderer_; }
+    ui::Pointer& pointer() { return pointer_; }
+    // The picture of the last frame, RGBA rows from the top (valid until the next frame).
+    const std::vector<unsigned char>& lastPixels() const { return pixels_; }
+    glm::ivec2 lastPixelsSize() const { return pixelsSize_; }
+    // Keeps each frame's picture in lastPixels() (tests).
+    void setKeepPixels(bool on) { keepPixels_ = on; }
+
+    // Window-pixel position of a mouse or finger event (a high-DPI window has more pixels).
+    glm::vec2 toPixels(glm::vec2 windowPoint) const;
+    // A press or release of a finger (or the mouse, finger −1) at window pixels.
+    void pressAt(glm::vec2 pixel, long finger = -1);
+    void releaseAt(glm::vec2 pixel, long finger = -1);
+    const TouchPads& touchPads() const { return pads_; }
+
+private:
+    void handle(const union SDL_Event& e);
+    void key(const std::string& sdlName, bool down, bool repeat);
+    void draw();
+    void readGamepads();
+    void flushStore();
+    AdCreatives* adCreatives();
+
+    engine::World& world_;
+    GameWindowOptions options_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<render::GlRenderer> renderer_;
+    std::unique_ptr<ui::UiDrawer> drawer_;
+    std::unique_ptr<AdCreatives> ads_;
+    const void* adNetwork_ = nullptr;
+    std::vector<ui::LaidOut> layout_;
+    ui::Pointer pointer_;
+    TouchAxes axes_;
+    TouchPads pads_;
+    bool showPads_ = false;
+    std::set<std::string> heldRoles_;
+    std::vector<void*> gamepads_;
+    glm::vec2 stick_{0};
+    std::optional<std::string> screenshotPath_, screenshotError_;
+    std::vector<unsigned char> pixels_;
+    glm::ivec2 pixelsSize_{0};
+    bool keepPixels_ = false;
+    std::function<void(float)> beforeWorldFrame_;
+};
+
+} // namespace platform

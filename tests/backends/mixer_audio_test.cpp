@@ -1,0 +1,83 @@
+// The sound device through SDL2_mixer, on SDL's dummy audio driver (a device that plays into
+// nothing, so the test needs no sound card): clips play on their own voices, a stopped voice
+// does not stop a later sound on its channel, unknown clips stay silent, and a missing device
+// is reported rather than fatal.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "engine/asset_catalogue.h"
+#include "engine/log.h"
+#include "backends/audio/mixer_audio.h"
+
+namespace {
+
+struct AudioDriver {
+    explicit AudioDriver(const char* name) { setenv("SDL_AUDIODRIVER", name, 1); }
+    ~AudioDriver() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+engine::AssetCatalogue contentAudio() { return engine::AssetCatalogue::scan(CITYDRIVE_SOURCE_DIR "/content"); }
+
+} // namespace
+
+TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    ASSERT_TRUE(assets.find(engine::AssetKind::AudioClip, "coins")) << "the content's coins.wav";
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+
+    const auto loop = audio->play("engine_loop", true, 0.5f);
+    ASSERT_NE(loop, 0u);
+    EXPECT_EQ(Mix_Playing(int(loop & 0xFF)), 1);
+    audio->setVolume(loop, 0.25f);
+    EXPECT_EQ(Mix_Volume(int(loop & 0xFF), -1), MIX_MAX_VOLUME / 4);
+    audio->stop(loop);
+    EXPECT_EQ(Mix_Playing(int(loop & 0xFF)), 0);
+
+    const auto next = audio->play("coins", false, 1.0f);
+    ASSERT_NE(next, 0u);
+    audio->stop(loop); // an old voice: the channel may be the same, the sound on it is not
+    EXPECT_EQ(Mix_Playing(int(next & 0xFF)), 1);
+
+    EXPECT_EQ(audio->play("no_such_clip", false, 1.0f), 0u) << "an unknown clip stays silent";
+}
+
+TEST(MixerAudio, TheEngineLoopFollowsThePitchItIsGiven) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    const auto voice = audio->play("engine_loop", true, 0.6f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.0f);
+    audio->setPitch(voice, 1.8f);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.8f);
+    audio->setPitch(voice, 50.0f);
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 4.0f) << "kept to a sane range";
+    SDL_Delay(50); // the mixer thread reads the clip at that speed meanwhile
+    audio->stop(voice);
+    const auto next = audio->play("engine_loop", true, 0.6f);
+    EXPECT_FLOAT_EQ(audio->pitch(next), 1.0f) << "a new sound starts as recorded";
+    audio->setPitch(voice, 2.0f); // the old voice changes nothing
+    EXPECT_FLOAT_EQ(audio->pitch(next), 1.0f);
+}
+
+TEST(MixerAudio, NoDeviceSaysWhyAndLeavesTheGameSilent) {
+    AudioDriver none("no-such-driver");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    EXPECT_FALSE(platform::MixerAudio::open(assets, log, &why));
+    EXPECT_FALSE(why.empty());
+}
