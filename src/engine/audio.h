@@ -41,6 +41,9 @@ public:
     bool loop = false;
     float volume = 1.0f;
     bool playOnAwake = false;
+    // How fast the clip plays (1 = as recorded), for a device that can resample it; the engine
+    // sound of a car writes it from the revs each tick.
+    float pitch = 1.0f;
 
     void play();
     void stop();
@@ -62,6 +65,7 @@ public:
             .field("loop", &AudioSource::loop)
             .field("volume", &AudioSource::volume)
             .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("pitch", &AudioSource::pitch)
             .call("Play", &AudioSource::play)
             .call("Stop", &AudioSource::stop);
     }

@@ -19,7 +19,9 @@ void EngineSound::tick() {
     const float revs = std::clamp(car_->revs(), 0.0f, 1.0f);
     pitch_ = lowPitch + (highPitch - lowPitch) * revs;
     volume_ = volume * (0.4f + 0.6f * revs);
-    if (source_) source_->volume = volume_;
+    if (!source_) return;
+    source_->volume = volume_;
+    source_->pitch = pitch_;
 }
 
 void EngineSound::onEnabledChanged(bool enabled) {

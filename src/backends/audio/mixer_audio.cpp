@@ -6,7 +6,6 @@
 #include <SDL2/SDL_mixer.h>
 #include <fmt/format.h>
 
-#include "physics/engine_sound.h"
 
 namespace platform {
 namespace {
@@ -174,8 +173,7 @@ void MixerAudio::update(engine::World& world) {
     for (const auto& s : sources_) {
         if (!s || !s->voice()) continue;
         setVolume(s->voice(), s->volume);
-        if (auto engine = s->object().getComponent<physics::EngineSound>(); engine && engine->enabled())
-            setPitch(s->voice(), engine->pitch());
+        setPitch(s->voice(), s->pitch);
     }
 }
 

@@ -30,7 +30,7 @@ public:
     void setPitch(std::uint64_t voice, float pitch);
     float pitch(std::uint64_t voice) const;
 
-    // Passes the sources' current volumes to their voices, and the engine sounds' pitch.
+    // Passes the sources' current volumes to their voices, and their pitch.
     void update(engine::World& world);
 
 private:
