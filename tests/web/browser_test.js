@@ -182,7 +182,8 @@ test('from the garage through loading to the city, where a touch drive moves the
   // The previous test left the page in the garage.
   await tapUntilScene('IrALaCiudad', 'Loading');
   let s = await waitForScreen((s) => s.scene === 'Ciudad' && s.pads && element(s, 'Velocidad'), 'the city with its touch pads', 120000);
-  await new Promise((r) => setTimeout(r, 2000));
+  // The city shows a full-screen test interstitial two seconds in, for five seconds; it closes by itself.
+  await new Promise((r) => setTimeout(r, 9000));
   assertRealPicture(await shot('city'), 'the city');
   const throttle = await toPage(s.pads.throttle);
   const steer = await toPage(s.pads.steering);
