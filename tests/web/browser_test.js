@@ -14,7 +14,7 @@ const { colourCount } = require('./png');
 
 const page_url = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
-const phone = { width: 844, height: 390, deviceScaleFactor: 1, isMobile: true, hasTouch: true, isLandscape: true };
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
 
 let browser, page, cdp, profile;
 const consoleErrors = [];
@@ -34,7 +34,6 @@ function launchOptions() {
     '--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
     '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-    '--autoplay-policy=no-user-gesture-required',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium's sandbox refuses root
   return { executablePath: chromiumOnPath(), headless: true, args, defaultViewport: phone, protocolTimeout: 120000 };
@@ -157,6 +156,16 @@ test('the title draws a real picture', async () => {
   console.log(`# navigation to the title scene: ${ms} ms`);
   await new Promise((r) => setTimeout(r, 1500));
   assertRealPicture(await shot('title'), 'the title');
+});
+
+test('the sound plays through the browser\'s Web Audio', async () => {
+  // Whether a gesture is needed first is the browser's choice (headless chromium never asks);
+  // here the mixer has opened SDL's audio device on an AudioContext that is playing.
+  const s = await waitForScreen((s) => findButton(s, /^BotonStart$/), 'the start button');
+  await tap(await toPage(findButton(s, /^BotonStart$/).box));
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+    { timeout: 10000 });
+  await openPage(); // the next test starts from the title
 });
 
 test('taps go from the title through the menu to the garage, where a video bonus pays coins that a reload keeps', async () => {
