@@ -146,6 +146,13 @@ async function toGarage() {
   return tapUntilScene('Jugar', 'MenuMejoras');
 }
 
+// The back key reaches the game from the browser's keyboard: on the menu it opens the exit panel.
+async function backKeyOnTheMenu() {
+  await waitForScreen((s) => findButton(s, /^Jugar$/), 'the menu');
+  await page.keyboard.press('Escape');
+  await waitForScreen((s) => findButton(s, /^Volver$/) && findButton(s, /^Salir$/), 'the exit panel after Escape', 10000);
+}
+
 function coins(s) {
   const label = element(s, 'Dinero');
   return label ? parseInt(label.text, 10) : NaN;
@@ -165,6 +172,12 @@ test('the sound plays through the browser\'s Web Audio', async () => {
   await tap(await toPage(findButton(s, /^BotonStart$/).box));
   await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
     { timeout: 10000 });
+  await openPage(); // the next test starts from the title
+});
+
+test('the keyboard\'s back key opens the menu\'s exit panel', async () => {
+  await tapUntilScene('BotonStart', 'Menu');
+  await backKeyOnTheMenu();
   await openPage(); // the next test starts from the title
 });
 
