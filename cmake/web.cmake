@@ -59,8 +59,10 @@ target_link_options(citydrive PRIVATE
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js"
   "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
   "SHELL:--preload-file ${CITYDRIVE_FONT_FILE}@${CITYDRIVE_FONT_FILE}")
+# The content is packed at link time: a changed content file links the page again.
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set_property(TARGET citydrive APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js ${PROJECT_SOURCE_DIR}/src/backends/web/library.js)
+  ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js ${PROJECT_SOURCE_DIR}/src/backends/web/library.js ${web_content})
 
 # The page itself: our own HTML around citydrive.js.
 configure_file(${PROJECT_SOURCE_DIR}/src/backends/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
