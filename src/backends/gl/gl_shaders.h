@@ -8,6 +8,7 @@ inline const char* kMeshVertex = R"(
 in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightViewProj;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+invariant gl_Position;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
@@ -65,10 +66,16 @@ void main() {
     fragColour = vec4(sky, 1.0);
 })";
 
+// Also the depth pre-pass of the lit meshes: its positions must match kMeshVertex's to the bit (the
+// lit pass tests LEQUAL against them), so both compute them the same way and declare them invariant.
 inline const char* kShadowVertex = R"(
 in vec3 aPosition; in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); })";
+invariant gl_Position;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProj * world;
+})";
 
 inline const char* kShadowFragment = R"(
 out vec4 fragColour;
