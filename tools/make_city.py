@@ -346,7 +346,7 @@ def player_car(name):
                                              "FueraL": {"ref": f"{name}/FueraL"}, "FueraC": {"ref": f"{name}/FueraC"}}],
                  rotation=[14, 0, 0])
     anchors = [obj("PosCam", (0, 0, 30), tag="PosCam"),
-               obj("Dentro", (0, 0.6, 0.2)),
+               obj("Dentro", (0, 0.55, 1.45), rotation=[3, 0, 0]),  # over the bonnet: the road ahead shows
                obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
                obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
@@ -447,13 +447,23 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        children.append(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
-                               colour=GREEN, size=30))
+        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
+        # What the zone offers, beside its button: number, reward and time limit.
+        accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
+                                        backing=(0.05, 0.07, 0.1, 0.8)))
+        children.append(accept)
     children += minimap_controls() + panels()
     return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+
+
+def mission_summary(m):
+    number, _, timed, limit, reward = m[0], m[1], m[2], m[3], m[4]
+    minutes, seconds = divmod(int(limit), 60)
+    time = f"{minutes}:{seconds:02d} to finish" if timed else "no time limit"
+    return f"Mission {number} · {reward}$\n{time}"
 
 
 def ui_button(name, position, size, target, call, words="", arg=None, colour=BLUE, font=24):
@@ -683,7 +693,7 @@ def traffic():
 
 # ---------------------------------------------------------------- parked cars
 
-PARKED_OFFSET = 4.9       # a parked car's centre from the street's centre line, by the kerb
+PARKED_OFFSET = 5.4       # a parked car's centre from the street's centre line: its kerb-side wheels against the kerb
 PARKED_CLEAR = 25.0       # metres kept free at each end of a block side (the junctions)
 PARKED_KEEP_AWAY = 20.0   # metres from any mission point and the player's start
 

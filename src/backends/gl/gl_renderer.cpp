@@ -290,7 +290,7 @@ void GlRenderer::gather(engine::World& world) {
         if (const Drawable* d = drawableFor(world, r->mesh.name)) {
             const glm::mat4 model = o->transform().localToWorld();
             // Roads, kerbs and the ground cast no shadow worth a pass over the whole map.
-            const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight;
+            const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight || d->radius * largestScale(model) < kUnderlayRadius;
             items_.push_back({r.get(), d, d->radius * largestScale(model), casts, model});
         }
     }
