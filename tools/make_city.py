@@ -280,7 +280,7 @@ def zone(number, kind, timed, limit, description, point, first, second):
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
                [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
-               children=marker_children("marker_mission"), tag="Mision")
+               children=marker_children("marker_mission"), tag="Mision", layer=ZONE_LAYER)
 
 
 def objective(name, point, reward):
@@ -288,7 +288,7 @@ def objective(name, point, reward):
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
     return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective"),
-               tag="ObjetivoMision", active=False)
+               tag="ObjetivoMision", active=False, layer=ZONE_LAYER)
 
 
 def missions():
@@ -568,7 +568,7 @@ def sound():
 
 # ---------------------------------------------------------------- traffic
 
-ZONE_LAYER = 9            # speed zones: the AI sensors look through them
+ZONE_LAYER = 9            # speed zones and mission zones: the AI sensors look through them
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]
