@@ -304,10 +304,13 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     for (const auto& o : world.objects())
         if (o->activeInHierarchy() && !o->destroyed())
             if (auto c = o->getComponent<Camera>(); c && c->enabled()) cameras.push_back(c.get());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    // Stable (cameras of equal depth keep their scene order), without the buffer std::stable_sort allocates.
+    auto before = [](const Camera* a, const Camera* b) {
         if (a->targetTexture.empty() != b->targetTexture.empty()) return !a->targetTexture.empty();
         return a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j) std::swap(cameras[j], cameras[j - 1]);
 
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
     glm::vec3 focus{0.0f};
@@ -392,7 +395,7 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre) {
         const Drawable* d = it.drawable->far ? it.drawable->far : it.drawable;
         for (const Part& p : d->parts) draws_.push_back({&p, 0, {}, {}, {}, {}, it.model, 0.0f, false});
     }
-    std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.part < b.part; });
+    std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.part < b.part; });
     drawDepth(0, draws_.size());
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -548,7 +551,8 @@ void GlRenderer::orderFrontToBack(std::size_t count) {
         groups_.push_back({i, j - i, distance});
         i = j;
     }
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.distance < b.distance; });
+    std::sort(groups_.begin(), groups_.end(),
+              [](const Group& a, const Group& b) { return a.distance != b.distance ? a.distance < b.distance : a.first < b.first; });
     sorted_.clear();
     for (const Group& g : groups_) sorted_.insert(sorted_.end(), draws_.begin() + long(g.first), draws_.begin() + long(g.first + g.count));
     std::copy(sorted_.begin(), sorted_.end(), draws_.begin());
