@@ -82,6 +82,22 @@ float textureAnisotropy(bool software) {
     return std::min(most, 8.0f);
 }
 
+// Where on the screen (NDC y) the sky band starts: the horizon straight ahead, less a margin for
+// the ground's far edge seen from a few metres up; -1 (the whole screen) when the camera looks
+// near straight up or down.
+float skyBottom(const glm::mat4& viewProj, const glm::mat4& inverse) {
+    const glm::vec4 nearCentre = inverse * glm::vec4(0, 0, -1, 1), farCentre = inverse * glm::vec4(0, 0, 1, 1);
+    const glm::vec3 eye = glm::vec3(nearCentre) / nearCentre.w;
+    const glm::vec3 forward = glm::vec3(farCentre) / farCentre.w - eye;
+    const glm::vec2 flat(forward.x, forward.z);
+    if (glm::length(flat) < 0.2f * glm::length(forward)) return -1.0f;
+    const glm::vec2 ahead = glm::normalize(flat) * 1000.0f;
+    const glm::vec4 clip = viewProj * glm::vec4(eye.x + ahead.x, eye.y, eye.z + ahead.y, 1.0f);
+    if (clip.w <= 0.0f) return -1.0f;
+    constexpr float kMargin = 0.25f;
+    return std::clamp(clip.y / clip.w - kMargin, -1.0f, 1.0f);
+}
+
 double cpuNowMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -427,15 +443,19 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    const float bottom = skyBottom(viewProj, inverse);
+    if (bottom >= 1.0f) return;
     skyShader_->use();
-    skyShader_->set("uInverseViewProj", glm::inverse(viewProj));
+    skyShader_->set("uBottom", bottom);
+    skyShader_->set("uInverseViewProj", inverse);
     skyShader_->set("uZenith", toLinear(lighting.zenith));
     skyShader_->set("uHorizon", toLinear(lighting.horizon));
     skyShader_->set("uGround", toLinear(lighting.ground));
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
     ++stats_.drawCalls;
-    stats_.triangles += 1;
+    stats_.triangles += 2;
     glDepthMask(GL_TRUE);
 }
 

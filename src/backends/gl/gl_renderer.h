@@ -48,7 +48,7 @@ struct PassTimes {
 
 class GlRenderer {
 public:
-    static constexpr int kTargetSize = 320;   // pixels of a camera's target texture (the minimap's, about its size on screen)
+    static constexpr int kTargetSize = 256;   // pixels of a camera's target texture (the minimap's is 220 on a 720-line screen)
     static constexpr int kShadowSize = 1024;
     static constexpr float kFarModelDistance = 60.0f;
 

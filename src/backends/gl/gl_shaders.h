@@ -90,10 +90,15 @@ void main() {
     fragColour = toScreen(mix(lit, uFogColour, haze), base.a);
 })";
 
+// A band across the screen from uBottom (NDC) to the top: the sky is shaded only above the
+// horizon and a margin below it, where nothing covers it.
 inline const char* kSkyVertex = R"(
+uniform float uBottom;
 out vec2 vNdc;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 corners[6] = vec2[6](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(-1.0, 0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+    vec2 c = corners[gl_VertexID];
+    vec2 p = vec2(c.x, c.y > 0.5 ? 1.0 : uBottom);
     vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);
 })";
