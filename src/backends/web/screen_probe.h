@@ -1,6 +1,8 @@
-// What the page's tests read of the game: the active scene, every shown UI element with its
-// rectangle in canvas pixels, its text and whether it is a button, and the touch pads when shown,
-// as JSON. The page reaches it through Module.citydriveScreen() (pre.js); the game never reads it.
+// What the page's tests read of the game, as JSON: the active scene, every shown UI element with
+// its rectangle in canvas pixels, its text and whether it is a button, the touch pads when shown
+// and the axes they give now, the player's car (position and heading on the ground, speed), the
+// mission zones and objectives switched on, and the full-screen test ad when one is shown.
+// Read-only. The page reaches it through Module.citydriveScreen() (pre.js); the game never reads it.
 #pragma once
 #include <string>
 
