@@ -444,10 +444,13 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        children.append(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
-                               colour=GREEN, size=30))
-    children += minimap_controls() + panels()
-    return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
+        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
+        accept["components"][2]["mainAction"] = True  # keys and pads land on it when it appears
+        children.append(accept)
+    children += minimap_controls() + top_buttons()
+    # Everything but the panels sits under Resto, which the settings panel hides while it shows.
+    rest = obj("Resto", None, [fill_rect()], children=children)
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
@@ -479,7 +482,7 @@ def minimap():
             obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10]),
             obj("CamaraMinimapa", (START[0], 100, START[1]),
                 [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap"},
-                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Orientacion"}},
+                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Resto/Orientacion"}},
                  {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
 
 
@@ -495,13 +498,18 @@ def minimap_controls():
                 children=[caption("View", 24)])]
 
 
-def panels():
-    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+def top_buttons():
+    """Pause, settings and tutorial along the top left."""
     return [
         ui_button("Pausar", (-590, 320), (70, 50), "UI", "Pausar", "||", font=28),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
         ui_button("BotonTutorial", (-400, 320), (50, 50), "UI", "Panel", "?", font=28),
-        obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
+    ]
+
+
+def panels():
+    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    return [
         obj("Ajustes", None, panel_backing((420, 240)), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),

@@ -40,7 +40,7 @@ void Session::readContent() {
         world_.provide<platform::AdsSdk>(*ads_);
         world_.provide(adIds_);
         addAfterFrame([this] {
-            ads_->advanceTo(world_.time().unscaledTime());
+            ads_->advanceTo(adClock_);
             ads_->waitIdle();
         });
     }
@@ -70,12 +70,15 @@ void Session::flushStore() {
     }
 }
 
+bool Session::adShowing() const { return ads_ && ads_->shown(); }
+
 void Session::frame() {
-    world_.frame(kFrameTime);
-    afterFrame();
+    if (!adShowing()) world_.frame(kFrameTime);
+    afterFrame(kFrameTime);
 }
 
-void Session::afterFrame() {
+void Session::afterFrame(float dt) {
+    adClock_ += dt;
     for (auto& step : afterFrame_) step();
 }
 
