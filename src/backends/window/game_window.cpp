@@ -167,10 +167,11 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
     }
     if (down && !repeat) {
         const std::string game = gameKeyName(options_.keys, name);
-        if (!game.empty()) passGameKey(game);
-        if (game == "back") {
-            ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-            ui::pressCancelButton(layout_);
+        // On a screen with a way-back button the back key presses it, and the game does not see
+        // the key as well (the next scene would, in the same frame).
+        if (game == "back" && pressCancel()) {
+        } else if (!game.empty()) {
+            passGameKey(game);
         }
         if (options_.verbose)
             world_.log().info(fmt::format("key test: {} → {}{}{}", name, role.empty() ? "" : role,
@@ -180,6 +181,11 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
     if (role.empty() || role == "back" || role == "pause" || role == "press" || role == "next") return;
     if (down) heldRoles_.insert(role);
     else heldRoles_.erase(role);
+}
+
+bool GameWindow::pressCancel() {
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    return ui::pressCancelButton(layout_);
 }
 
 void GameWindow::padButton(int button) {
@@ -196,8 +202,7 @@ void GameWindow::padButton(int button) {
     case SDL_CONTROLLER_BUTTON_A: focus_.press(); break;
     case SDL_CONTROLLER_BUTTON_B:
     case SDL_CONTROLLER_BUTTON_BACK:
-        world_.input().pressKey("back");
-        ui::pressCancelButton(layout_);
+        if (!pressCancel()) world_.input().pressKey("back");
         break;
     case SDL_CONTROLLER_BUTTON_START: ui::pressButtonCalling(layout_, "Pausar"); break;
     case SDL_CONTROLLER_BUTTON_DPAD_UP: focus_.move(ui::FocusMove::Up); break;

@@ -94,6 +94,7 @@ private:
     void suspend(bool on);
     bool adShown() const;
     bool closeAd();
+    bool pressCancel();
     void passGameKey(const std::string& game);
     void draw();
     void drawFocus();
