@@ -36,6 +36,14 @@ struct Playthrough {
     platform::MemoryStore* store = nullptr;
     std::unique_ptr<platform::GameWindow> window;
     int drawn_ = 0;
+    std::string shots_;
+
+    void shot(const std::string& name) {
+        if (shots_.empty()) return;
+        window->screenshotNextFrame(shots_ + "/" + name + ".png");
+        window->drawNow();
+        EXPECT_FALSE(window->screenshotError()) << *window->screenshotError();
+    }
 
     bool open() {
         session.world().log().setEcho(false);
@@ -45,8 +53,10 @@ struct Playthrough {
         session.readContent();
         store->writeInt("Dinero", 500);
         platform::GameWindowOptions o;
-        o.window.width = 640;
-        o.window.height = 360;
+        // CITYDRIVE_TEST_SHOTS: the README's pictures of focus and garage at the size they are shown.
+        shots_ = std::getenv("CITYDRIVE_TEST_SHOTS") ? std::getenv("CITYDRIVE_TEST_SHOTS") : "";
+        o.window.width = shots_.empty() ? 640 : 1280;
+        o.window.height = shots_.empty() ? 360 : 720;
         o.window.vsync = false;
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
         try {
@@ -117,14 +127,24 @@ struct Playthrough {
         seconds(4.0f);
         ASSERT_EQ(scene(), "Menu");
         ASSERT_EQ(focused(), "Jugar");
+        shot("menu_focus");
         hands.press();
         frames(3);
         ASSERT_EQ(scene(), "MenuMejoras");
         EXPECT_EQ(focused(), "IrALaCiudad") << "the garage starts on Drive!";
+        frames(2);
+        shot("garage_back");
 
         ASSERT_TRUE(focusOn(hands, "BotonVelocidad"));
         hands.press();
         EXPECT_EQ(store->readInt("velocidad1"), 1);
+        EXPECT_FALSE(session.world().find("SinMonedas"));
+        hands.press(); // 200 coins left, the level costs 300
+        EXPECT_EQ(store->readInt("velocidad1"), 1);
+        ASSERT_TRUE(session.world().find("SinMonedas")) << "the garage says why nothing was bought";
+        shot("not_enough_coins");
+        seconds(3.0f);
+        EXPECT_FALSE(session.world().find("SinMonedas")) << "for a moment";
         ASSERT_TRUE(focusOn(hands, "BotonCoche2"));
         hands.press();
         EXPECT_EQ(store->readInt("Coche"), -1);
