@@ -314,13 +314,10 @@ bool GameWindow::frame(float dt) {
     axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
     const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
-    if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt);
-    if (holdingTheGame()) {
-        draw(); // the picture stays; nothing of the game moves
-    } else {
-        axes_.update(dt, world_.input());
-        world_.frame(dt);
-    }
+    if (!holdingTheGame()) axes_.update(dt, world_.input());
+    if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
+    if (holdingTheGame()) draw(); // the picture stays; nothing of the game moves
+    else world_.frame(dt);
     window_->swap();
     if (!open) flushStore();
     return open;
