@@ -1,7 +1,7 @@
 // The whole game in the window with one kind of input only, as a desktop player plays it: the
 // keyboard alone, then a gamepad alone (SDL's virtual pad). Title → menu → garage (a purchase,
 // car 2 then car 1 chosen, back to the menu and in again) → loading screen (its ad closed with a
-// key or a button) → city, where the car is driven to mission 0's zone, the mission accepted and
+// key or a button) → city (paused and resumed), where the car is driven to mission 0's zone, the mission accepted and
 // its objective reached. The player "looks at the screen" (where the focus is, where the car is)
 // to decide what to press; everything reaches the game as key or pad events.
 #include <SDL2/SDL.h>
@@ -27,6 +27,7 @@ public:
     virtual ~Hands() = default;
     virtual void press() = 0;            // Enter / A
     virtual void back() = 0;             // Escape / B
+    virtual void pause() = 0;            // P / Start
     virtual void step(ui::FocusMove) = 0; // arrows / D-pad
     virtual void drive(app::Axes) = 0;   // held steering keys / stick and triggers
 };
@@ -172,6 +173,11 @@ struct Playthrough {
         ASSERT_EQ(scene(), "Ciudad");
 
         frames(10);
+        hands.pause();
+        EXPECT_EQ(session.world().time().timeScale(), 0.0f) << "the pause key presses the pause button";
+        EXPECT_EQ(focused(), "Seguir") << "the pause menu holds the focus";
+        hands.press();
+        EXPECT_EQ(session.world().time().timeScale(), 1.0f) << "Resume";
         driveTo(hands, "Zona0");
         for (int i = 0; i < 120 && focused() != "BotonMision0"; ++i) frames(1);
         ASSERT_EQ(focused(), "BotonMision0") << "the zone's Accept takes the focus when it appears";
@@ -203,6 +209,7 @@ public:
     }
     void press() override { tap(SDLK_RETURN); }
     void back() override { tap(SDLK_ESCAPE); }
+    void pause() override { tap(SDLK_p); }
     void step(ui::FocusMove m) override {
         tap(m == ui::FocusMove::Up ? SDLK_UP : m == ui::FocusMove::Down ? SDLK_DOWN : m == ui::FocusMove::Left ? SDLK_LEFT : SDLK_RIGHT);
     }
@@ -237,6 +244,7 @@ public:
     }
     void press() override { tap(SDL_CONTROLLER_BUTTON_A); }
     void back() override { tap(SDL_CONTROLLER_BUTTON_B); }
+    void pause() override { tap(SDL_CONTROLLER_BUTTON_START); }
     void step(ui::FocusMove m) override {
         tap(m == ui::FocusMove::Up     ? SDL_CONTROLLER_BUTTON_DPAD_UP
             : m == ui::FocusMove::Down ? SDL_CONTROLLER_BUTTON_DPAD_DOWN
