@@ -161,6 +161,9 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
         if (!repeat && (role == "back" || role == "press" || role == "pause")) closeAd();
         return;
     }
+    // A held key repeats focus steps, never presses.
+    const bool oneShot = role == "press" || role == "pause";
+    if (down && repeat && oneShot) return;
     if (down && role != "back" && !role.empty() && navigate(role)) {
         if (options_.verbose) world_.log().info(fmt::format("key test: {} → {} (the UI)", name, role));
         return;
@@ -169,10 +172,8 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
         const std::string game = gameKeyName(options_.keys, name);
         // On a screen with a way-back button the back key presses it, and the game does not see
         // the key as well (the next scene would, in the same frame).
-        if (game == "back" && pressCancel()) {
-        } else if (!game.empty()) {
-            passGameKey(game);
-        }
+        const bool wentBack = game == "back" && pressCancel();
+        if (!wentBack && !game.empty()) passGameKey(game);
         if (options_.verbose)
             world_.log().info(fmt::format("key test: {} → {}{}{}", name, role.empty() ? "" : role,
                                           !role.empty() && !game.empty() ? ", " : "",
