@@ -444,9 +444,9 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
-        accept["components"][2]["mainAction"] = True  # keys and pads land on it when it appears
-        children.append(accept)
+        # keys and pads land on it when it appears
+        children.append(main_action(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
+                                           colour=GREEN, size=30)))
     children += minimap_controls() + top_buttons()
     # Everything but the panels sits under Resto, which the settings panel hides while it shows.
     rest = obj("Resto", None, [fill_rect()], children=children)
@@ -463,6 +463,12 @@ def ui_button(name, position, size, target, call, words="", arg=None, colour=BLU
     return obj(name, None, [rect(position, size), {"type": "Image", "colour": list(colour)},
                             {"type": "Button", "onClick": [binding]}],
                children=[caption(words, font)] if words else None)
+
+
+def main_action(o):
+    """Marks a button as its screen's main action: the keyboard and pad focus go to it when it shows."""
+    next(c for c in o["components"] if c["type"] == "Button")["mainAction"] = True
+    return o
 
 
 def ui_toggle(name, position, target, call, words=""):
@@ -527,7 +533,7 @@ def panels():
         obj("PanelSalida", None, panel_backing((500, 300)), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)]),
+            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
         obj("PanelVotacion", None, panel_backing((640, 380)) +
             [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
               "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
