@@ -35,8 +35,8 @@ TEST(TouchPads, FingersSteerAndPressPedalsTogether) {
     EXPECT_EQ(pads.value(), glm::vec2(0));
 }
 
-// The city's HUD with every button, switch and slider shown (the mission buttons, the panels) and
-// the speed readout: no pad may lie over any of them, in a wide window or a 4:3 one.
+// The city's HUD with every button, switch and slider shown (the mission buttons, the panels), the
+// speed readout and the zones' summaries: no pad may lie over any of them, in a wide window or a 4:3 one.
 TEST(TouchPads, NoPadCoversAButtonOrTheSpeedReadoutOfTheCity) {
     app::Session session(CITYDRIVE_SOURCE_DIR "/content");
     session.world().log().setEcho(false);
@@ -60,7 +60,8 @@ TEST(TouchPads, NoPadCoversAButtonOrTheSpeedReadoutOfTheCity) {
         pads.setWindow(window);
         int checked = 0;
         for (const ui::LaidOut& l : layout) {
-            if (!ui::isControl(*l.object) && l.object->name() != "Velocidad") continue;
+            const bool readout = l.object->name() == "Velocidad" || l.object->name() == "Resumen";
+            if (!ui::isControl(*l.object) && !readout) continue;
             ++checked;
             for (auto [pad, box] : {std::pair{"steering pad", pads.steeringPad()}, std::pair{"throttle", pads.throttle()},
                                     std::pair{"brake", pads.brake()}})

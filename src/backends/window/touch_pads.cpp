@@ -15,8 +15,9 @@ float TouchPads::unit() const { return std::max(0.25f, std::min(window_.x / 1280
 
 // The pads are laid out like the game's canvases (1280×720 around the window's centre, scaled to
 // fit), so they keep their places between the HUD's buttons and readouts at any window shape:
-// the steering pad above the speed readout on the left, the pedals left of the right-hand column
-// of buttons, both clear of the panels that open in the middle.
+// the steering pad above the speed readout on the left, the pedals on the right between the
+// minimap's buttons and the abandon button, both clear of a zone's summary and of the panels that
+// open in the middle.
 glm::vec4 TouchPads::place(glm::vec4 reference) const {
     const float u = unit();
     const glm::vec2 origin = glm::vec2(window_) * 0.5f - glm::vec2(640.0f, 360.0f) * u;
@@ -24,8 +25,8 @@ glm::vec4 TouchPads::place(glm::vec4 reference) const {
 }
 
 glm::vec4 TouchPads::steeringPad() const { return place({20, 405, 290, 200}); }
-glm::vec4 TouchPads::throttle() const { return place({970, 400, 140, 160}); }
-glm::vec4 TouchPads::brake() const { return place({970, 570, 140, 120}); }
+glm::vec4 TouchPads::throttle() const { return place({1130, 290, 140, 130}); }
+glm::vec4 TouchPads::brake() const { return place({1130, 425, 140, 120}); }
 
 bool TouchPads::press(long finger, glm::vec2 p) {
     if (inside(steeringPad(), p)) holds_[finger] = {Pad::Steering, p};
