@@ -251,13 +251,18 @@ public:
             : m == ui::FocusMove::Left ? SDL_CONTROLLER_BUTTON_DPAD_LEFT
                                        : SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     }
+    // A player pushes a little past the stick's dead zone for a small correction, as one learns to.
     void drive(app::Axes a) override {
-        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTX, Sint16(a.horizontal * 32767));
-        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, trigger(a.vertical));
-        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, trigger(-a.vertical));
+        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_LEFTX, Sint16(pastDeadZone(a.horizontal) * 32767));
+        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, trigger(pastDeadZone(a.vertical)));
+        SDL_JoystickSetVirtualAxis(stick_, SDL_CONTROLLER_AXIS_TRIGGERLEFT, trigger(-pastDeadZone(a.vertical)));
     }
 
 private:
+    static float pastDeadZone(float v) {
+        const float deadZone = platform::KeyBindings{}.deadZone;
+        return std::abs(v) < 0.01f ? 0.0f : std::copysign(deadZone + std::abs(v) * (1.0f - deadZone), v);
+    }
     // A virtual pad's trigger goes over the whole joystick range: -32768 is let go, 32767 fully in.
     static Sint16 trigger(float v) { return Sint16(-32768 + std::lround(std::clamp(v, 0.0f, 1.0f) * 65535)); }
     Playthrough& p_;
