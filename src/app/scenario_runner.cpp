@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/audio.h"
 #include "physics/drive_controller.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -437,6 +438,17 @@ void ScenarioRunner::addBuiltIns() {
     });
     addSubject("speed", 1, "speed OBJECT (its drive controller's miles per hour)", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofNumber(r.component<physics::DriveController>(a[0], "DriveController").currentSpeed());
+    });
+    addSubject("playing", 1, "playing OBJECT (one of its audio sources plays)", [](ScenarioRunner& r, const Words& a) {
+        engine::SceneObject& o = r.object(a[0]);
+        bool any = false, playing = false;
+        for (const auto& c : o.components())
+            if (auto* s = dynamic_cast<engine::AudioSource*>(c.get()); s && !c->destroyed()) {
+                any = true;
+                playing = playing || s->isPlaying();
+            }
+        if (!any) throw ScenarioFailure(fmt::format("'{}' has no AudioSource", o.path()));
+        return ScenarioValue::ofBool(playing);
     });
     addSubject("scene", 0, "scene", [](ScenarioRunner& r, const Words&) {
         return ScenarioValue::ofText(r.world().scenes().activeName());

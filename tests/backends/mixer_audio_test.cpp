@@ -81,3 +81,25 @@ TEST(MixerAudio, NoDeviceSaysWhyAndLeavesTheGameSilent) {
     EXPECT_FALSE(platform::MixerAudio::open(assets, log, &why));
     EXPECT_FALSE(why.empty());
 }
+
+TEST(MixerAudio, ASoundInTheWorldIsPannedToItsSide) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    const auto voice = audio->play("engine_loop", true, 0.6f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_FLOAT_EQ(audio->pan(voice), 0.0f) << "centred until told";
+    for (float side : {-1.0f, 1.0f, 0.5f, 0.0f}) {
+        audio->setPan(voice, side);
+        EXPECT_NEAR(audio->pan(voice), side, side == 0.5f ? 0.1f : 1e-3f) << side;
+    }
+    audio->setPitch(voice, 1.5f);
+    audio->setPan(voice, -1.0f);
+    SDL_Delay(30); // the mixer thread resamples and pans meanwhile
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.5f);
+    EXPECT_NEAR(audio->pan(voice), -1.0f, 1e-3f);
+}

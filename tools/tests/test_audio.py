@@ -33,6 +33,9 @@ class CheckedInAudio(unittest.TestCase):
         self.assertAlmostEqual(seconds("engine_loop"), 2.0, places=3)
         self.assertAlmostEqual(seconds("ambience_city"), 20.0, places=3)
         self.assertLess(seconds("ui_click"), 0.2)
+        self.assertLess(seconds("impact"), 1.0)
+        for layer in ("engine_idle", "engine_mid", "engine_high", "tyre_squeal"):
+            self.assertTrue(0.5 <= seconds(layer) <= 2.0, layer)
         for sting in ("mission_accepted", "mission_completed", "mission_failed"):
             self.assertTrue(0.5 <= seconds(sting) <= 3.0, sting)
         self.assertTrue(20 <= seconds("music_menu") <= 40)
@@ -42,7 +45,8 @@ class CheckedInAudio(unittest.TestCase):
             self.assertTrue(30 <= seconds(track) <= 60, track)
 
     def test_loops_have_no_seam(self):
-        for name in ["engine_loop", "ambience_city", "music_menu"] + [f[:-4] for f in content_files("audio", ".wav") if f.startswith("music_city_")]:
+        for name in ["engine_loop", "engine_idle", "engine_mid", "engine_high", "tyre_squeal", "ambience_city",
+                     "music_menu"] + [f[:-4] for f in content_files("audio", ".wav") if f.startswith("music_city_")]:
             with self.subTest(clip=name):
                 self.assertLess(seam_jump(read_samples(read("audio", name + ".wav"))), 1.0)
 
