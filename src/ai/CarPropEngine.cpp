@@ -6,9 +6,8 @@
 #include "ai/GeneralRotation.h"
 #include "ai/MaxSpeedLimiter.h"
 #include "ai/waypoints.h"
-#include "physics/physics_system.h"
-#include "physics/rigid_body.h"
-#include "render/mesh_renderer.h"
+#include "physics/physics.h"
+#include "render/render.h"
 
 namespace {
 

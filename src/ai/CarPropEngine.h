@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "physics/physics_wheel.h"
+#include "physics/physics.h"
 
 class CarPropEngine : public engine::Component {
     CITYDRIVE_COMPONENT(CarPropEngine)
