@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# Synthesises the game's sounds into content/audio/ as 16-bit mono WAV at 22050 Hz: the engine
-# loop, the UI click, the mission stings, the menu music and the city music tracks. The music is
-# written bar by bar from chord progressions and seeded melodies, and mixed round a loop so each
-# piece repeats without a seam.
+# Synthesises the game's sounds into content/audio/ as 16-bit mono WAV at 22050 Hz: the engine's
+# layers and the traffic's engine loop, tyre squeal and impact, the UI click, the mission stings,
+# the city ambience, the menu music and the city music tracks. The music is written bar by bar from
+# chord progressions and seeded melodies, and mixed round a loop so each piece repeats without a
+# seam. Each file's gain comes from the mix plan (contentlib/mix_plan.py): its integrated loudness
+# is set so that at its scene volume it meets its kind's target.
 import argparse
 import math
 import os
@@ -11,6 +13,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from contentlib.synth import RATE, Mix, Noise, hat, kick, lowpass, midi_hz, snare, tone  # noqa: E402
+from contentlib.loudness import integrated_loudness  # noqa: E402
+from contentlib.mix_plan import PEAK_CEILING, file_target  # noqa: E402
 from contentlib.wav import encode_wav  # noqa: E402
 
 MAJ, MIN, MIN7, DOM7, MAJ7 = (0, 4, 7), (0, 3, 7), (0, 3, 7, 10), (0, 4, 7, 10), (0, 4, 7, 11)
@@ -378,8 +382,18 @@ SOUNDS = {
 }
 
 
+def levelled(name, samples):
+    """The samples scaled to the file's loudness target; refused if that would clip."""
+    gain = 10 ** ((file_target(name) - integrated_loudness([samples], RATE)) / 20)
+    peak = max(abs(v) for v in samples) * gain
+    if peak > PEAK_CEILING:
+        raise SystemExit("make_audio: %s cannot reach %.1f LUFS: its peaks would reach %.2f dBFS (the ceiling is -1)"
+                         % (name, file_target(name), 20 * math.log10(peak)))
+    return [v * gain for v in samples]
+
+
 def render(name):
-    return encode_wav(SOUNDS[name]().normalised(), RATE)
+    return encode_wav(levelled(name, SOUNDS[name]().data), RATE)
 
 
 def main():
