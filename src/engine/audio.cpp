@@ -24,7 +24,26 @@ void AudioSource::play() {
     playing_ = true;
     startedAt_ = time().unscaledTime();
     ++playCount_;
+    if (!audible()) return; // the device hears it once the listener gives it a voice
     if (auto* out = world().findService<AudioOutput>()) voice_ = out->play(clip.name, loop, outputVolume());
+}
+
+void AudioSource::place(float distanceGain, float pan, bool audible) {
+    const bool wasHeard = this->audible();
+    distanceGain_ = distanceGain;
+    pan_ = pan;
+    audible_ = audible;
+    placed_ = true;
+    const bool heard = this->audible();
+    if (heard == wasHeard) return;
+    auto* out = world().findService<AudioOutput>();
+    if (!out) return;
+    if (!heard && voice_) {
+        out->stop(voice_);
+        voice_ = 0;
+    } else if (heard && !voice_ && playing_ && loop && isActiveAndEnabled()) {
+        voice_ = out->play(clip.name, loop, outputVolume());
+    }
 }
 
 void AudioSource::stop() {
@@ -44,6 +63,7 @@ void AudioSource::playOneShot(const AudioClipAsset& oneShot, float volumeScale) 
     lastOneShot_ = oneShot.name;
     const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
     if (endsAt > oneShotEndsAt_) oneShotEndsAt_ = endsAt;
+    if (!audible()) return;
     if (auto* out = world().findService<AudioOutput>()) oneShotVoice_ = out->play(oneShot.name, false, outputVolume() * volumeScale);
 }
 
@@ -100,17 +120,15 @@ void AudioListener::tick() {
         const float distance = glm::length(offset);
         const float pan = distance > 1e-3f ? std::clamp(glm::dot(offset, right) / distance, -1.0f, 1.0f) : 0.0f;
         const float gain = distanceGain(distance, s->minDistance, s->maxDistance);
-        s->place(gain, pan, false);
-        if (gain > 0.0f && s->isPlaying()) heard_.push_back({distance, s});
+        heard_.push_back({distance, gain, pan, s, gain > 0.0f && s->isPlaying()});
     }
-    const std::size_t voices = static_cast<std::size_t>(std::max(0, maxVoices));
-    if (heard_.size() > voices)
-        std::nth_element(heard_.begin(), heard_.begin() + static_cast<std::ptrdiff_t>(voices), heard_.end(),
-                         [](const Heard& a, const Heard& b) { return a.distance < b.distance; });
-    for (std::size_t i = 0; i < std::min(voices, heard_.size()); ++i) {
-        AudioSource* s = heard_[i].source;
-        s->place(AudioListener::distanceGain(heard_[i].distance, s->minDistance, s->maxDistance), s->pan(), true);
-    }
+    // The candidates first, the nearest of them first among the first maxVoices.
+    const auto candidates = std::partition(heard_.begin(), heard_.end(), [](const Heard& h) { return h.candidate; });
+    const auto voices = std::min<std::ptrdiff_t>(std::max(0, maxVoices), candidates - heard_.begin());
+    std::nth_element(heard_.begin(), heard_.begin() + voices, candidates,
+                     [](const Heard& a, const Heard& b) { return a.distance < b.distance; });
+    for (auto it = heard_.begin(); it != heard_.end(); ++it)
+        it->source->place(it->gain, it->pan, it - heard_.begin() < voices);
 }
 
 } // namespace engine

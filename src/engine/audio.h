@@ -62,15 +62,13 @@ public:
     std::uint64_t voice() const { return voice_; }
     // What reaches the speakers: the volume, lowered with distance for a sound in the world, and 0
     // for one the listener has no voice for. Pan runs from -1 (left) to 1 (right).
-    float outputVolume() const { return volume * distanceGain_ * (audible_ ? 1.0f : 0.0f); }
+    // A sound in the world is silent until a listener has placed it.
+    float outputVolume() const { return volume * distanceGain_ * (audible() ? 1.0f : 0.0f); }
     float pan() const { return pan_; }
-    bool audible() const { return audible_; }
-    // The listener's placing of a sound in the world.
-    void place(float distanceGain, float pan, bool audible) {
-        distanceGain_ = distanceGain;
-        pan_ = pan;
-        audible_ = audible;
-    }
+    bool audible() const { return !spatial || (placed_ && audible_); }
+    // The listener's placing of a sound in the world. A looping sound that loses its voice gives
+    // the device's channel back and takes one again when it is heard; it plays on meanwhile.
+    void place(float distanceGain, float pan, bool audible);
 
     void wakeUp() override;
     void onEnabledChanged(bool enabled) override;
@@ -102,7 +100,7 @@ private:
     std::uint32_t oneShotCount_ = 0;
     std::string lastOneShot_;
     float distanceGain_ = 1.0f, pan_ = 0.0f;
-    bool audible_ = true;
+    bool audible_ = true, placed_ = false;
 };
 
 // The ears of the scene (on the camera). Each frame it places the sounds in the world: the nearest
@@ -125,8 +123,9 @@ private:
     std::uint64_t seenRevision_ = ~0ull;
     std::vector<Handle<AudioSource>> sources_; // the sounds in the world, looked up on scene changes
     struct Heard {
-        float distance;
+        float distance, gain, pan;
         AudioSource* source;
+        bool candidate; // playing and within reach
     };
     std::vector<Heard> heard_;
 };

@@ -5,7 +5,23 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 
+#include <set>
+
 namespace {
+
+// A sound device that only counts the voices it holds.
+struct CountingOutput : engine::AudioOutput {
+    std::set<std::uint64_t> live;
+    std::uint64_t next = 1;
+    int started = 0;
+    std::uint64_t play(std::string_view, bool, float) override {
+        ++started;
+        live.insert(next);
+        return next++;
+    }
+    void stop(std::uint64_t voice) override { live.erase(voice); }
+    void setVolume(std::uint64_t, float) override {}
+};
 
 struct Street : ::testing::Test {
     engine::World world;
@@ -96,4 +112,26 @@ TEST(SpatialAudio, DistanceGainFallsSmoothlyToSilence) {
         EXPECT_LE(g, last) << d;
         last = g;
     }
+}
+
+TEST_F(Street, TheDeviceHoldsNoMoreVoicesThanTheListenerHears) {
+    CountingOutput device;
+    world.provide<engine::AudioOutput>(device);
+    listener->maxVoices = 3;
+    std::vector<engine::AudioSource*> cars;
+    for (int i = 0; i < 10; ++i) cars.push_back(&car("Car" + std::to_string(i), {0, 0, 60.0f - 5.0f * i}));
+    EXPECT_EQ(device.live.size(), 0u) << "nothing reaches the device before the listener places it";
+    for (int frames = 0; frames < 5; ++frames) {
+        frame();
+        EXPECT_EQ(device.live.size(), 3u);
+    }
+    EXPECT_EQ(device.started, 3) << "a heard voice is kept from frame to frame, not restarted";
+    // The nearest drives off: the fourth nearest takes its channel, the count stays at the cap.
+    cars[9]->transform().setPosition({0, 0, 900});
+    frame();
+    EXPECT_EQ(device.live.size(), 3u);
+    EXPECT_EQ(device.started, 4);
+    EXPECT_TRUE(cars[9]->isPlaying()) << "it plays on, unheard";
+    for (auto* c : cars) c->setEnabled(false);
+    EXPECT_EQ(device.live.size(), 0u);
 }
