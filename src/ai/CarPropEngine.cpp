@@ -1,5 +1,7 @@
 #include "ai/CarPropEngine.h"
 
+#include "state/save_keys.h"
+
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
@@ -56,7 +58,7 @@ void setRendererOn(engine::SceneObject& o, bool on) {
 
 void CarPropEngine::start() {
     thisScene = scenes().activeName();
-    if (world().hasPrefs()) maxSpeed += prefs().readFloat(kDifficultyKey);
+    if (world().hasPrefs()) maxSpeed += prefs().readFloat(state::kDifficultyIncrease);
     layerMask.bits = ~layerMask.bits;
     currentPosition = transform().position();
     startRoutine(BeginBlinking());
