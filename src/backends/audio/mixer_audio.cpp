@@ -203,8 +203,11 @@ float MixerAudio::pitch(std::uint64_t voice) const {
 }
 
 void MixerAudio::update(engine::World& world) {
-    sources_.clear();
-    world.findObjectsOfType(sources_);
+    if (world.structureRevision() != sourcesRevision_) { // looked up again only when the scene changed
+        sourcesRevision_ = world.structureRevision();
+        sources_.clear();
+        world.findObjectsOfType(sources_);
+    }
     for (const auto& s : sources_) {
         if (!s || !s->voice()) continue;
         setVolume(s->voice(), s->outputVolume());

@@ -52,6 +52,7 @@ private:
     std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
+    std::uint64_t sourcesRevision_ = ~0ull;
     struct Resampler;
     Resampler* effectOf(std::uint64_t voice, bool needed);
     std::vector<std::unique_ptr<Resampler>> resamplers_; // one per channel, made on first use
