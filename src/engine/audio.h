@@ -61,8 +61,7 @@ public:
     // The device's voice for the playing clip (0 when silent), so the device can follow volume changes.
     std::uint64_t voice() const { return voice_; }
     // What reaches the speakers: the volume, lowered with distance for a sound in the world, and 0
-    // for one the listener has no voice for. Pan runs from -1 (left) to 1 (right).
-    // A sound in the world is silent until a listener has placed it.
+    // for one the listener has no voice for (or has not placed yet). Pan runs from -1 (left) to 1.
     float outputVolume() const { return volume * distanceGain_ * (audible() ? 1.0f : 0.0f); }
     float pan() const { return pan_; }
     bool audible() const { return !spatial || (placed_ && audible_); }
