@@ -350,9 +350,7 @@ def player_car(name):
                obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
                obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
-            "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": True, "volume": 0.6},
-                           {"type": "EngineSound", "clip": "engine_loop"},
-                           {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
+            "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
                            {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}}],
             "children": [body] + wheels + anchors + [camera]}
