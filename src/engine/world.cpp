@@ -35,6 +35,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     auto owned = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& o = *owned;
     o.serial_ = nextSerial_++;
+    ++hierarchyRevision_;
     objects_.push_back(std::move(owned));
     tagIndex_[o.tag_].push_back(&o);
     if (parent) {
@@ -96,6 +97,27 @@ void World::tagChanged(SceneObject& o, const std::string& oldTag) {
     auto pos = std::lower_bound(list.begin(), list.end(), &o,
                                 [](const SceneObject* a, const SceneObject* b) { return a->serial() < b->serial(); });
     list.insert(pos, &o);
+}
+
+void World::noteColliderEdit(SceneObject& o) {
+    constexpr std::size_t kMostKept = 4096;
+    ++colliderEditRevision_;
+    if (o.colliderEditNoted_) return;
+    if (colliderEdits_.size() >= kMostKept) {
+        colliderEditsOverflowed_ = true;
+        return;
+    }
+    o.colliderEditNoted_ = true;
+    colliderEdits_.push_back(&o);
+}
+
+bool World::takeColliderEdits(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(colliderEdits_);
+    for (SceneObject* o : out) o->colliderEditNoted_ = false;
+    const bool whole = !colliderEditsOverflowed_;
+    colliderEditsOverflowed_ = false;
+    return whole;
 }
 
 void World::keepAcrossLoads(SceneObject& object) { object.root().keptAcrossLoads_ = true; }
@@ -390,6 +412,12 @@ void World::destroyNow(SceneObject& o) {
     for (auto& c : o.components_) killComponent(*c);
     o.life_->alive = false;
     o.activeInHierarchy_ = false;
+    ++hierarchyRevision_;
+    if (o.colliderEditNoted_) {
+        std::erase(colliderEdits_, &o);
+        o.colliderEditNoted_ = false;
+        colliderEditsOverflowed_ = true; // its colliders went with it: look at everything
+    }
     if (auto it = tagIndex_.find(o.tag_); it != tagIndex_.end()) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), &o), v.end());

@@ -97,7 +97,10 @@ void GameWindow::releaseAt(glm::vec2 px, long finger) {
 void GameWindow::key(const std::string& name, bool down, bool repeat) {
     if (down && !repeat) {
         if (name == "f11") window_->toggleFullscreen();
-        if (name == "f3") renderer_->setShowDebug(!renderer_->showDebug());
+        if (name == "f3") {
+            renderer_->setShowDebug(!renderer_->showDebug());
+            world_.debugDraw().setShown(renderer_->showDebug());
+        }
         const std::string game = gameKeyName(options_.keys, name);
         if (!game.empty()) world_.input().pressKey(game);
         if (options_.verbose) {
