@@ -128,6 +128,10 @@ void World::registerComponent(Component& c) {
     c.serial_ = nextSerial_++;
     ++structureRevision_;
     components_.push_back(&c);
+    const unsigned phases = c.framePhases();
+    if (phases & kPhysicsTickPhase) physicsTickers_.push_back(&c);
+    if (phases & kTickPhase) tickers_.push_back(&c);
+    if (phases & kGuiPhase) guiDrawers_.push_back(&c);
     if (batchDepth_ > 0) return; // endBatch wakes the whole batch
     if (c.object().activeInHierarchy()) {
         wake(c);
@@ -243,9 +247,9 @@ void World::physicsPhase() {
         ++steps;
         time_.inPhysics_ = true;
         runPendingStarts();
-        const std::size_t n = components_.size();
+        const std::size_t n = physicsTickers_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = physicsTickers_[i];
             if (c->started_ && c->isActiveAndEnabled()) guard(*c, "physics tick", [&] { c->physicsTick(); });
         }
         if (physics_) {
@@ -260,9 +264,9 @@ void World::physicsPhase() {
 }
 
 void World::tickPhase() {
-    const std::size_t n = components_.size();
+    const std::size_t n = tickers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = tickers_[i];
         if (c->started_ && c->isActiveAndEnabled()) guard(*c, "tick", [&] { c->tick(); });
     }
 }
@@ -270,9 +274,9 @@ void World::tickPhase() {
 void World::guiPhase() {
     if (!guiBegin_) return; // no immediate-mode GUI in this world
     guiBegin_();
-    const std::size_t n = components_.size();
+    const std::size_t n = guiDrawers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = guiDrawers_[i];
         if (c->started_ && c->isActiveAndEnabled()) guard(*c, "gui", [&] { c->gui(); });
     }
     if (guiEnd_) guiEnd_();
@@ -456,7 +460,11 @@ void World::endOfFrame() {
 }
 
 void World::dropDestroyedComponents() {
-    std::erase_if(components_, [](Component* c) { return c->destroyed(); });
+    auto gone = [](Component* c) { return c->destroyed(); };
+    std::erase_if(components_, gone);
+    std::erase_if(physicsTickers_, gone);
+    std::erase_if(tickers_, gone);
+    std::erase_if(guiDrawers_, gone);
 }
 
 void World::sweepGraveyard(bool everything) {

@@ -223,6 +223,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_; // creation order; the order of every call
+    // The components each frame loop calls, in creation order.
+    std::vector<Component*> physicsTickers_, tickers_, guiDrawers_;
     std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>> tagIndex_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Component>> startsNow_;
