@@ -95,15 +95,23 @@ void BM_CityFrame(benchmark::State& state) {
     session->world().findObjectsOfType(cars);
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
-    const long allocatedBefore = allocations.load();
-    for (auto _ : state) ms.push_back(timedMs([&] { session->frame(); }));
-    const long allocated = allocations.load() - allocatedBefore;
+    long allocated = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        const long before = allocations.load();
+        ms.push_back(timedMs([&] { session->frame(); }));
+        const long now = allocations.load() - before;
+        allocated += now;
+        allocatingFrames += now > 0;
+    }
     const Percentiles p = percentiles(std::move(ms));
     state.counters["median_ms"] = p.median;
     state.counters["p95_ms"] = p.p95;
     state.counters["p99_ms"] = p.p99;
     state.counters["ai_cars"] = static_cast<double>(cars.size());
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    // Frames that allocate at all: those where a car starts a routine (reversing, respawning) or
+    // logs a line too long to keep in place, while the log still has room.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CityFrame)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
@@ -222,11 +230,15 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     std::vector<double> city, bareSteps;
     city.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
     bareSteps.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
-    long allocated = 0;
+    long allocated = 0, allocatingFrames = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
-        for (int i = 0; i < kRound; ++i) city.push_back(timedMs([&] { session->frame(); }));
-        allocated += allocations.load() - before;
+        for (int i = 0; i < kRound; ++i) {
+            const long before = allocations.load();
+            city.push_back(timedMs([&] { session->frame(); }));
+            const long now = allocations.load() - before;
+            allocated += now;
+            allocatingFrames += now > 0;
+        }
         for (int i = 0; i < kRound; ++i) bareSteps.push_back(timedMs([&] { bareTraffic.step(); }));
     }
     const Percentiles c = percentiles(std::move(city));
@@ -243,6 +255,7 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     state.counters["bare_us_per_car"] = b.median * 1000.0 / count;
     state.counters["realtime_x"] = (1000.0 / 60.0) / c.median; // a frame is 1/60 s of the game
     state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations() * kRound);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations() * kRound);
 }
 BENCHMARK(BM_CityAgainstBareBullet)->Arg(14)->Arg(50)->Arg(100)->Arg(200)->Iterations(60)->Unit(benchmark::kMillisecond);
 
