@@ -12,38 +12,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <new>
 #include <nlohmann/json.hpp>
 #include <vector>
 
 #include "ai/CarPropEngine.h"
+#include "app/heap_count.h"
 #include "app/session.h"
 #include "bare/bare_traffic.h"
 #include "physics/box_collider.h"
 #include "physics/rigid_body.h"
 #include "platform/memory_store.h"
 
-// ---- every heap allocation of the process is counted (C++ and Bullet's own)
+// ---- every heap allocation of the process is counted: the game's operator new (app/heap_count)
+// and Bullet's own allocator
 
 namespace {
-std::atomic<long> allocations{0};
-} // namespace
 
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
+std::atomic<long> bulletAllocations{0};
 
 void* countedBulletAlloc(std::size_t size) {
-    ++allocations;
+    ++bulletAllocations;
     return std::malloc(size);
 }
 void countedBulletFree(void* p) { std::free(p); }
@@ -51,6 +39,8 @@ const bool bulletCounted = [] {
     btAlignedAllocSetCustom(countedBulletAlloc, countedBulletFree);
     return true;
 }();
+
+long allocationsSoFar() { return static_cast<long>(app::heapAllocations()) + bulletAllocations.load(); }
 
 const std::filesystem::path kContent = std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
 const std::string kCity = (kContent / "scenes" / "city.json").string();
@@ -97,9 +87,9 @@ void BM_CityFrame(benchmark::State& state) {
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
     long allocated = 0, allocatingFrames = 0;
     for (auto _ : state) {
-        const long before = allocations.load();
+        const long before = allocationsSoFar();
         ms.push_back(timedMs([&] { session->frame(); }));
-        const long now = allocations.load() - before;
+        const long now = allocationsSoFar() - before;
         allocated += now;
         allocatingFrames += now > 0;
     }
@@ -233,9 +223,9 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     long allocated = 0, allocatingFrames = 0;
     for (auto _ : state) {
         for (int i = 0; i < kRound; ++i) {
-            const long before = allocations.load();
+            const long before = allocationsSoFar();
             city.push_back(timedMs([&] { session->frame(); }));
-            const long now = allocations.load() - before;
+            const long now = allocationsSoFar() - before;
             allocated += now;
             allocatingFrames += now > 0;
         }
