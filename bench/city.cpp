@@ -145,10 +145,12 @@ std::filesystem::path trafficCity(int count) {
     float total = 0.0f;
     for (const Loop& l : loops) total += l.length;
     int placed = 0;
+    float lengthBefore = 0.0f;
     for (std::size_t li = 0; li < loops.size(); ++li) {
         const Loop& loop = loops[li];
-        const int cars = li + 1 == loops.size() ? count - placed
-                                                : static_cast<int>(std::lround(count * loop.length / total));
+        // Rounded where the loops meet round the whole length, so the counts add up to `count`.
+        lengthBefore += loop.length;
+        const int cars = static_cast<int>(std::lround(count * lengthBefore / total)) - placed;
         const std::size_t n = loop.points.size();
         std::size_t segment = 0;
         float segmentStart = 0.0f; // distance round the loop where the segment begins
