@@ -274,14 +274,19 @@ async function playNearestMission(game, roads, log) {
   const before = coins(s);
   log(`accepted; the countdown shows ${element(s, 'CuentaAtras')?.text || '(none)'}`);
   // One objective, or a first that leads on to a second: each is driven to until it goes.
+  let countdown = '';
   while (!(coins(s) > before)) {
     const goal = s.missions.objectives[0];
     assert.ok(goal, `mission ${zone.number} has no objective to drive to; ${JSON.stringify(s.missions)}`);
     log(`objective ${goal.name} at (${goal.at})`);
     s = await driveTo(game, roads, goal.at, {
       log, timeout: 120000,
-      arrived: (s) => coins(s) > before || !s.missions.objectives.some((o) => o.name === goal.name),
+      arrived: (s) => {
+        countdown = element(s, 'CuentaAtras')?.text || countdown;
+        return coins(s) > before || !s.missions.objectives.some((o) => o.name === goal.name);
+      },
     });
+    log(`at ${goal.name} with ${countdown || '(untimed)'} s left on the countdown`);
     if (!(coins(s) > before)) s = await waitForScreen((s) => coins(s) > before || s.missions.objectives.length > 0,
       'the next objective or the reward', 10000);
   }
