@@ -7,6 +7,7 @@
 #include <string>
 
 #include <glm/glm.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/engine.h"
 
@@ -14,6 +15,7 @@ namespace platform {
 
 class GameWindow;
 
-std::string describeScreen(engine::World& world, const GameWindow& window);
+// `play` is what the game's own layers add (app/play_probe.h: the car, the missions), merged in.
+std::string describeScreen(engine::World& world, const GameWindow& window, nlohmann::json play = {});
 
 } // namespace platform
