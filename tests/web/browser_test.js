@@ -324,6 +324,26 @@ test('by touch alone from the title through the city to a completed mission, who
   await page.setViewport(phone);
 });
 
+test('a damaged saved game in the browser\'s storage is kept aside and the game goes on', async () => {
+  await openPage();
+  const before = await page.evaluate(() => Module.FS.readdir('/save'));
+  assert.ok(before.includes('save.sqlite'), `the saved game is in the browser's storage: ${before}`);
+  // Garbage over the saved game, written to IndexedDB; then the page starts over and reads it.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    Module.FS.writeFile('/save/save.sqlite', 'this is not a saved game '.repeat(400));
+    Module.FS.syncfs(false, (err) => (err ? reject(String(err)) : resolve()));
+  }));
+  await openPage();
+  const after = await page.evaluate(() => Module.FS.readdir('/save'));
+  assert.ok(after.some((f) => /^save\.sqlite\.corrupt-/.test(f)), `the damaged file is kept aside: ${after}`);
+  await toGarage();
+  assert.ok(!Number.isNaN(coins(await waitForScreen((s) => !Number.isNaN(coins(s)), 'the coin balance'))),
+    'the garage shows a balance');
+  // The game goes on from its backup and saves again: the new file is a sound one.
+  const header = await page.evaluate(() => String.fromCharCode(...Module.FS.readFile('/save/save.sqlite').slice(0, 15)));
+  assert.equal(header, 'SQLite format 3');
+});
+
 test('the console showed no error', () => {
   assert.deepEqual(consoleErrors, []);
 });
