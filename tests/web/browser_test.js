@@ -2,7 +2,8 @@
 // the page served on 127.0.0.1 (CITYDRIVE_PAGE). A phone-sized landscape viewport with touch: the
 // title draws, taps go menu → garage → loading → city, a touch drive moves the car, a coin
 // balance earned before a reload is there after it, a mission is played from the title to its
-// reward by touch alone and a reload keeps its record, and the console shows no error.
+// reward by touch alone and a reload keeps its record, a damaged saved game is kept aside and the
+// game goes on, and the console shows no error.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
