@@ -3,7 +3,7 @@
 // title draws, taps go menu → garage → loading → city, a touch drive moves the car, a coin
 // balance earned before a reload is there after it, a mission is played from the title to its
 // reward by touch alone and a reload keeps its record, a damaged saved game is kept aside and the
-// game goes on, and the console shows no error.
+// game goes on, a desktop browser's gamepad drives the car, and the console shows no error.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -343,6 +343,48 @@ test('a damaged saved game in the browser\'s storage is kept aside and the game 
   // The game goes on from its backup and saves again: the new file is a sound one.
   const header = await page.evaluate(() => String.fromCharCode(...Module.FS.readFile('/save/save.sqlite').slice(0, 15)));
   assert.equal(header, 'SQLite format 3');
+});
+
+// A gamepad on a desktop browser: SDL reads the browser's Gamepad API, so a page whose
+// navigator.getGamepads() holds a standard-mapped pad (set before the game starts) has one plugged
+// in. Its right trigger drives the car on, its left stick turns it.
+test('a desktop browser\'s gamepad drives the car', async () => {
+  const desk = await browser.newPage();
+  await desk.setViewport({ width: 960, height: 540 });
+  desk.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(`(gamepad page) ${m.text()}`); });
+  desk.on('pageerror', (e) => consoleErrors.push(`(gamepad page) ${e}`));
+  await desk.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, touched: false, value: 0 });
+    window.testPad = { id: 'Test pad (standard mapping)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  const deskScreen = () => desk.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+  const waitDesk = async (what, description, timeout = 60000) => {
+    const end = Date.now() + timeout;
+    let last = null;
+    while (Date.now() < end) {
+      last = await deskScreen().catch(() => null);
+      if (last && what(last)) return last;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)?.slice(0, 400)}`);
+  };
+  try {
+    const url = new URL(page_url);
+    url.searchParams.set('scene', 'Ciudad');
+    await desk.goto(url.href, { waitUntil: 'load' });
+    let s = await waitDesk((s) => s.scene === 'Ciudad' && s.player, 'the city', 120000);
+    assert.equal(s.pads, undefined, 'no touch pads on a desktop browser');
+    const start = s.player.forward;
+    await desk.evaluate(() => { testPad.buttons[7] = { pressed: true, touched: true, value: 1 }; testPad.axes[0] = 1; testPad.timestamp++; });
+    s = await waitDesk((s) => s.player.speed > 2, 'the car to move on the right trigger', 30000);
+    // x east, z north: the right of a heading (x, z) is (z, -x).
+    s = await waitDesk((s) => s.player.forward[0] * start[1] - s.player.forward[1] * start[0] > 0.2,
+      'the car to turn right on the left stick', 30000);
+  } finally {
+    await desk.close();
+  }
 });
 
 test('the console showed no error', () => {
