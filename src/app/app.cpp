@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -142,6 +144,13 @@ void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& lo
     }
 }
 
+// The aimed kill trial stops the game right after a flush asked for during a frame (a mission's
+// record just written), kills it there and looks at what reached the disk.
+void stopAtDeferredFlushForTests(platform::SqliteStore& store) {
+    if (const char* stop = std::getenv("CITYDRIVE_TEST_STOP_AT_FLUSH"); stop && *stop == '1')
+        store.onFlushDeferred([] { ::raise(SIGSTOP); });
+}
+
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
     ScenarioRunner runner(session, out);
     addAdsCommands(runner);
@@ -226,7 +235,9 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         }
     }
     try {
-        session.setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
+        auto store = platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); });
+        stopAtDeferredFlushForTests(*store);
+        session.setStore(std::move(store));
     } catch (const std::exception& e) {
         err << "citydrive: " << e.what() << '\n';
         log.error(e.what());
