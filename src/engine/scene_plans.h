@@ -70,6 +70,7 @@ private:
     const std::filesystem::path& contentDir_;
     const ComponentRegistry& registry_;
     std::vector<std::string> prefabStack_;
+    int nesting_ = 0; // objects being read, one inside the other
     std::map<std::string, Json> prefabs_;
 };
 

@@ -48,9 +48,9 @@ public:
             .field("cocheActivo", &Mejorando::cocheActivo)
             .field("slider", &Mejorando::slider)
             .field("cocheActual", &Mejorando::cocheActual)
-            .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad)
-            .call("MejoraDeFreno", &Mejorando::MejoraDeFreno)
-            .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion)
+            .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)
+            .call("MejoraDeFreno", &Mejorando::MejoraDeFreno, engine::CallArg::Amount)
+            .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion, engine::CallArg::Amount)
             .call("CambioMat", &Mejorando::CambioMat)
             .call("SiguienteCoche", &Mejorando::SiguienteCoche);
     }
