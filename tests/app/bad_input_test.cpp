@@ -116,10 +116,10 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         {"no display",
          [](Setting& s) {
              remove(s.game.args, "--headless");
-             s.game.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-             s.game.env.insert({"SDL_VIDEODRIVER", "x11"}); // no falling back to an off-screen driver
+             // SDL would fall back to its off-screen driver by itself; that counts as no display.
+             s.game.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
          },
-         4, "citydrive: "},
+         4, "citydrive: cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless"},
         {"no audio device",
          [](Setting& s) { s.game.env.insert({{"SDL_AUDIODRIVER", "no-such-driver"}, {"AUDIODEV", "/no/such/device"}}); }, 0, ""},
     };
