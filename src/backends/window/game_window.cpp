@@ -84,8 +84,15 @@ void GameWindow::pressAt(glm::vec2 px, long finger) {
     if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
     pads_.setWindow(window_->drawableSize());
     if (showPads_ && pads_.press(finger, px)) return;
+    // The immediate-mode buttons are drawn over the canvases, so a canvas image under one (a
+    // full-screen background) must not take its press.
+    auto* gui = world_.findService<ui::ImmediateGui>();
+    if (gui && gui->buttonAt(px)) {
+        gui->pressAt(px);
+        return;
+    }
     if (pointer_.press(px)) return;
-    if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
+    if (gui) gui->pressAt(px);
 }
 
 void GameWindow::releaseAt(glm::vec2 px, long finger) {
