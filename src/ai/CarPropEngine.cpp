@@ -1,14 +1,15 @@
 #include "ai/CarPropEngine.h"
 
+#include "state/save_keys.h"
+
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 #include "ai/GeneralRotation.h"
 #include "ai/MaxSpeedLimiter.h"
 #include "ai/waypoints.h"
-#include "physics/physics_system.h"
-#include "physics/rigid_body.h"
-#include "render/mesh_renderer.h"
+#include "physics/physics.h"
+#include "render/render.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void setRendererOn(engine::SceneObject& o, bool on) {
 
 void CarPropEngine::start() {
     thisScene = scenes().activeName();
-    if (world().hasPrefs()) maxSpeed += prefs().readFloat(kDifficultyKey);
+    if (world().hasPrefs()) maxSpeed += prefs().readFloat(state::kDifficultyIncrease);
     layerMask.bits = ~layerMask.bits;
     currentPosition = transform().position();
     startRoutine(BeginBlinking());

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "physics/physics_wheel.h"
+#include "physics/physics.h"
 
 class CarPropEngine : public engine::Component {
     CITYDRIVE_COMPONENT(CarPropEngine)
@@ -57,7 +57,6 @@ public:
     glm::quat rotacionInicio{1.0f, 0.0f, 0.0f, 0.0f};
     float mitiempo = 0.0f;
 
-    static constexpr const char* kDifficultyKey = "DifficultyIncrease";
     static constexpr const char* kMainMenuScene = "MainMenu";
 
     // The speed figure from the front-left wheel: 1.05 × rim speed in km/h forward, 1.8 × reversing.

@@ -1,6 +1,6 @@
 #include "ai/UVScroller_C.h"
 
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 
 void UVScroller_C::tick() {
     auto renderer = object().getComponent<render::MeshRenderer>();

@@ -3,7 +3,7 @@
 // {"_wheelCollider": {"ref": "Car/WheelFL"}, "_wheelMesh": {"ref": "Car/MeshFL"}}.
 #pragma once
 #include "engine/engine.h"
-#include "physics/physics_wheel.h"
+#include "physics/physics.h"
 
 class WheelInstance {
 public:

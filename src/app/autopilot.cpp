@@ -286,8 +286,8 @@ namespace {
 constexpr float kDefaultLimitSeconds = 300.0f;
 
 void setAxes(engine::World& world, Axes a) {
-    world.input().setAxis("Horizontal", a.horizontal);
-    world.input().setAxis("Vertical", a.vertical);
+    world.input().setAxis(engine::kHorizontalAxis, a.horizontal);
+    world.input().setAxis(engine::kVerticalAxis, a.vertical);
 }
 
 void driveTo(ScenarioRunner& r, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit) {

@@ -69,8 +69,8 @@ const RoadGraph* DemoPlayer::graph() {
 }
 
 void DemoPlayer::setAxes(Axes a) {
-    world_.input().setAxis("Horizontal", a.horizontal);
-    world_.input().setAxis("Vertical", a.vertical);
+    world_.input().setAxis(engine::kHorizontalAxis, a.horizontal);
+    world_.input().setAxis(engine::kVerticalAxis, a.vertical);
 }
 
 void DemoPlayer::report(const std::string& line) { world_.log().info("demo: " + line); }

@@ -2,11 +2,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 #include <istream>
 #include <ostream>
 
-#include "physics/drive_controller.h"
+#include "physics/physics.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
 #include "ui/button.h"
@@ -315,6 +316,28 @@ engine::Json readField(ScenarioRunner& r, const std::string& fieldPath) {
     throw ScenarioFailure(fmt::format("'{}' has no {}", o.path(), kind));
 }
 
+// ---------------------------------------------------------------- hash
+
+// FNV-1a over the exact bits of every active rigid body's world position and rotation, in the
+// world's search order: the same build and inputs give the same text, any drift a different one.
+std::string poseHash(const engine::World& world) {
+    std::vector<engine::Handle<physics::RigidBody>> bodies;
+    world.findObjectsOfType(bodies);
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](float f) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) h = (h ^ ((bits >> (8 * i)) & 0xFFu)) * 1099511628211ull;
+    };
+    for (const auto& body : bodies) {
+        const engine::Transform& t = body->object().transform();
+        const glm::vec3 p = t.position();
+        const glm::quat q = t.rotation();
+        for (float f : {p.x, p.y, p.z, q.w, q.x, q.y, q.z}) mix(f);
+    }
+    return fmt::format("{:016x} ({} bodies)", h, bodies.size());
+}
+
 std::string logText(engine::World& world) {
     std::string out;
     for (const auto& l : world.log().lines()) out += (out.empty() ? "" : "\n") + l.text;
@@ -445,6 +468,9 @@ void ScenarioRunner::addBuiltIns() {
         return ScenarioValue::ofNumber(r.world().time().timeScale());
     });
     addSubject("log", 0, "log", [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(logText(r.world())); });
+    addSubject("hash", 0, "hash (of every rigid body's pose)", [](ScenarioRunner& r, const Words&) {
+        return ScenarioValue::ofText(poseHash(r.world()));
+    });
 }
 
 // ---------------------------------------------------------------- dump

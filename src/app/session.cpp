@@ -11,12 +11,9 @@ namespace app {
 
 Session::Session(std::filesystem::path contentDir)
     : assets_(engine::AssetCatalogue::scan(contentDir)), contentDir_(contentDir), loader_(contentDir, assets_) {
-    registerComponentKinds(registry_);
-    world_.provide(registry_);
+    registerComponentKinds(services_.registry);
+    services_.provideTo(world_);
     world_.provide(assets_);
-    world_.provide(clips_);
-    world_.provide(gui_);
-    world_.setGuiHooks([this] { gui_.beginPass(); }, [this] { gui_.endPass(); });
     world_.provide<platform::LinkOpener>(links_);
     world_.provide(app_);
     physics_ = physics::PhysicsSystem::install(world_);
@@ -28,7 +25,7 @@ void Session::readContent() {
         const std::optional<float> seconds = engine::wavSeconds(file);
         if (!seconds) world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {} (only .wav "
                                                        "lengths are), so it counts as playing for no time", clip, file.generic_string()));
-        clips_.add(clip, seconds.value_or(0.0f));
+        services_.clips.add(clip, seconds.value_or(0.0f));
     }
 
     const std::filesystem::path adsFile = contentDir_ / "config" / "ads.json";
@@ -37,8 +34,7 @@ void Session::readContent() {
         platform::AdsConfig config = platform::loadAdsConfig(adsFile.generic_string());
         adIds_ = config.ids;
         ads_ = std::make_unique<platform::TestAdNetwork>(config);
-        world_.provide<platform::AdsSdk>(*ads_);
-        world_.provide(adIds_);
+        GameServices::provideAds(world_, *ads_, adIds_);
         addAfterFrame([this] {
             ads_->advanceTo(world_.time().unscaledTime());
             ads_->waitIdle();

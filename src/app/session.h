@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game_services.h"
 #include "engine/asset_catalogue.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
@@ -35,7 +36,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     engine::World& world() { return world_; }
-    engine::ComponentRegistry& registry() { return registry_; }
+    engine::ComponentRegistry& registry() { return services_.registry; }
     engine::SceneLoader& loader() { return loader_; }
     platform::TestAdNetwork* ads() { return ads_.get(); }
     const std::filesystem::path& contentDir() const { return contentDir_; }
@@ -43,7 +44,7 @@ public:
     const platform::RecordingLinkOpener& links() const { return links_; }
     platform::RecordingLinkOpener& linkRecorder() { return links_; }
     const platform::AppControl& app() const { return app_; }
-    ui::ImmediateGui& gui() { return gui_; }
+    ui::ImmediateGui& gui() { return services_.gui; }
 
     // Flushes the store in use and puts this one in its place.
     void setStore(std::unique_ptr<engine::PreferenceStore> store);
@@ -63,10 +64,8 @@ public:
     void loadNow(const engine::SceneEntry& entry);
 
 private:
-    engine::ComponentRegistry registry_;
+    GameServices services_;
     engine::AssetCatalogue assets_;
-    engine::AudioClips clips_;
-    ui::ImmediateGui gui_;
     std::unique_ptr<platform::TestAdNetwork> ads_;
     platform::AdIdentifiers adIds_;
     platform::LinksConfig linksConfig_;

@@ -9,8 +9,8 @@ void CarUserControl::wakeUp() {
 }
 
 void CarUserControl::physicsTick() {
-    const float h = input().axis("Horizontal");
-    const float v = input().axis("Vertical");
+    const float h = input().axis(engine::kHorizontalAxis);
+    const float v = input().axis(engine::kVerticalAxis);
     pushIfSlowAtFullThrottle(v);
     m_Car->move(h, v, v, 0.0f);
     if (texto) texto->text = speedReadout(m_Car->currentSpeed());

@@ -4,9 +4,8 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "physics/drive_controller.h"
-#include "physics/rigid_body.h"
-#include "ui/text_label.h"
+#include "physics/physics.h"
+#include "ui/ui.h"
 
 class CarUserControl : public engine::Component {
     CITYDRIVE_COMPONENT(CarUserControl)

@@ -8,6 +8,10 @@
 
 namespace engine {
 
+// The two axes every source of player input writes and the car reads.
+inline constexpr std::string_view kHorizontalAxis = "Horizontal";
+inline constexpr std::string_view kVerticalAxis = "Vertical";
+
 class Input {
 public:
     float axis(std::string_view name) const;

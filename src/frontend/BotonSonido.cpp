@@ -1,7 +1,7 @@
 #include "frontend/BotonSonido.h"
 
 #include "state/save_keys.h"
-#include "ui/image.h"
+#include "ui/ui.h"
 
 BotonSonido::BotonSonido() {
     registerRoutine("ApagarSonidoJuego", [this] { return ApagarSonidoJuego(); });

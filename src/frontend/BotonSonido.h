@@ -9,8 +9,8 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "ads/ClaseAnuncios.h"
-#include "physics/engine_sound.h"
-#include "ui/toggle.h"
+#include "physics/physics.h"
+#include "ui/ui.h"
 
 class BotonSonido : public engine::Component {
     CITYDRIVE_COMPONENT(BotonSonido)

@@ -2,7 +2,7 @@
 // black, and fades it out again in the menu; the object survives the load for that.
 #pragma once
 #include "engine/engine.h"
-#include "ui/image.h"
+#include "ui/ui.h"
 
 class MenuStart : public engine::Component {
     CITYDRIVE_COMPONENT(MenuStart)

@@ -1,7 +1,7 @@
 #include "frontend/PromotionalMSVS.h"
 
 #include "frontend/enlaces.h"
-#include "ui/immediate_gui.h"
+#include "ui/ui.h"
 
 void PromotionalMSVS::gui() {
     auto* imgui = world().findService<ui::ImmediateGui>();

@@ -3,7 +3,7 @@
 #pragma once
 #include "engine/engine.h"
 #include "frontend/ActivarVotacion.h"
-#include "ui/slider.h"
+#include "ui/ui.h"
 
 class Votar : public engine::Component {
     CITYDRIVE_COMPONENT(Votar)

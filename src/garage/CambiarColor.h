@@ -2,7 +2,7 @@
 // the highlight colour, the other the colour the first button had in the scene.
 #pragma once
 #include "engine/engine.h"
-#include "ui/image.h"
+#include "ui/ui.h"
 
 class CambiarColor : public engine::Component {
     CITYDRIVE_COMPONENT(CambiarColor)

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 
 class CambioMateriales {
 public:

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "car/CarUserControl.h"
-#include "physics/drive_controller.h"
+#include "physics/physics.h"
 #include "state/DineroActual.h"
 
 class ClaseMejoras {

@@ -8,9 +8,9 @@
 #include "engine/engine.h"
 #include "garage/CambioMateriales.h"
 #include "garage/ClaseMejoras.h"
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 #include "state/DineroActual.h"
-#include "ui/slider.h"
+#include "ui/ui.h"
 
 class Mejorando : public engine::Component {
     CITYDRIVE_COMPONENT(Mejorando)

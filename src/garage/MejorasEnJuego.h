@@ -7,7 +7,7 @@
 
 #include "engine/engine.h"
 #include "garage/ClaseMejoras.h"
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 
 class MejorasEnJuego : public engine::Component {
     CITYDRIVE_COMPONENT(MejorasEnJuego)

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 
 namespace garage {
 

@@ -2,7 +2,7 @@
 // objective pointer's bound and the marker's scale with it; a view-size button flips 30 / 60.
 #pragma once
 #include "engine/engine.h"
-#include "render/camera.h"
+#include "render/render.h"
 
 class ObjectivesAtCamera;
 

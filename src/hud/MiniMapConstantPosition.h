@@ -2,7 +2,7 @@
 // with the car; the choice is the orientation toggle's and is kept under "orientacion".
 #pragma once
 #include "engine/engine.h"
-#include "ui/toggle.h"
+#include "ui/ui.h"
 
 class MiniMapConstantPosition : public engine::Component {
     CITYDRIVE_COMPONENT(MiniMapConstantPosition)

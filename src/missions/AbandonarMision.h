@@ -5,8 +5,7 @@
 
 #include "engine/engine.h"
 #include "missions/Mision.h"
-#include "ui/button.h"
-#include "ui/text_label.h"
+#include "ui/ui.h"
 
 class AbandonarMision : public engine::Component {
     CITYDRIVE_COMPONENT(AbandonarMision)

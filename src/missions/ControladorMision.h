@@ -11,8 +11,7 @@
 #include "ads/ClaseAnuncios.h"
 #include "missions/Objetivos.h"
 #include "state/DineroActual.h"
-#include "ui/button.h"
-#include "ui/text_label.h"
+#include "ui/ui.h"
 
 class CarUserControl;
 class GuardarMisiones;

@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "missions/ConseguirMonedas.h"
 #include "missions/Objetivos.h"
-#include "ui/text_label.h"
+#include "ui/ui.h"
 
 class MonedasGanadas : public engine::Component {
     CITYDRIVE_COMPONENT(MonedasGanadas)

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "render/mesh_renderer.h"
+#include "render/render.h"
 
 namespace missions {
 

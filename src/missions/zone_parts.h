@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "ui/text_label.h"
+#include "ui/ui.h"
 
 namespace missions {
 

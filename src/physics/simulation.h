@@ -5,6 +5,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "engine/time.h"
 #include "physics/body.h"
 #include "physics/shape.h"
 #include "physics/types.h"
@@ -19,7 +21,7 @@ class btSequentialImpulseConstraintSolver;
 
 namespace physics {
 
-constexpr float fixedStep = 0.02f;
+constexpr float fixedStep = engine::Time::kPhysicsStep;
 
 class Simulation {
 public:

@@ -5,7 +5,7 @@
 
 #include "engine/engine.h"
 #include "ads/ClaseAnuncios.h"
-#include "ui/text_label.h"
+#include "ui/ui.h"
 
 class DineroActual : public engine::Component {
     CITYDRIVE_COMPONENT(DineroActual)

@@ -79,7 +79,7 @@ TEST_F(RunnerTest, EachKindOfFailureEndsTheRunWithItsCodeAndALineNamingIt) {
         {"print scene\nexpect text \"Title == x", 2, "malformed line 2: expect text \"Title == x: a quote is not closed"},
         {"frames", 2, "malformed line 1: frames: expected: frames N"},
         {"print colour Title", 2,
-         "malformed line 1: print colour Title: nothing called 'colour' to read (readable: active, field, log, position, "
+         "malformed line 1: print colour Title: nothing called 'colour' to read (readable: active, field, hash, log, position, "
          "position.x, position.y, position.z, pref, preff, scene, speed, text, timescale, yaw)"},
         {"expect text Title ==", 2, "malformed line 1: expect text Title ==: expected: expect text OBJECT OP VALUE"},
         {"frames ten", 2, "malformed line 1: frames ten: the number of frames must be a whole number within 32 bits, not 'ten'"},
@@ -181,4 +181,24 @@ TEST_F(RunnerTest, StoreFileKeepsValuesAcrossRuns) {
     EXPECT_EQ(again.code, 0) << again.last();
     session.setStore(nullptr);
     for (const char* suffix : {"", ".bak", "-wal", "-shm", ".lock"}) std::filesystem::remove(file + suffix);
+}
+
+TEST(ScenarioHash, TheSameScriptGivesTheSameHashAndAnotherDriveAnother) {
+    const std::string drive = std::string(CITYDRIVE_SOURCE_DIR) + "/content/scenes/test_drive.json";
+    auto hashAfter = [&](const char* axis) {
+        Session session(std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content");
+        session.world().log().setEcho(false);
+        session.readContent();
+        std::ostringstream out;
+        std::istringstream in("store memory\nload " + drive + "\naxis Vertical " + axis + "\nseconds 2\nprint hash\n");
+        EXPECT_EQ(ScenarioRunner(session, out).run(in), 0) << out.str();
+        std::string last;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);) last = line;
+        return last;
+    };
+    const std::string first = hashAfter("1");
+    EXPECT_TRUE(first.starts_with("hash = ")) << first;
+    EXPECT_EQ(hashAfter("1"), first) << "two runs of one script";
+    EXPECT_NE(hashAfter("0.5"), first) << "a different drive";
 }

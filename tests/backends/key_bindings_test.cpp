@@ -55,18 +55,18 @@ TEST(TouchAxes, KeysRampLikeATouchStickAndSnapThroughZeroOnAReversal) {
     platform::TouchAxes axes; // rises 3/s, falls 6/s
     axes.setKeys({1, 1}); // steer right and accelerate at once
     axes.update(0.1f, input);
-    EXPECT_NEAR(input.axis("Horizontal"), 0.3f, 1e-5f) << "not an on/off jump";
-    EXPECT_NEAR(input.axis("Vertical"), 0.3f, 1e-5f);
+    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), 0.3f, 1e-5f) << "not an on/off jump";
+    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.3f, 1e-5f);
     for (int i = 0; i < 10; ++i) axes.update(0.1f, input);
-    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 1.0f) << "held: reaches full and stays";
+    EXPECT_FLOAT_EQ(input.axis(engine::kHorizontalAxis), 1.0f) << "held: reaches full and stays";
     axes.setKeys({-1, 0});
     axes.update(0.1f, input);
-    EXPECT_NEAR(input.axis("Horizontal"), -0.3f, 1e-5f) << "a reversal starts from rest";
-    EXPECT_NEAR(input.axis("Vertical"), 0.4f, 1e-5f) << "released: falls back at its own rate";
+    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), -0.3f, 1e-5f) << "a reversal starts from rest";
+    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.4f, 1e-5f) << "released: falls back at its own rate";
     axes.setKeys({0, 0});
     for (int i = 0; i < 3; ++i) axes.update(0.1f, input);
-    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
-    EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis(engine::kHorizontalAxis), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis(engine::kVerticalAxis), 0.0f);
 }
 
 TEST(TouchAxes, AStickPastItsDeadZoneSetsTheAxisAndInsideItLeavesTheKeys) {
@@ -75,10 +75,10 @@ TEST(TouchAxes, AStickPastItsDeadZoneSetsTheAxisAndInsideItLeavesTheKeys) {
     axes.setDeadZone(0.2f);
     axes.setAnalogue({0.1f, -0.15f});
     axes.update(0.1f, input);
-    EXPECT_FLOAT_EQ(input.axis("Horizontal"), 0.0f);
-    EXPECT_FLOAT_EQ(input.axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis(engine::kHorizontalAxis), 0.0f);
+    EXPECT_FLOAT_EQ(input.axis(engine::kVerticalAxis), 0.0f);
     axes.setAnalogue({0.6f, -1.0f});
     axes.update(0.1f, input);
-    EXPECT_NEAR(input.axis("Horizontal"), 0.5f, 1e-5f) << "rescaled from the dead zone's edge";
-    EXPECT_FLOAT_EQ(input.axis("Vertical"), -1.0f);
+    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), 0.5f, 1e-5f) << "rescaled from the dead zone's edge";
+    EXPECT_FLOAT_EQ(input.axis(engine::kVerticalAxis), -1.0f);
 }

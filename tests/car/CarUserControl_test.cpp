@@ -47,8 +47,8 @@ struct CarControl : ::testing::Test {
         }
     }
     void axes(float h, float v) {
-        world.input().setAxis("Horizontal", h);
-        world.input().setAxis("Vertical", v);
+        world.input().setAxis(engine::kHorizontalAxis, h);
+        world.input().setAxis(engine::kVerticalAxis, v);
     }
     // The forward force the control added during one physics step.
     float pushOfOneStep() {

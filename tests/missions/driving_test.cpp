@@ -13,17 +13,17 @@ TEST(DrivenMission, TouchAxesTakeTheCarIntoTheZoneAndOnToTheObjective) {
     c.steps(20);
     engine::Input& in = c.world.input();
 
-    in.setAxis("Vertical", 1.0f);
+    in.setAxis(engine::kVerticalAxis, 1.0f);
     c.run(2.0);
-    in.setAxis("Vertical", -1.0f); // brakes while rolling forward
+    in.setAxis(engine::kVerticalAxis, -1.0f); // brakes while rolling forward
     c.run(1.5);
-    in.setAxis("Vertical", 0.0f);
+    in.setAxis(engine::kVerticalAxis, 0.0f);
     c.run(1.0);
     ASSERT_TRUE(c.zone(0).button->activeSelf()) << "the car stopped inside the zone";
     EXPECT_NE(c.speed->text, "");
     ASSERT_TRUE(c.zone(0).button->getComponent<ui::Button>()->click());
 
-    in.setAxis("Vertical", 1.0f);
+    in.setAxis(engine::kVerticalAxis, 1.0f);
     for (int i = 0; i < 20 && c.store.readInt("Int1") == 0; ++i) c.run(0.5);
     EXPECT_EQ(c.store.readInt("Int1"), 1);
     EXPECT_EQ(c.store.readInt("Dinero"), 100);

@@ -5,11 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/audio.h"
-#include "engine/engine.h"
+#include "app/game_services.h"
 #include "platform/memory_store.h"
 #include "support/ads_fixture.h"
-#include "ui/immediate_gui.h"
 #include "ui/register.h"
 #include "render/register.h"
 #include "physics/register.h"
@@ -17,24 +15,21 @@
 namespace testing_support {
 
 struct GameWorld {
-    engine::World world;
+    app::GameServices services;
+    engine::ComponentRegistry& registry = services.registry;
+    ui::ImmediateGui& gui = services.gui;
+    engine::AudioClips& clips = services.clips;
     platform::MemoryStore store;
-    engine::ComponentRegistry registry;
     platform::AdsConfig adsConfig = testing_ads::testAdsConfig();
     platform::TestAdNetwork ads{adsConfig};
     platform::AdIdentifiers ids = adsConfig.ids;
-    ui::ImmediateGui gui;
-    engine::AudioClips clips;
+    engine::World world; // after the services, so it goes before them
 
     GameWorld() {
         world.log().setEcho(false);
         world.setPrefs(&store);
-        world.provide<platform::AdsSdk>(ads);
-        world.provide(ids);
-        world.provide(registry);
-        world.provide(gui);
-        world.provide(clips);
-        world.setGuiHooks([this] { gui.beginPass(); }, [this] { gui.endPass(); });
+        services.provideTo(world);
+        app::GameServices::provideAds(world, ads, ids);
         ui::registerKinds(registry);
         render::registerKinds(registry);
         physics::registerKinds(registry);

@@ -248,9 +248,9 @@ TEST(WindowDrawing, TouchPadsAreDrawnAndAPressOnThemDrivesTheAxes) {
     const glm::vec3 idle = w.pixel(int(up.x + 4), int(up.y + 4));
     w.window->pressAt(centre, 7);
     w.draw(30);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 1.0f);
     EXPECT_GT(w.pixel(int(up.x + 4), int(up.y + 4)).g, idle.g + 0.05f) << "the held pedal lights up";
     w.window->releaseAt(centre, 7);
     w.draw(30);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f);
 }

@@ -83,22 +83,22 @@ TEST(WindowInput, KeysHeldTogetherSteerAndDriveAtOnceAndRampBack) {
     pushKey(SDLK_w, true);
     pushKey(SDLK_RIGHT, true);
     w.draw(1);
-    const float first = w.world.input().axis("Horizontal");
+    const float first = w.world.input().axis(engine::kHorizontalAxis);
     EXPECT_GT(first, 0.0f);
     EXPECT_LT(first, 0.2f) << "a ramp, not a jump";
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), first);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), first);
     w.draw(30);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kHorizontalAxis), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 1.0f);
     pushKey(SDLK_s, true); // brake too: forward and backward cancel
     w.draw(30);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 0.0f);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kHorizontalAxis), 1.0f);
     pushKey(SDLK_w, false);
     pushKey(SDLK_s, false);
     pushKey(SDLK_RIGHT, false);
     w.draw(30);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kHorizontalAxis), 0.0f);
     EXPECT_TRUE(w.world.log().contains("key test: w → forward"));
     EXPECT_TRUE(w.world.log().contains("key test: right → right"));
 }
@@ -146,12 +146,12 @@ TEST(WindowInput, AGamepadPluggedInWhileRunningSteersDrivesAndGoesBack) {
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     w.draw(2);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), -1.0f);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Vertical"), 1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kHorizontalAxis), -1.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 1.0f);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 1000); // inside the dead zone
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
     w.draw(60);
-    EXPECT_FLOAT_EQ(w.world.input().axis("Horizontal"), 0.0f);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kHorizontalAxis), 0.0f);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_B, 1);
     w.draw(1);
     EXPECT_TRUE(w.world.input().keyDown("back"));

@@ -26,8 +26,8 @@ void TouchAxes::update(float dt, engine::Input& input) {
             value_[i] = rampOne(value_[i], keys_[i], dt);
         }
     }
-    input.setAxis("Horizontal", value_.x);
-    input.setAxis("Vertical", value_.y);
+    input.setAxis(engine::kHorizontalAxis, value_.x);
+    input.setAxis(engine::kVerticalAxis, value_.y);
 }
 
 } // namespace platform
