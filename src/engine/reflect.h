@@ -292,7 +292,8 @@ public:
             [member](Component& c, const Json& j, FieldContext& ctx) {
                 FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
             },
-            [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+            {}});
         return *this;
     }
     // The field declared last takes only numbers of at least `min` (every element, for vectors and
