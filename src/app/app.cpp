@@ -124,6 +124,8 @@ std::filesystem::path openLog(const Options& o, const platform::DataPaths* paths
         file = *o.logFile;
     } else if (paths) {
         file = paths->state / "citydrive.log";
+        // A game already running on this save keeps its log: this start will be turned away.
+        if (platform::heldByAnother(platform::SqliteStore::lockPath(paths->data / platform::kSaveFileName))) return {};
         std::error_code ec;
         std::filesystem::create_directories(paths->state, ec);
         if (std::string problem = platform::rotateLogs(file); !problem.empty()) err << "citydrive: " << problem << '\n';

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content_file.h"
 #include "engine/json_message.h"
 
 namespace engine::scene_file {
@@ -105,6 +106,9 @@ Json readJsonFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         throw SceneError(fmt::format("{}: is not a file (a folder, a device or a pipe); a scene is a .json file", displayPath(path)));
+    if (std::filesystem::is_regular_file(path, ec))
+        if (const std::string big = fileSizeProblem(path, kMaxSceneFileBytes); !big.empty())
+            throw SceneError(fmt::format("{}: {}", displayPath(path), big));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
     std::stringstream text;

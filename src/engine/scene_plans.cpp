@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/content_file.h"
+
 namespace engine::scene_file {
 
 namespace {
@@ -36,6 +38,9 @@ std::vector<ObjectPlan> PlanReader::readScene(const Json& scene, const Place& at
 
 ObjectPlan PlanReader::readObject(const Json& j, const Place& at, int depth) {
     if (!j.is_object()) refuse(at, typeMismatch("an object {\"name\": ...}", j));
+    if (++objectCount_ > kMaxSceneObjects)
+        refuse(at, fmt::format("the scene holds more than {} objects once its prefabs are placed (the budget for a scene)",
+                               kMaxSceneObjects));
     if (nesting_ >= kMaxObjectNesting)
         refuse(at, fmt::format("objects nested deeper than {} levels (children inside children, prefabs included)",
                                kMaxObjectNesting));
@@ -65,6 +70,8 @@ ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         refuse(at, fmt::format("no prefab '{}' (expected the file {})", name.get<std::string>(), displayPath(path)));
+    if (const std::string outside = outsideRootProblem(contentDir_, path); !outside.empty())
+        refuse(at, fmt::format("prefab '{}' {}", file, outside));
     if (std::find(prefabStack_.begin(), prefabStack_.end(), file) != prefabStack_.end() ||
         prefabStack_.size() >= kMaxPrefabDepth) {
         std::string chain;

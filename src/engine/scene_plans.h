@@ -71,6 +71,7 @@ private:
     const ComponentRegistry& registry_;
     std::vector<std::string> prefabStack_;
     int nesting_ = 0; // objects being read, one inside the other
+    std::size_t objectCount_ = 0;
     std::map<std::string, Json> prefabs_;
 };
 

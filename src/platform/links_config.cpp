@@ -3,6 +3,7 @@
 
 #include "engine/json_message.h"
 
+#include "engine/content_file.h"
 #include <fmt/format.h>
 
 #include <fstream>
@@ -49,6 +50,8 @@ LinksConfig parseLinksConfig(const std::string& text, const std::string& sourceN
 }
 
 LinksConfig loadLinksConfig(const std::string& path) {
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty())
+        throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path, "/", "cannot open the file");
     std::ostringstream text;

@@ -36,6 +36,10 @@ std::string fullDiskHint(const fs::path& file) {
 
 const fs::path& refuseUnusablePath(const fs::path& file) {
     std::error_code ec;
+    // A link would put the save, its journal and its backup wherever the link points.
+    if (fs::is_symlink(file, ec))
+        throw StoreError("the saved game " + file.string() +
+                         " is a symbolic link; the game keeps its save only in a plain file (put the file itself there)");
     if (fs::is_directory(file, ec))
         throw StoreError("the saved game " + file.string() +
                          " is a folder, not a file; move it away or choose another data folder");

@@ -3,6 +3,7 @@
 // Children run as an unprivileged user when the tests run as root, so permissions count.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -172,4 +173,204 @@ TEST(BadInputEndToEnd, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstGoesOn) {
     EXPECT_EQ(firstEnd.exitCode, 0) << firstEnd.out << firstEnd.err;
     platform::SqliteStore store(t / "data" / platform::kSaveFileName, [](const std::string&) {});
     EXPECT_EQ(store.readInt("Dinero"), 778);
+}
+
+namespace {
+
+// Changes the first `from` in a file of the content copy to `to`; false when it is not there.
+bool edit(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = testing_support::readBytes(file);
+    const auto at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    testing_support::writeBytes(file, text);
+    return true;
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+// A file of `bytes` that takes no room on the disk.
+void sparse(const fs::path& file, std::uintmax_t bytes) {
+    std::ofstream(file).put('{');
+    fs::resize_file(file, bytes);
+}
+
+constexpr const char* kSecret = "SECRET-BYTES-OF-AN-OUTSIDE-FILE";
+
+} // namespace
+
+// Content a hostile author could ship: every case is refused at load with the file, the JSON path
+// or the budget and exit 3, quickly and without a crash; nothing outside the content folder is
+// read or quoted; the save stays as it was.
+TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path& content, const fs::path& root)> arrange; // false: the edit found nothing
+        const char* scene;                                                         // under content/scenes
+        const char* says;
+    } cases[] = {
+        {"negative garage price",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/garage.json", "\"arg\": 300", "\"arg\": -1000000"); },
+         "garage.json", "Mejorando.MejoraDeVelocidad takes a sum of coins: expected a number >= 0, got -1000000"},
+        {"negative mission reward",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/city.json", "\"recompensa\": 150", "\"recompensa\": -150"); },
+         "city.json", "ConseguirMonedas.recompensa: expected a number >= 0, got -150"},
+        {"negative mass",
+         [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"mass\": 1200", "\"mass\": -1200"); },
+         "test_drive.json", "prefabs/car.json: /components/0/mass: RigidBody.mass: expected a number > 0, got -1200"},
+        {"negative collider size",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"size\": [\n            600", "\"size\": [\n            -600");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/components/0/size/0: BoxCollider.size: expected a number >= 0, got -600"},
+        {"zero scale",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/test_drive.json", "\"scale\": [\n        1,", "\"scale\": [\n        0,"); },
+         "test_drive.json", "test_drive.json: /objects/1/scale/0: a scale of 0 flattens the object to nothing"},
+        {"position too large for a float",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"position\": [\n        0,", "\"position\": [\n        1e39,");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/position/0: expected a finite number, got 1e+39"},
+        {"wallet without its bonus button",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_wallet.json", ", \"botonBonificado\": {\"ref\": \"BotonBonificado\"}", "");
+         },
+         "test_wallet.json", "DineroActual.botonBonificado: needs a reference ({\"ref\": \"Name\"}): the button that offers the rewarded video"},
+        {"10,000 nested children",
+         [](const fs::path& c, const fs::path&) {
+             testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [" +
+                 nested("{\"name\": \"C\", \"children\": [", "{\"name\": \"C\"}", "]}", 10000) + "]}");
+             return true;
+         },
+         "deep.json", "deep.json: /objects/0/children/0/children/0/"},
+        {"a text of 100,000 nested lists",
+         [](const fs::path& c, const fs::path&) {
+             testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [{\"name\": \"A\", \"components\": "
+                 "[{\"type\": \"TextLabel\", \"text\": " + nested("[", "", "]", 100000) + "}]}]}");
+             return true;
+         },
+         "deep.json", ": nested deeper than 64 levels of arrays and objects"},
+        {"prefab bomb: 16 files, each placing the next ten times",
+         [](const fs::path& c, const fs::path&) {
+             for (int i = 0; i < 16; ++i) {
+                 std::string children;
+                 for (int k = 0; k < 10 && i < 15; ++k) children += std::string(k ? ", " : "") + "{\"prefab\": \"bomb" + std::to_string(i + 1) + "\"}";
+                 testing_support::writeBytes(c / "prefabs" / ("bomb" + std::to_string(i) + ".json"),
+                                             "{\"name\": \"B\", \"children\": [" + children + "]}");
+             }
+             testing_support::writeBytes(c / "scenes/bomb.json", R"({"name": "Bomb", "objects": [{"prefab": "bomb0"}]})");
+             return true;
+         },
+         "bomb.json", "objects once its prefabs are placed (the budget for a scene)"},
+        {"2 GB scene", [](const fs::path& c, const fs::path&) { sparse(c / "scenes/huge.json", 2ull << 30); return true; },
+         "huge.json", "huge.json: is 2147483648 bytes, over the budget of 16777216 bytes"},
+        {"2 GB build list", [](const fs::path& c, const fs::path&) { sparse(c / "scenes/build.json", 2ull << 30); return true; },
+         nullptr, "build.json: is 2147483648 bytes, over the budget of 16777216 bytes"},
+        {"2 GB ads configuration", [](const fs::path& c, const fs::path&) { sparse(c / "config/ads.json", 2ull << 30); return true; },
+         nullptr, "ads.json: is 2147483648 bytes, over the budget of 1048576 bytes"},
+        {"2 GB links configuration", [](const fs::path& c, const fs::path&) { sparse(c / "config/links.json", 2ull << 30); return true; },
+         nullptr, "links.json: is 2147483648 bytes, over the budget of 1048576 bytes"},
+        {"prefab linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.json", std::string("{\"name\": \"") + kSecret + "\", \"oops\": 1}");
+             fs::remove(c / "prefabs/car.json");
+             fs::create_symlink(root / "outside.json", c / "prefabs/car.json");
+             return true;
+         },
+         "test_drive.json", "prefab 'car.json' leads outside the content folder"},
+        {"build list linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.json", std::string("{\"") + kSecret + "\": 1}");
+             fs::remove(c / "scenes/build.json");
+             fs::create_symlink(root / "outside.json", c / "scenes/build.json");
+             return true;
+         },
+         nullptr, "build.json: leads outside the content folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder t;
+        ::chmod(t.path().c_str(), 0777);
+        makeSave(t.path());
+        const fs::path content = t / "content";
+        fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+        ASSERT_TRUE(c.arrange(content, t.path())) << "the case's edit found nothing to change";
+        std::vector<std::string> extra = {"--frames", "5", "--content", content.string()};
+        if (c.scene) extra.insert(extra.end(), {"--scene", (content / "scenes" / c.scene).string()});
+        ChildProcess game = playerRun(t.path(), extra);
+        const auto began = std::chrono::steady_clock::now();
+        const ChildEnd end = game.run(t / "run");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(end.exitCode, 3) << end.err;
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_NE(end.err.find(c.says), std::string::npos) << end.err.substr(0, 2000);
+        EXPECT_EQ(end.err.find(kSecret), std::string::npos) << "bytes of a file outside the content were shown";
+        EXPECT_LT(seconds, 10.0) << "refused quickly";
+        platform::SqliteStore store(t / "data" / platform::kSaveFileName, [](const std::string&) {});
+        EXPECT_EQ(store.readInt("Dinero"), 777) << "the save is as it was";
+    }
+}
+
+// The save folder's files are never reached through a link: a linked save is refused, and a linked
+// lock file neither creates nor locks its target outside the data folder.
+TEST(BadInputEndToEnd, LinkedSaveAndLockFilesAreRefusedAndNothingOutsideIsMade) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    makeSave(t.path());
+    const fs::path data = t / "data";
+    {
+        fs::create_directories(t / "elsewhere");
+        ::chmod((t / "elsewhere").c_str(), 0777);
+        fs::create_symlink(t / "elsewhere" / "made-by-the-lock", platform::SqliteStore::lockPath(data / platform::kSaveFileName).string() + ".tmp");
+        fs::remove(platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+        fs::rename(platform::SqliteStore::lockPath(data / platform::kSaveFileName).string() + ".tmp",
+                   platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+        const ChildEnd end = playerRun(t.path(), {"--frames", "1"}).run(t / "lock");
+        EXPECT_EQ(end.exitCode, 5) << end.err;
+        EXPECT_NE(end.err.find("is a symbolic link; remove it"), std::string::npos) << end.err;
+        EXPECT_FALSE(fs::exists(t / "elsewhere" / "made-by-the-lock")) << "the link's target was created";
+        fs::remove(platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+    }
+    {
+        fs::rename(data / platform::kSaveFileName, t / "elsewhere" / "save.sqlite");
+        fs::create_symlink(t / "elsewhere" / "save.sqlite", data / platform::kSaveFileName);
+        const ChildEnd end = playerRun(t.path(), {"--frames", "1"}).run(t / "save");
+        EXPECT_EQ(end.exitCode, 5) << end.err;
+        EXPECT_NE(end.err.find("is a symbolic link; the game keeps its save only in a plain file"), std::string::npos) << end.err;
+    }
+}
+
+// A start turned away because a game is running on the save leaves that game's log alone: four
+// refused starts rotate nothing, so the running game writes on to the file it opened.
+TEST(BadInputEndToEnd, RefusedStartsLeaveTheRunningGamesLogAlone) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    makeSave(t.path());
+    const fs::path fifo = t / "scenario";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ChildProcess first = playerRun(t.path(), {"--scenario", fifo.string()});
+    remove(first.args, "--log", 1); // the default log, kept with the three before it
+    first.start(t / "first");
+    std::ofstream script(fifo);
+    const fs::path log = t / "state" / "citydrive" / "citydrive.log";
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    for (int i = 0; i < 4; ++i) {
+        ChildProcess again = playerRun(t.path(), {"--frames", "1"});
+        remove(again.args, "--log", 1);
+        EXPECT_EQ(again.run(t / ("again" + std::to_string(i))).exitCode, 5);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0) << "the running game's log is still there";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the running game's log was rotated away";
+    EXPECT_FALSE(fs::exists(log.string() + ".1")) << "nothing was rotated";
+    script << "frames 1\n";
+    script.close();
+    EXPECT_EQ(first.wait().exitCode, 0);
 }

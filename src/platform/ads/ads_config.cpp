@@ -3,6 +3,7 @@
 
 #include "engine/json_message.h"
 
+#include "engine/content_file.h"
 #include <fmt/format.h>
 
 #include <cmath>
@@ -133,6 +134,8 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
 }
 
 AdsConfig loadAdsConfig(const std::string& path) {
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty())
+        throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw engine::EngineError(fmt::format("{}: cannot be opened", path));
     std::ostringstream text;
