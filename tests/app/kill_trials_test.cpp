@@ -9,6 +9,8 @@
 //    no key exists that the game does not write.
 //  - frames: the wallet scene writes a balance and a count that belong together every frame; the
 //    store holds a whole frame, never one key of a frame without the other.
+// And one trial aimed at the moment a mission is recorded: the game stops itself right after the
+// record's flush is asked for, mid-frame, and is killed there.
 #include <gtest/gtest.h>
 
 #include <chrono>
