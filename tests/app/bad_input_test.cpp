@@ -67,6 +67,23 @@ fs::path contentWithNoiseModel(const fs::path& root) {
     return content;
 }
 
+// A copy of the content whose "Huge" scene shows a texture that says it is 16000x16000 pixels (a
+// PNG's signature and header, which is all a reader looks at before it decodes).
+fs::path contentWithHugeTexture(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 13); // 16000 x 16000, RGBA
+    png += std::string("\0\0\0\0", 4);                                    // the header's CRC
+    testing_support::writeBytes(content / "textures" / "huge.png", png);
+    testing_support::writeBytes(content / "scenes" / "huge.json", R"({"name": "Huge", "objects": [
+        {"name": "Main Camera", "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Cartel", "components": [{"type": "Rect", "size": [200, 200]}, {"type": "Image", "texture": "huge"}]}]}]})");
+    return content;
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -112,6 +129,15 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
              s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "noise.json").string()});
          },
          0, "models/noise.glb: not a glTF binary model (such a file begins with \"glTF\")"},
+        {"texture of 16000x16000 pixels: drawn without it, said once",
+         [](Setting& s) {
+             const fs::path content = contentWithHugeTexture(s.root);
+             remove(s.game.args, "--headless");
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-s", "-screen 0 640x480x24"});
+             s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
+             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "huge.json").string()});
+         },
+         0, "textures/huge.png: 16000x16000 pixels, over the budget of 8192 a side; drawn without it"},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",
@@ -126,7 +152,8 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string_view(c.name).rfind("model file", 0) == 0 && !fs::exists(kXvfbRun)) {
+        const bool needsWindow = std::string_view(c.name).rfind("model file", 0) == 0 || std::string_view(c.name).rfind("texture", 0) == 0;
+        if (needsWindow && !fs::exists(kXvfbRun)) {
             std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
             continue;
         }
