@@ -4,6 +4,7 @@
 #include "engine/json_message.h"
 
 #include "engine/content_file.h"
+#include <filesystem>
 #include <fmt/format.h>
 
 #include <fstream>
@@ -50,7 +51,9 @@ LinksConfig parseLinksConfig(const std::string& text, const std::string& sourceN
 }
 
 LinksConfig loadLinksConfig(const std::string& path) {
-    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty())
+    std::error_code missing;
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
+        std::filesystem::exists(path, missing) && !problem.empty())
         throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path, "/", "cannot open the file");

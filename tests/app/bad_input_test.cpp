@@ -52,6 +52,9 @@ void remove(std::vector<std::string>& args, const std::string& word, int valuesA
 
 // Models are read by the renderer, so this case needs a window: on a virtual display.
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+// Its own range of display numbers: two xvfb-run -a started at once may pick the same number, and
+// the window suite's server (from 99 up) must not be the one that goes away when these end.
+constexpr const char* kXvfbFirstServer = "400";
 
 // A copy of the content whose "Noise" scene shows a model of random bytes (fixed seed).
 fs::path contentWithNoiseModel(const fs::path& root) {
@@ -124,7 +127,7 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          [](Setting& s) {
              const fs::path content = contentWithNoiseModel(s.root);
              remove(s.game.args, "--headless");
-             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-s", "-screen 0 640x480x24"});
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
              s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
              s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "noise.json").string()});
          },
@@ -133,7 +136,7 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          [](Setting& s) {
              const fs::path content = contentWithHugeTexture(s.root);
              remove(s.game.args, "--headless");
-             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-s", "-screen 0 640x480x24"});
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
              s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
              s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "huge.json").string()});
          },

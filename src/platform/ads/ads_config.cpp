@@ -4,6 +4,7 @@
 #include "engine/json_message.h"
 
 #include "engine/content_file.h"
+#include <filesystem>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -134,7 +135,9 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
 }
 
 AdsConfig loadAdsConfig(const std::string& path) {
-    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty())
+    std::error_code missing;
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
+        std::filesystem::exists(path, missing) && !problem.empty())
         throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw engine::EngineError(fmt::format("{}: cannot be opened", path));
