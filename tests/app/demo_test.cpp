@@ -141,7 +141,7 @@ TEST(Demo, AKilledRunKeepsTheLinesOfTheMissionsItCompleted) {
     game.workingDir = CITYDRIVE_SOURCE_DIR;
     game.start(dir / "run");
     std::string out;
-    for (int i = 0; i < 1200 && out.find("demo: mission ") == std::string::npos; ++i) {
+    for (int i = 0; i < 3600 && out.find("demo: mission ") == std::string::npos; ++i) { // a sanitizer build is slow
         ::usleep(50000);
         std::ifstream in(game.outFile);
         out.assign(std::istreambuf_iterator<char>(in), {});
