@@ -2,7 +2,7 @@
 """Generates the city scene "Ciudad" (content/scenes/city.json) and its road graph
 (content/scenes/city_roads.json): a street grid inside a ring road, blocks with kerbs and
 buildings, a park and a plaza, lamp posts and trees, the two player cars and the HUD, the eleven
-missions, and AI traffic on four loops. Fixed seed: running it again writes the same files, so hand edits belong here.
+missions, AI traffic on sixteen loops that tile the grid and parked cars on the other streets. Fixed seed: running it again writes the same files, so hand edits belong here.
 
 Usage: tools/make_city.py [--out DIR] [--no-traffic]   (DIR defaults to content/scenes beside this tool)
 """
@@ -92,8 +92,11 @@ def roads():
     length = 2 * HALF + RING_WIDTH
     for i in range(LINES):
         w = width(i)
-        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=["road"])], scale=[w, 0.02, length]))
-        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=["road"])], scale=[length, 0.02, w]))
+        road = "road_ring" if i in (0, LINES - 1) else "road"
+        # Both run along their own z, so the texture's lane lines follow the street.
+        out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=[road])], scale=[w, 0.02, length]))
+        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
+                       scale=[w, 0.02, length]))
     for i in range(LINES):
         for j in range(LINES):
             out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
@@ -277,7 +280,7 @@ def zone(number, kind, timed, limit, description, point, first, second):
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
                [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
-               children=marker_children("marker_mission"), tag="Mision")
+               children=marker_children("marker_mission"), tag="Mision", layer=ZONE_LAYER)
 
 
 def objective(name, point, reward):
@@ -285,7 +288,7 @@ def objective(name, point, reward):
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
     return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective"),
-               tag="ObjetivoMision", active=False)
+               tag="ObjetivoMision", active=False, layer=ZONE_LAYER)
 
 
 def missions():
@@ -343,7 +346,7 @@ def player_car(name):
                                              "FueraL": {"ref": f"{name}/FueraL"}, "FueraC": {"ref": f"{name}/FueraC"}}],
                  rotation=[14, 0, 0])
     anchors = [obj("PosCam", (0, 0, 30), tag="PosCam"),
-               obj("Dentro", (0, 0.6, 0.2)),
+               obj("Dentro", (0, 0.55, 1.45), rotation=[3, 0, 0]),  # over the bonnet: the road ahead shows
                obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
                obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
@@ -444,13 +447,23 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        children.append(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
-                               colour=GREEN, size=30))
+        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
+        # What the zone offers, beside its button: number, reward and time limit.
+        accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
+                                        backing=(0.05, 0.07, 0.1, 0.8)))
+        children.append(accept)
     children += minimap_controls() + panels()
     return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+
+
+def mission_summary(m):
+    number, _, timed, limit, reward = m[0], m[1], m[2], m[3], m[4]
+    minutes, seconds = divmod(int(limit), 60)
+    time = f"{minutes}:{seconds:02d} to finish" if timed else "no time limit"
+    return f"Mission {number} · {reward}$\n{time}"
 
 
 def ui_button(name, position, size, target, call, words="", arg=None, colour=BLUE, font=24):
@@ -555,14 +568,28 @@ def sound():
 
 # ---------------------------------------------------------------- traffic
 
-ZONE_LAYER = 9            # speed zones: the AI sensors look through them
+ZONE_LAYER = 9            # speed zones and mission zones: the AI sensors look through them
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]
 # Loops round groups of blocks, driven clockwise (right turns, inner lane): west x line, east x line,
 # south z line, north z line, cars. Their "Circuit" boxes do not overlap, so no car ever leaves one
-# circuit volume while still inside another.
-LOOPS = [("Suroeste", 0, 2, 0, 2, 4), ("Noreste", 6, 8, 6, 8, 4), ("Centro", 3, 5, 1, 3, 3), ("Noroeste", 0, 2, 5, 8, 3)]
+# circuit volume while still inside another. The line spans tile the grid (only line 7 each way is
+# inside a loop), so traffic runs on nearly every street; a car to about every 250 m of loop.
+LOOP_SPANS = [(0, 1), (2, 3), (4, 5), (6, 8)]
+LOOP_NAMES = ["Sur", "Centro", "Norte", "Lejos"]
+
+
+def loop_list():
+    out = []
+    for a, (x0, x1) in enumerate(LOOP_SPANS):
+        for b, (z0, z1) in enumerate(LOOP_SPANS):
+            perimeter = 2 * (line(x1) - line(x0) + line(z1) - line(z0))
+            out.append((f"{LOOP_NAMES[b]}{a}", x0, x1, z0, z1, max(2, round(perimeter / 270))))
+    return out
+
+
+LOOPS = loop_list()
 WAYPOINT_STEP = 25.0
 CORNER_LIMIT = 30         # AI speed figure through the loop's corners
 
@@ -664,6 +691,53 @@ def traffic():
     out.append(obj("Vueltas", None, [{"type": "AIPositionController"}]))
     return out
 
+# ---------------------------------------------------------------- parked cars
+
+PARKED_OFFSET = 5.4       # a parked car's centre from the street's centre line: its kerb-side wheels against the kerb
+PARKED_CLEAR = 25.0       # metres kept free at each end of a block side (the junctions)
+PARKED_KEEP_AWAY = 20.0   # metres from any mission point and the player's start
+
+
+def on_loop(vertical, i, j):
+    """Whether the street of line i, between cross lines j and j + 1, is a side of a traffic loop."""
+    for _, x0, x1, z0, z1, _ in LOOPS:
+        sides, span = ((x0, x1), (z0, z1)) if vertical else ((z0, z1), (x0, x1))
+        if i in sides and span[0] <= j and j + 1 <= span[1]:
+            return True
+    return False
+
+
+def parked_car(name, model, x, z, yaw):
+    """The whole AI car model, wheels and all, as one still object."""
+    slots = [f"ai_paint_{model}", "car_glass", "car_chrome", "car_lights", "car_trim", "tyre", "wheel_rim"]
+    return obj(name, (x, 0.02, z), [box_collider((1.9, 1.45, 4.7), center=(0, 0.72, 0)), renderer(f"ai_{model}", slots)],
+               rotation=[0, r2(yaw), 0])
+
+
+def parked_cars(rng):
+    """Cars by the kerb on the streets no traffic loop drives, a few to each block side, away from
+    the junctions and the missions' points; they sit on the driver's right, facing the way of the lane."""
+    keep_away = [p for _, p in mission_points()]
+    out = []
+    for vertical in (True, False):
+        for i in range(1, LINES - 1):
+            for j in range(LINES - 1):
+                if on_loop(vertical, i, j):
+                    continue
+                a, b = line(j) + width(j) / 2 + PARKED_CLEAR, line(j + 1) - width(j + 1) / 2 - PARKED_CLEAR
+                for side in (-1, 1):
+                    along = a + rng.uniform(0, 12)
+                    while along < b:
+                        if rng.random() < 0.4:
+                            x, z = (line(i) + side * PARKED_OFFSET, along) if vertical else (along, line(i) + side * PARKED_OFFSET)
+                            if all(math.dist((x, z), p) > PARKED_KEEP_AWAY for p in keep_away):
+                                # the right-hand lane: +z on the east side, -z on the west, likewise for x
+                                yaw = (0 if side > 0 else 180) if vertical else (270 if side > 0 else 90)
+                                out.append(parked_car(f"Aparcado{len(out) + 1}", rng.choice(AI_MODELS), x, z, yaw))
+                        along += rng.uniform(7.5, 20)
+    return [obj("Aparcados", None, children=out)]
+
+
 # ---------------------------------------------------------------- road graph
 
 def road_graph():
@@ -698,6 +772,7 @@ def scene(with_traffic):
     objects += [player_car("Coche1"), player_car("Coche2"), car_upgrades()]
     objects += hud()
     objects += missions()
+    objects += parked_cars(random.Random(SEED + 1))
     if with_traffic:
         objects += traffic()
     return {"name": "Ciudad", "objects": objects}

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # Writes content/materials/<name>.json, one file per material of palette.py:
 #   {"name": "coche1_paint_0", "colour": [r, g, b, a], "texture": "road_straight", "emission": [r, g, b, a]}
-# colour and emission are linear 0..1; texture (optional) names a file of content/textures
-# without its extension; emission (optional) is added unlit, for lamps, lights and markers.
+# colour and emission are sRGB 0..1, as they show on screen (the renderer converts them to linear
+# light); texture (optional) names a file of content/textures without its extension; emission
+# (optional) is added unlit, for lamps, lights and markers; tile (optional) is the metres one
+# repeat of the texture covers across and up a face, whatever the object's scale.
 import argparse
 import json
 import os
@@ -19,6 +21,8 @@ def material_json(name, entry):
         doc["texture"] = entry["texture"]
     if "emission" in entry:
         doc["emission"] = entry["emission"]
+    if "tile" in entry:
+        doc["tile"] = entry["tile"]
     lines = ['  %s: %s' % (json.dumps(k), json.dumps(v)) for k, v in doc.items()]
     return "{\n" + ",\n".join(lines) + "\n}\n"
 

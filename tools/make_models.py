@@ -285,6 +285,9 @@ def props():
     arm = box((-0.05, 5.45, 0), (0.05, 5.55, 1.3))
     lamp = box((-0.18, 5.3, 1.0), (0.18, 5.45, 1.5))
     out.update(single("lamp_post", [("metal_dark", pole.extend(arm)), ("lamp_light", lamp)]))
+    # What the renderer draws for a lamp post further off: the same outline in a quarter of the triangles.
+    far_pole = box((-0.1, 0, -0.1), (0.1, 5.55, 0.1)).extend(box((-0.05, 5.45, 0.1), (0.05, 5.55, 1.0)))
+    out.update(single("lamp_post_far", [("metal_dark", far_pole), ("lamp_light", box((-0.18, 5.3, 1.0), (0.18, 5.45, 1.5)))]))
     trunk = cylinder(0.16, 2.0, 7)
     leaves = cylinder(1.5, 2.4, 8, radius_top=0).transformed((0, 1.5, 0))
     leaves.extend(cylinder(1.1, 2.0, 8, radius_top=0).transformed((0, 2.8, 0)))

@@ -9,10 +9,12 @@ AI_PAINTS = {"sedan": (0.42, 0.62, 0.82), "van": (0.90, 0.90, 0.86), "taxi": (0.
              "pickup": (0.20, 0.36, 0.22)}
 
 
-def _m(colour, texture=None, emission=None, alpha=1.0):
+def _m(colour, texture=None, emission=None, alpha=1.0, tile=None):
     entry = {"colour": [round(c, 4) for c in colour] + [alpha]}
     if texture:
         entry["texture"] = texture
+    if tile:
+        entry["tile"] = list(tile)
     if emission:
         entry["emission"] = [round(c, 4) for c in emission] + [1.0]
     return entry
@@ -34,21 +36,22 @@ def materials():
         "car_trim": _m((0.09, 0.09, 0.10)),
         "tyre": _m((0.06, 0.06, 0.06)),
         "wheel_rim": _m((0.72, 0.73, 0.76)),
-        "road": _m((1.0, 1.0, 1.0), texture="road_straight"),
+        "road": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(12.0, 18.0)),
+        "road_ring": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(16.0, 18.0)),
         "road_junction": _m((1.0, 1.0, 1.0), texture="road_junction"),
         "road_t_junction": _m((1.0, 1.0, 1.0), texture="road_t_junction"),
         "road_corner": _m((1.0, 1.0, 1.0), texture="road_corner"),
-        "sidewalk": _m((1.0, 1.0, 1.0), texture="sidewalk"),
+        "sidewalk": _m((1.0, 1.0, 1.0), texture="sidewalk", tile=(3.0, 3.0)),
         "kerb": _m((1.0, 1.0, 1.0), texture="kerb"),
-        "grass": _m((1.0, 1.0, 1.0), texture="grass"),
+        "grass": _m((1.0, 1.0, 1.0), texture="grass", tile=(6.0, 6.0)),
         "plaza": _m((1.0, 1.0, 1.0), texture="plaza"),
-        "facade_brick": _m((1.0, 1.0, 1.0), texture="facade_brick"),
-        "facade_brick_light": _m((1.0, 1.0, 1.0), texture="facade_brick_light"),
-        "facade_stucco": _m((1.0, 1.0, 1.0), texture="facade_stucco"),
-        "facade_office": _m((1.0, 1.0, 1.0), texture="facade_office"),
-        "facade_glass": _m((1.0, 1.0, 1.0), texture="facade_glass"),
-        "facade_shop": _m((1.0, 1.0, 1.0), texture="facade_shop"),
-        "roof": _m((1.0, 1.0, 1.0), texture="roof"),
+        "facade_brick": _m((1.0, 1.0, 1.0), texture="facade_brick", tile=(1.0, 1.0)),
+        "facade_brick_light": _m((1.0, 1.0, 1.0), texture="facade_brick_light", tile=(1.0, 1.0)),
+        "facade_stucco": _m((1.0, 1.0, 1.0), texture="facade_stucco", tile=(1.0, 1.0)),
+        "facade_office": _m((1.0, 1.0, 1.0), texture="facade_office", tile=(1.0, 1.0)),
+        "facade_glass": _m((1.0, 1.0, 1.0), texture="facade_glass", tile=(1.0, 1.0)),
+        "facade_shop": _m((1.0, 1.0, 1.0), texture="facade_shop", tile=(1.0, 1.0)),
+        "roof": _m((1.0, 1.0, 1.0), texture="roof", tile=(1.0, 1.0)),
         "barrier": _m((1.0, 1.0, 1.0), texture="barrier_stripes"),
         "metal_dark": _m((0.22, 0.23, 0.25)),
         "lamp_light": _m((1.0, 0.92, 0.70), emission=(1.0, 0.85, 0.55)),
@@ -56,8 +59,9 @@ def materials():
         "tree_leaves": _m((0.20, 0.52, 0.18)),
         "cone_orange": _m((0.98, 0.40, 0.05)),
         "cone_band": _m((0.95, 0.95, 0.95), emission=(0.25, 0.25, 0.25)),
-        "marker_mission": _m((1.0, 0.78, 0.10), texture="marker_stripes", emission=(1.0, 0.70, 0.05), alpha=0.85),
-        "marker_objective": _m((0.20, 1.0, 0.35), texture="marker_stripes", emission=(0.10, 0.95, 0.30), alpha=0.85),
+        # zone columns and rings: a see-through glow, so the car inside shows through
+        "marker_mission": _m((1.0, 0.78, 0.10), texture="marker_stripes", emission=(0.55, 0.38, 0.03), alpha=0.4),
+        "marker_objective": _m((0.20, 1.0, 0.35), texture="marker_stripes", emission=(0.06, 0.5, 0.16), alpha=0.4),
         "marker_minimap": _m((1.0, 0.15, 0.10), emission=(1.0, 0.12, 0.08)),
         "turntable": _m((0.30, 0.31, 0.34), texture="turntable"),
     })

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "app/heap_count.h"
+
 namespace app {
 
 class FrameBench::TimedPhysics : public engine::PhysicsBackend {
@@ -43,6 +45,7 @@ void FrameBench::wrapDrawHook(std::function<void()> draw) {
 
 void FrameBench::beginFrame() {
     physicsNow_ = drawNow_ = 0;
+    allocationsAtStart_ = heapAllocations();
     frameStart_ = Clock::now();
 }
 
@@ -52,6 +55,7 @@ void FrameBench::endFrame() {
     physics_ms_.push_back(physicsNow_);
     draw_.push_back(drawNow_);
     game_.push_back(std::max(0.0, total - physicsNow_ - drawNow_));
+    allocations_.push_back(double(heapAllocations() - allocationsAtStart_));
 }
 
 namespace {
@@ -75,6 +79,13 @@ void FrameBench::report(std::ostream& out, const std::string& what) const {
     row("physics", physics_ms_);
     row("game", game_);
     row("drawing", draw_);
+    if (!heapCountAvailable() || allocations_.empty()) return;
+    // The first frames load and lay out what the rest reuse; the steady frames follow them.
+    const std::size_t warm = std::min(allocations_.size() - 1, allocations_.size() / 10 + 10);
+    const std::vector<double> steady(allocations_.begin() + long(warm), allocations_.end());
+    out << fmt::format("{:<10}{:>10.0f}{:>10.0f}{:>10.0f}   heap allocations per frame after the first {} (max {:.0f})\n",
+                       "allocs", percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99), warm,
+                       *std::max_element(steady.begin(), steady.end()));
 }
 
 } // namespace app

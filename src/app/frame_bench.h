@@ -1,7 +1,9 @@
 // --bench-frames: frame times of a run, split into the physics simulation, the game's own calls
-// (ticks, routines, gui) and drawing, reported as median, 95th and 99th percentile.
+// (ticks, routines, gui) and drawing, reported as median, 95th and 99th percentile, with the
+// program's own heap allocations per frame.
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -34,7 +36,8 @@ private:
     engine::PhysicsBackend* inner_ = nullptr;
     Clock::time_point frameStart_;
     double physicsNow_ = 0, drawNow_ = 0;
-    std::vector<double> total_, physics_ms_, game_, draw_;
+    std::uint64_t allocationsAtStart_ = 0;
+    std::vector<double> total_, physics_ms_, game_, draw_, allocations_;
 };
 
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -9,6 +10,7 @@
 #include "app/session.h"
 #include "backends/audio/mixer_audio.h"
 #include "backends/window/game_window.h"
+#include "backends/gl/gl_renderer.h"
 #include "backends/window/key_bindings.h"
 #include "backends/window/window_settings.h"
 #include "platform/system_link_opener.h"
@@ -100,6 +102,7 @@ int WindowRun::run(std::ostream& out, std::ostream& err) {
         bench_ = std::make_unique<FrameBench>(session_.world());
         // The window's draw hook, timed.
         bench_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
+        if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1') window_->renderer().setPassTiming(true);
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -126,7 +129,20 @@ int WindowRun::run(std::ostream& out, std::ostream& err) {
             out << "screenshot: " << *options_.screenshot << '\n';
         }
     }
-    if (bench_) bench_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+    if (bench_) {
+        bench_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+        const render::RenderStats& s = window_->renderer().stats();
+        out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
+                           s.drawn, s.culled);
+        if (window_->renderer().passTimes().cpuMs[0] > 0) {
+            const render::PassTimes& p = window_->renderer().passTimes();
+            const double frames = std::max(1, *options_.frames);
+            out << "passes, ms per frame (GL finished after each): ";
+            for (int i = 0; i < render::PassTimes::Count; ++i)
+                out << fmt::format("{} {:.2f} cpu / {:.2f} wall{}", render::PassTimes::name(i), p.cpuMs[i] / frames,
+                                   p.wallMs[i] / frames, i + 1 < render::PassTimes::Count ? ", " : "\n");
+        }
+    }
     rememberWindow();
     return code;
 }

@@ -9,6 +9,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/string_key.h"
+
 namespace render {
 
 struct Material {
@@ -17,6 +19,10 @@ struct Material {
     std::string texture; // empty: plain colour
     glm::vec4 emission{0, 0, 0, 0};
     std::map<std::string, glm::vec2, std::less<>> textureOffsets; // "_MainTex" → offset
+    // The texture keeps its size in metres however the object is scaled: the mesh's texture
+    // coordinates, stretched with the object, are divided back by the stretch and then by tile
+    // (the metres one repeat covers across and up a face). Zero: the mesh's own coordinates.
+    glm::vec2 tile{0, 0};
 };
 
 // The named materials of the content, shared by every renderer that shows them.
@@ -27,13 +33,13 @@ public:
         materials_[name] = std::make_shared<const Material>(std::move(m));
     }
     std::shared_ptr<const Material> find(std::string_view name) const {
-        auto it = materials_.find(std::string(name));
+        auto it = materials_.find(name);
         return it == materials_.end() ? nullptr : it->second;
     }
-    bool contains(std::string_view name) const { return materials_.count(std::string(name)) > 0; }
+    bool contains(std::string_view name) const { return materials_.find(name) != materials_.end(); }
 
 private:
-    std::unordered_map<std::string, std::shared_ptr<const Material>> materials_;
+    StringMap<std::shared_ptr<const Material>> materials_;
 };
 
 } // namespace render

@@ -52,9 +52,15 @@ Material parseMaterial(const std::string& name, const std::string& text, const s
                                         : throw engine::EngineError(fmt::format("{}: {}/{}: expected [x, y]", source, path, o.key()));
                 m.textureOffsets[o.key()] = {v.x, v.y};
             }
+        } else if (it.key() == "tile") {
+            const nlohmann::json& t = *it;
+            if (!t.is_array() || t.size() != 2 || !t[0].is_number() || !t[1].is_number() || t[0].get<float>() <= 0.0f ||
+                t[1].get<float>() <= 0.0f)
+                throw engine::EngineError(fmt::format("{}: {}: expected [metres across, metres up], both above 0", source, path));
+            m.tile = {t[0].get<float>(), t[1].get<float>()};
         } else {
-            throw engine::EngineError(fmt::format("{}: {}: unknown material setting (colour, texture, emission, textureOffsets)",
-                                                  source, path));
+            throw engine::EngineError(fmt::format(
+                "{}: {}: unknown material setting (colour, texture, emission, textureOffsets, tile)", source, path));
         }
     }
     return m;

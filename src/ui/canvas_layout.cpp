@@ -1,6 +1,8 @@
 #include "ui/canvas_layout.h"
 
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "ui/canvas.h"
 
@@ -28,13 +30,27 @@ CanvasScale canvasScale(glm::vec2 reference, glm::vec2 window) {
 
 void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
+    // A scene has a few canvases: they are gathered on the stack, so a frame's layout allocates
+    // nothing (beyond the first frames' growth of `out`).
+    constexpr std::size_t kOnStack = 16;
+    std::array<Canvas*, kOnStack> few{};
+    std::size_t count = 0;
+    std::vector<Canvas*> many;
     for (const auto& o : world.objects())
         if (o->activeInHierarchy() && !o->destroyed())
-            if (auto c = o->getComponent<Canvas>(); c && c->enabled()) canvases.push_back(c.get());
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) {
+            if (auto c = o->getComponent<Canvas>(); c && c->enabled()) {
+                if (count < kOnStack) few[count] = c.get();
+                else {
+                    if (many.empty()) many.assign(few.begin(), few.end());
+                    many.push_back(c.get());
+                }
+                ++count;
+            }
+    Canvas** first = many.empty() ? few.data() : many.data();
+    // Stable by sorting order, without the buffer std::stable_sort would allocate.
+    for (std::size_t i = 1; i < count; ++i)
+        for (std::size_t j = i; j > 0 && first[j]->sortingOrder < first[j - 1]->sortingOrder; --j) std::swap(first[j], first[j - 1]);
+    for (Canvas* c : std::span<Canvas*>(first, count)) {
         // A canvas inside another canvas's tree is drawn by that walk.
         bool nested = false;
         for (auto* p = c->object().parent(); p && !nested; p = p->parent()) nested = bool(p->getComponent<Canvas>());

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,5 +56,65 @@ TEST(WindowShippedScenes, TitleMenuGarageAndCityAreRealPictures) {
         EXPECT_GE(c.distinct, 40u) << scene << ": too few colours for a drawn scene";
         EXPECT_LT(c.largestShare, 0.6) << scene << ": one colour covers most of the picture";
     }
+    fs::remove_all(dir);
+}
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<unsigned char> rgb;
+    double luminance(int x0, int y0, int x1, int y1) const { // mean Rec. 709 luma of a rectangle, 0..255
+        double sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &rgb[std::size_t(y * w + x) * 3];
+                sum += 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
+            }
+        return sum / double((x1 - x0) * (y1 - y0));
+    }
+};
+
+Picture load(const fs::path& png) {
+    Picture p;
+    int n = 0;
+    if (unsigned char* px = stbi_load(png.string().c_str(), &p.w, &p.h, &n, 3)) {
+        p.rgb.assign(px, px + std::size_t(p.w * p.h * 3));
+        stbi_image_free(px);
+    }
+    return p;
+}
+
+} // namespace
+
+// The city's first look: the sunlit sidewalk beside the start shows its texture's own brightness
+// (not bleached toward white), and hardly any of the picture is near white.
+TEST(WindowShippedScenes, TheCityGroundShowsItsTexturesColourAndLittleIsNearWhite) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)";
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-city-look-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "city.png";
+    const std::string cmd = std::string(CITYDRIVE_BINARY) + " --content " CITYDRIVE_SOURCE_DIR "/content --data-dir " +
+                            (dir / "data").string() + " --log " + (dir / "log").string() +
+                            " --scene Ciudad --size 1280x720 --frames 30 --screenshot " + file.string() + " >" +
+                            (dir / "out").string() + " 2>&1";
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+    const Picture city = load(file);
+    ASSERT_EQ(city.w, 1280);
+    const Picture sidewalk = load(CITYDRIVE_SOURCE_DIR "/content/textures/sidewalk.png");
+    ASSERT_GT(sidewalk.w, 0);
+
+    // The sidewalk left of the road, below the buildings and clear of the HUD.
+    const double ground = city.luminance(20, 380, 300, 600);
+    const double texture = sidewalk.luminance(0, 0, sidewalk.w, sidewalk.h);
+    EXPECT_NEAR(ground, texture, texture * 0.15) << "sidewalk in the sun against its texture";
+
+    std::size_t nearWhite = 0;
+    for (int i = 0; i < city.w * city.h; ++i) {
+        const unsigned char* p = &city.rgb[std::size_t(i) * 3];
+        if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++nearWhite;
+    }
+    EXPECT_LT(double(nearWhite) / double(city.w * city.h), 0.05) << "share of near-white pixels";
     fs::remove_all(dir);
 }

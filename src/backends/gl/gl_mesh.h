@@ -38,6 +38,7 @@ public:
     // count copies, their model matrices read from the buffer at the byte offset.
     void drawInstanced(unsigned matrices, std::size_t offset, int count) const;
     float radius() const { return radius_; }
+    int triangles() const { return count_ / 3; }
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

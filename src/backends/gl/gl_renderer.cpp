@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <ctime>
 #include <tuple>
 
 #include <epoxy/gl.h>
@@ -27,11 +30,11 @@ const Material& defaultMaterial() {
     return m;
 }
 
-unsigned makeTexture(int w, int h, const unsigned char* rgba) {
+unsigned makeTexture(int w, int h, const unsigned char* rgba, GLint format = GL_RGBA8) {
     unsigned t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -39,7 +42,96 @@ unsigned makeTexture(int w, int h, const unsigned char* rgba) {
     return t;
 }
 
+float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
+
+glm::vec3 toLinear(glm::vec3 c) { return {toLinear(c.r), toLinear(c.g), toLinear(c.b)}; }
+
+glm::vec4 toLinear(glm::vec4 c) { return {toLinear(glm::vec3(c)), c.a}; }
+
+// Meshes flatter than this in the world are left out of the shadow map.
+constexpr float kFlatHeight = 0.3f;
+// Meshes wider than this are drawn after the rest: the ground and the streets lie under everything.
+constexpr float kUnderlayRadius = 100.0f;
+
+float heightOf(const MeshData& m) {
+    if (m.vertices.empty()) return 0.0f;
+    float lo = m.vertices[0].position.y, hi = lo;
+    for (const Vertex& v : m.vertices) {
+        lo = std::min(lo, v.position.y);
+        hi = std::max(hi, v.position.y);
+    }
+    return hi - lo;
+}
+
+float largestScale(const glm::mat4& m) {
+    return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+}
+
+bool softwareRasteriser() {
+    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+}
+
+// Sharp roads at a grazing angle. Mesa's software rasteriser takes a slow sampling path for any
+// anisotropy (it doubled the lit pass at 2x as at 8x), so there the roads blur a little instead.
+float textureAnisotropy(bool software) {
+    if (software || (!epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") &&
+                     !epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic")))
+        return 1.0f;
+    float most = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &most);
+    return std::min(most, 8.0f);
+}
+
+// Where on the screen (NDC y) the sky band starts: the horizon straight ahead, less a margin for
+// the ground's far edge seen from a few metres up; -1 (the whole screen) when the camera looks
+// near straight up or down.
+float skyBottom(const glm::mat4& viewProj, const glm::mat4& inverse) {
+    const glm::vec4 nearCentre = inverse * glm::vec4(0, 0, -1, 1), farCentre = inverse * glm::vec4(0, 0, 1, 1);
+    const glm::vec3 eye = glm::vec3(nearCentre) / nearCentre.w;
+    const glm::vec3 forward = glm::vec3(farCentre) / farCentre.w - eye;
+    const glm::vec2 flat(forward.x, forward.z);
+    if (glm::length(flat) < 0.2f * glm::length(forward)) return -1.0f;
+    const glm::vec2 ahead = glm::normalize(flat) * 1000.0f;
+    const glm::vec4 clip = viewProj * glm::vec4(eye.x + ahead.x, eye.y, eye.z + ahead.y, 1.0f);
+    if (clip.w <= 0.0f) return -1.0f;
+    constexpr float kMargin = 0.25f;
+    return std::clamp(clip.y / clip.w - kMargin, -1.0f, 1.0f);
+}
+
+double cpuNowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double wallNowMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 } // namespace
+
+const char* PassTimes::name(int pass) {
+    static const char* names[Count] = {"shadow", "depth", "opaque", "sky", "translucent", "minimap"};
+    return pass >= 0 && pass < Count ? names[pass] : "";
+}
+
+void GlRenderer::markPass(int pass) {
+    if (!passTiming_) return;
+    if (currentPass_ == PassTimes::Targets && pass != -1) return;
+    glFinish();
+    const double cpu = cpuNowMs(), wall = wallNowMs();
+    if (currentPass_ >= 0) {
+        passTimes_.cpuMs[currentPass_] += cpu - passCpuStart_;
+        passTimes_.wallMs[currentPass_] += wall - passWallStart_;
+    }
+    currentPass_ = pass;
+    passCpuStart_ = cpu;
+    passWallStart_ = wall;
+}
 
 bool sphereInFrustum(const glm::mat4& m, const glm::vec3& c, float r) {
     const glm::vec4 rows[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
@@ -67,11 +159,16 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 }
 
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
-    meshShader_ = std::make_unique<GlShader>("mesh", shaders::kMeshVertex, shaders::kMeshFragment);
-    skyShader_ = std::make_unique<GlShader>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    software_ = softwareRasteriser();
+    const std::string meshFragment =
+        std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") + shaders::kOutput + shaders::kMeshFragment;
+    const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
+    meshShader_ = std::make_unique<GlShader>("mesh", shaders::kMeshVertex, meshFragment.c_str());
+    skyShader_ = std::make_unique<GlShader>("sky", shaders::kSkyVertex, skyFragment.c_str());
     shadowShader_ = std::make_unique<GlShader>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     lineShader_ = std::make_unique<GlShader>("line", shaders::kLineVertex, shaders::kLineFragment);
     glGenVertexArrays(1, &emptyVao_);
+    anisotropy_ = textureAnisotropy(software_);
     const unsigned char white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
 
@@ -79,8 +176,11 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Compared in the sampler with bilinear weights: each tap is already a soft 2x2 test.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadowFbo_);
@@ -120,19 +220,22 @@ GlRenderer::~GlRenderer() {
 }
 
 const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::string_view name) {
-    auto it = meshes_.find(std::string(name));
+    auto it = meshes_.find(name);
     if (it != meshes_.end()) return it->second.get();
     std::unique_ptr<Drawable> d;
+    const auto* assets = world.findService<engine::AssetCatalogue>();
     if (auto data = primitiveMesh(name)) {
         d = std::make_unique<Drawable>();
         d->radius = data->radius();
+        d->height = heightOf(*data);
         d->parts.push_back({std::make_unique<GlMesh>(*data), 0, std::nullopt});
-    } else if (const auto* assets = world.findService<engine::AssetCatalogue>()) {
+    } else if (assets) {
         if (const auto* file = assets->find(engine::AssetKind::Mesh, name); file && !file->empty()) {
             try {
                 d = std::make_unique<Drawable>();
                 for (ModelPart& p : loadModel(file->string())) {
                     d->radius = std::max(d->radius, p.mesh.radius());
+                    d->height = std::max(d->height, heightOf(p.mesh));
                     d->parts.push_back({std::make_unique<GlMesh>(p.mesh), p.slot, p.baseColour});
                 }
             } catch (const std::exception& e) {
@@ -141,14 +244,18 @@ const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::s
             }
         }
     }
-    const Drawable* out = d.get();
+    Drawable* out = d.get();
     meshes_.emplace(std::string(name), std::move(d)); // a miss is remembered too, and said once
+    const std::string farName = std::string(name) + "_far";
+    if (out && assets && !name.ends_with("_far"))
+        if (const auto* file = assets->find(engine::AssetKind::Mesh, farName); file && !file->empty())
+            out->far = drawableFor(world, farName);
     return out;
 }
 
 unsigned GlRenderer::fileTexture(std::string_view name) {
     if (name.empty()) return 0;
-    auto it = textures_.find(std::string(name));
+    auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::string path = contentRoot_ + "/textures/" + std::string(name);
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
@@ -160,7 +267,9 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
     } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
         t = makeTexture(w, h, px);
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+        if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
         stbi_image_free(px);
     }
     textures_.emplace(std::string(name), t);
@@ -168,7 +277,7 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
 }
 
 unsigned GlRenderer::renderTexture(std::string_view name) const {
-    auto it = targets_.find(std::string(name));
+    auto it = targets_.find(name);
     return it == targets_.end() ? 0 : it->second.colour;
 }
 
@@ -201,7 +310,9 @@ void GlRenderer::gather(engine::World& world) {
         if (!r || !r->enabled() || r->mesh.empty()) continue;
         if (const Drawable* d = drawableFor(world, r->mesh.name)) {
             const glm::mat4 model = o->transform().localToWorld();
-            for (const Part& p : d->parts) items_.push_back({r.get(), &p, d->radius, model});
+            // Roads, kerbs and the ground cast no shadow worth a pass over the whole map.
+            const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight || d->radius * largestScale(model) < kUnderlayRadius;
+            items_.push_back({r.get(), d, d->radius * largestScale(model), casts, model});
         }
     }
 }
@@ -211,14 +322,18 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     tooLarge_.clear();
     stats_ = {};
     gather(world);
-    std::vector<Camera*> cameras;
+    std::vector<Camera*>& cameras = cameras_;
+    cameras.clear();
     for (const auto& o : world.objects())
         if (o->activeInHierarchy() && !o->destroyed())
             if (auto c = o->getComponent<Camera>(); c && c->enabled()) cameras.push_back(c.get());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) {
+    // Stable (cameras of equal depth keep their scene order), without the buffer std::stable_sort allocates.
+    auto before = [](const Camera* a, const Camera* b) {
         if (a->targetTexture.empty() != b->targetTexture.empty()) return !a->targetTexture.empty();
         return a->depth < b->depth;
-    });
+    };
+    for (std::size_t i = 1; i < cameras.size(); ++i)
+        for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j) std::swap(cameras[j], cameras[j - 1]);
 
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
     glm::vec3 focus{0.0f};
@@ -228,7 +343,9 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             focus = t.position() + t.forward() * lighting.shadowRange * 0.5f;
             break;
         }
+    markPass(PassTimes::Shadow);
     drawShadowMap(focus);
+    markPass(-1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
@@ -242,18 +359,24 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
         if (toScreen) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, drawable.x, drawable.y);
-            // Later screen cameras draw over the earlier ones, clearing only depth.
+            // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
+            // every pixel a perspective camera leaves empty, so its colour needs no clearing.
             glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
-            glClear(firstScreen ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+            glDepthMask(GL_TRUE);
+            glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
             firstScreen = false;
             drawCamera(world, *c, drawable, true);
+            markPass(-1);
         } else {
             Target& t = target(c->targetTexture);
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, kTargetSize, kTargetSize);
             glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, c->clearColour.a);
+            glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            markPass(PassTimes::Targets);
             drawCamera(world, *c, {kTargetSize, kTargetSize}, false);
+            markPass(-1);
         }
         ++stats_.cameras;
     }
@@ -261,69 +384,153 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     glViewport(0, 0, drawable.x, drawable.y);
 }
 
+void GlRenderer::countDraw(const GlMesh& mesh, int instances) {
+    ++stats_.drawCalls;
+    stats_.triangles += long(mesh.triangles()) * instances;
+}
+
 void GlRenderer::drawShadowMap(const glm::vec3& centre) {
     const float r = lighting.shadowRange;
-    const glm::vec3 eye = centre + lighting.toSun * 200.0f;
     const glm::vec3 up = std::abs(lighting.toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-    lightViewProj_ = glm::orthoLH_NO(-r, r, -r, r, 1.0f, 400.0f) * glm::lookAtLH(eye, centre, up);
+    // The map moves in whole texels, so shadow edges stay put while the camera moves.
+    const glm::mat4 lightView = glm::lookAtLH(lighting.toSun * 200.0f, glm::vec3(0.0f), up);
+    const float texel = 2.0f * r / float(kShadowSize);
+    glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    lightViewProj_ = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 200.0f, c.z + 200.0f) * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowSize, kShadowSize);
+    glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->use();
     shadowShader_->set("uLightViewProj", lightViewProj_);
-    // Items come grouped by renderer; gather each part's casters, then one instanced draw per part.
+    // Casters by part, one instanced draw per part; a model's far twin casts the same shadow.
     draws_.clear();
     for (const Item& it : items_) {
-        const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
-                                      glm::length(glm::vec3(it.model[2]))});
-        if (!sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius * scale)) continue;
-        draws_.push_back({it.part, 0, {}, {}, {}, it.model});
+        if (!it.castsShadow || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
+        const Drawable* d = it.drawable->far ? it.drawable->far : it.drawable;
+        for (const Part& p : d->parts) draws_.push_back({&p, 0, {}, {}, {}, {}, it.model, 0.0f, false});
     }
-    std::stable_sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.part < b.part; });
+    std::sort(draws_.begin(), draws_.end(), [](const Draw& a, const Draw& b) { return a.part < b.part; });
+    drawDepth(0, draws_.size());
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::drawDepth(std::size_t from, std::size_t to) {
     matrices_.clear();
-    for (const Draw& d : draws_) matrices_.push_back(d.model);
+    for (std::size_t i = from; i < to; ++i) matrices_.push_back(draws_[i].model);
     uploadInstances(matrices_);
-    for (std::size_t i = 0; i < draws_.size();) {
+    for (std::size_t i = from; i < to;) {
         std::size_t j = i;
-        while (j < draws_.size() && draws_[j].part == draws_[i].part) ++j;
-        draws_[i].part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+        while (j < to && draws_[j].part == draws_[i].part) ++j;
+        draws_[i].part->mesh->drawInstanced(instanceVbo_, (i - from) * sizeof(glm::mat4), int(j - i));
+        countDraw(*draws_[i].part->mesh, int(j - i));
         i = j;
     }
-    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::drawCamera(engine::World& world, const Camera& camera, glm::ivec2 size, bool toScreen) {
     const auto& t = camera.object().transform();
     const float aspect = size.y > 0 ? float(size.x) / float(size.y) : 1.0f;
     const glm::mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(t);
-    if (!camera.orthographic) drawSky(viewProj);
     drawItems(world, viewProj, t.position(), !camera.orthographic);
     if (showDebug_ && toScreen) drawDebug(world, viewProj);
 }
 
+// After the opaque meshes, at the far plane: only the pixels nothing covers are shaded.
 void GlRenderer::drawSky(const glm::mat4& viewProj) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    const glm::mat4 inverse = glm::inverse(viewProj);
+    const float bottom = skyBottom(viewProj, inverse);
+    if (bottom >= 1.0f) return;
     skyShader_->use();
-    skyShader_->set("uInverseViewProj", glm::inverse(viewProj));
-    skyShader_->set("uZenith", lighting.zenith);
-    skyShader_->set("uHorizon", lighting.horizon);
-    skyShader_->set("uGround", lighting.ground);
+    skyShader_->set("uBottom", bottom);
+    skyShader_->set("uInverseViewProj", inverse);
+    skyShader_->set("uZenith", toLinear(lighting.zenith));
+    skyShader_->set("uHorizon", toLinear(lighting.horizon));
+    skyShader_->set("uGround", toLinear(lighting.ground));
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    ++stats_.drawCalls;
+    stats_.triangles += 2;
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool fog) {
+void GlRenderer::collectDraws(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
+    const auto* library = world.findService<MaterialLibrary>();
+    draws_.clear();
+    for (const Item& it : items_) {
+        const glm::vec3 centre(it.model[3]);
+        const float distance = glm::distance(centre, eye);
+        // Past the haze's end a mesh is the haze's colour: it is left out.
+        if ((perspective && distance - it.radius > lighting.fogEnd) || !sphereInFrustum(viewProj, centre, it.radius)) {
+            ++stats_.culled;
+            continue;
+        }
+        const Drawable* d = it.drawable->far && distance > kFarModelDistance ? it.drawable->far : it.drawable;
+        for (const Part& part : d->parts) {
+            const std::size_t slot = std::size_t(part.slot);
+            std::shared_ptr<const Material> shared;
+            if (library && slot < it.renderer->materials.size()) shared = library->find(it.renderer->materials[slot].name);
+            const Material& m = shared ? *shared : defaultMaterial();
+            const glm::vec4 own = shared || !part.baseColour ? m.colour : *part.baseColour;
+            const glm::vec4 colour = toLinear(it.renderer->colourOverride(slot).value_or(own));
+            glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
+            if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
+            draws_.push_back(
+                {&part, fileTexture(m.texture), colour, toLinear(glm::vec3(m.emission)), offset, m.tile, it.model, distance,
+                 it.radius > kUnderlayRadius});
+        }
+    }
+}
+
+void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
+    collectDraws(world, viewProj, eye, perspective);
+    // Opaque first, grouped so that everything that looks the same is one instanced draw; then
+    // the see-through ones, furthest first.
+    auto translucent = [](const Draw& d) { return d.colour.a < 0.999f; };
+    auto less = [&](const Draw& a, const Draw& b) {
+        if (translucent(a) != translucent(b)) return translucent(b);
+        if (translucent(a)) return a.distance > b.distance;
+        if (a.part != b.part) return a.part < b.part;
+        if (a.texture != b.texture) return a.texture < b.texture;
+        for (int i = 0; i < 4; ++i)
+            if (a.colour[i] != b.colour[i]) return a.colour[i] < b.colour[i];
+        for (int i = 0; i < 3; ++i)
+            if (a.emission[i] != b.emission[i]) return a.emission[i] < b.emission[i];
+        if (a.offset.x != b.offset.x) return a.offset.x < b.offset.x;
+        if (a.offset.y != b.offset.y) return a.offset.y < b.offset.y;
+        if (a.tile.x != b.tile.x) return a.tile.x < b.tile.x;
+        if (a.tile.y != b.tile.y) return a.tile.y < b.tile.y;
+        return a.distance < b.distance;
+    };
+    std::sort(draws_.begin(), draws_.end(), less);
+    const std::size_t opaque = std::size_t(std::find_if(draws_.begin(), draws_.end(), translucent) - draws_.begin());
+    orderFrontToBack(opaque);
+
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    if (perspective) {
+        // Depth first, so the lit pass shades each pixel once however the batches overlap.
+        shadowShader_->use();
+        shadowShader_->set("uLightViewProj", viewProj);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        markPass(PassTimes::Depth);
+        drawDepth(0, opaque);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     meshShader_->use();
     meshShader_->set("uViewProj", viewProj);
     meshShader_->set("uLightViewProj", lightViewProj_);
@@ -331,76 +538,71 @@ void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, cons
     meshShader_->set("uSunColour", lighting.sunColour);
     meshShader_->set("uAmbient", lighting.ambient);
     meshShader_->set("uCameraPos", eye);
-    meshShader_->set("uFogColour", lighting.horizon);
-    meshShader_->set("uFogRange", fog ? glm::vec2(lighting.fogStart, lighting.fogEnd) : glm::vec2(1e8f, 2e8f));
+    meshShader_->set("uFogColour", toLinear(lighting.horizon));
+    meshShader_->set("uFogRange", perspective ? glm::vec2(lighting.fogStart, lighting.fogEnd) : glm::vec2(1e8f, 2e8f));
     meshShader_->set("uTexture", 0);
     meshShader_->set("uShadow", 1);
-    meshShader_->set("uShadowed", 1.0f);
+    // A top-down map needs no sun shadows.
+    meshShader_->set("uShadowed", perspective ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     glActiveTexture(GL_TEXTURE0);
 
-    const auto* library = world.findService<MaterialLibrary>();
-    draws_.clear();
-    for (const Item& it : items_) {
-        const float scale = std::max({glm::length(glm::vec3(it.model[0])), glm::length(glm::vec3(it.model[1])),
-                                      glm::length(glm::vec3(it.model[2]))});
-        if (!sphereInFrustum(viewProj, glm::vec3(it.model[3]), it.radius * scale)) {
-            ++stats_.culled;
-            continue;
-        }
-        const std::size_t slot = std::size_t(it.part->slot);
-        std::shared_ptr<const Material> shared;
-        if (library && slot < it.renderer->materials.size()) shared = library->find(it.renderer->materials[slot].name);
-        const Material& m = shared ? *shared : defaultMaterial();
-        const glm::vec4 own = shared || !it.part->baseColour ? m.colour : *it.part->baseColour;
-        const glm::vec4 colour = it.renderer->colourOverride(slot).value_or(own);
-        glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
-        if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
-        draws_.push_back({it.part, fileTexture(m.texture), colour, glm::vec3(m.emission), offset, it.model});
-    }
-    // Everything that looks the same is one instanced draw: a city of boxes is a few calls.
-    auto key = [](const Draw& d) { return std::tie(d.part, d.texture); };
-    auto less = [&](const Draw& a, const Draw& b) {
-        if (key(a) != key(b)) return key(a) < key(b);
-        for (int i = 0; i < 4; ++i)
-            if (a.colour[i] != b.colour[i]) return a.colour[i] < b.colour[i];
-        for (int i = 0; i < 3; ++i)
-            if (a.emission[i] != b.emission[i]) return a.emission[i] < b.emission[i];
-        if (a.offset.x != b.offset.x) return a.offset.x < b.offset.x;
-        return a.offset.y < b.offset.y;
-    };
-    auto same = [&](const Draw& a, const Draw& b) {
-        return a.part == b.part && a.texture == b.texture && a.colour == b.colour && a.emission == b.emission && a.offset == b.offset;
-    };
-    std::stable_sort(draws_.begin(), draws_.end(), less);
     matrices_.clear();
     for (const Draw& d : draws_) matrices_.push_back(d.model);
     uploadInstances(matrices_);
+    markPass(PassTimes::Opaque);
+    drawBatches(0, opaque);
+    markPass(PassTimes::Sky);
+    if (perspective) drawSky(viewProj);
+    markPass(PassTimes::Translucent);
+    if (opaque < draws_.size()) {
+        meshShader_->use();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        drawBatches(opaque, draws_.size());
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+}
 
-    // Depth first, so the lit pass shades each pixel once however the batches overlap.
-    shadowShader_->use();
-    shadowShader_->set("uLightViewProj", viewProj);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (std::size_t i = 0; i < draws_.size();) {
-        std::size_t j = i;
-        while (j < draws_.size() && draws_[j].part == draws_[i].part) ++j;
-        draws_[i].part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+// Batches nearest first, and the copies within a batch nearest first, so the depth test turns
+// away most hidden pixels before they are shaded; the wide underlays come last.
+void GlRenderer::orderFrontToBack(std::size_t count) {
+    groups_.clear();
+    for (std::size_t i = 0; i < count;) {
+        std::size_t j = i + 1;
+        while (j < count && sameLook(draws_[j], draws_[i])) ++j;
+        const float distance = draws_[i].underlay ? std::numeric_limits<float>::max() : draws_[i].distance;
+        groups_.push_back({i, j - i, distance});
         i = j;
     }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    meshShader_->use();
+    std::sort(groups_.begin(), groups_.end(),
+              [](const Group& a, const Group& b) { return a.distance != b.distance ? a.distance < b.distance : a.first < b.first; });
+    sorted_.clear();
+    for (const Group& g : groups_) sorted_.insert(sorted_.end(), draws_.begin() + long(g.first), draws_.begin() + long(g.first + g.count));
+    std::copy(sorted_.begin(), sorted_.end(), draws_.begin());
+}
 
-    for (std::size_t i = 0; i < draws_.size();) {
+bool GlRenderer::sameLook(const Draw& a, const Draw& b) {
+    return a.part == b.part && a.texture == b.texture && a.colour == b.colour && a.emission == b.emission && a.offset == b.offset &&
+           a.tile == b.tile;
+}
+
+void GlRenderer::drawBatches(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to;) {
         std::size_t j = i;
-        while (j < draws_.size() && same(draws_[j], draws_[i])) ++j;
+        while (j < to && sameLook(draws_[j], draws_[i])) ++j;
         const Draw& d = draws_[i];
         glBindTexture(GL_TEXTURE_2D, d.texture ? d.texture : whiteTexture_);
         meshShader_->set("uTextured", d.texture ? 1.0f : 0.0f);
         meshShader_->set("uColour", d.colour);
         meshShader_->set("uEmission", d.emission);
         meshShader_->set("uOffset", d.offset);
+        meshShader_->set("uTile", d.tile);
         d.part->mesh->drawInstanced(instanceVbo_, i * sizeof(glm::mat4), int(j - i));
+        countDraw(*d.part->mesh, int(j - i));
         stats_.drawn += int(j - i);
         ++stats_.batches;
         i = j;
@@ -413,7 +615,8 @@ void GlRenderer::uploadInstances(const std::vector<glm::mat4>& matrices) {
 }
 
 void GlRenderer::drawDebug(engine::World& world, const glm::mat4& viewProj) {
-    std::vector<float> data;
+    std::vector<float>& data = debugLines_;
+    data.clear();
     auto push = [&](const glm::vec3& p, const glm::vec4& c) { data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b}); };
     for (const auto& l : world.debugDraw().lines()) {
         push(l.from, l.colour);

@@ -1,6 +1,11 @@
-// Draws a world's cameras with OpenGL: lit meshes (one sun with a shadow map, ambient light,
-// distance fog), a sky gradient behind perspective views, cameras that draw into named textures
+// Draws a world's cameras with OpenGL: lit meshes (one sun with a soft shadow map, ambient light,
+// distance haze), a sky gradient behind perspective views, cameras that draw into named textures
 // (the minimap), and the debug lines on request. Needs a current GL 3.3 context.
+//
+// Colours are handled in linear light: textures are decoded from sRGB, material and sky colours are
+// converted on upload, and each shader ends with the same tone map and sRGB encoding. What lies
+// past the end of the haze is not drawn, and a model with a "<name>_far" twin is drawn with the
+// twin further off than kFarModelDistance.
 #pragma once
 #include <memory>
 #include <optional>
@@ -14,6 +19,7 @@
 #include "engine/engine.h"
 #include "backends/gl/gl_mesh.h"
 #include "backends/gl/gl_shader.h"
+#include "render/string_key.h"
 
 namespace render {
 
@@ -25,13 +31,26 @@ struct RenderStats {
     int drawn = 0;
     int culled = 0;
     int cameras = 0;
-    int batches = 0; // draw calls of the last frame's meshes
+    int batches = 0;   // lit draw calls of the last frame's meshes
+    int drawCalls = 0; // every pass: shadow, depth, lit, sky
+    long triangles = 0; // every pass
+};
+
+// With pass timing on, the renderer waits for the GL after each pass and adds up the process's CPU
+// time it took (all the driver's threads, so a software rasteriser's cost shows however loaded
+// the machine is) and the wall time. For benchmarks only: the waits cost frame time.
+struct PassTimes {
+    enum Pass { Shadow, Depth, Opaque, Sky, Translucent, Targets, Count };
+    static const char* name(int pass);
+    double cpuMs[Count] = {};
+    double wallMs[Count] = {};
 };
 
 class GlRenderer {
 public:
-    static constexpr int kTargetSize = 512;   // pixels of a camera's target texture
+    static constexpr int kTargetSize = 256;   // pixels of a camera's target texture (the minimap's is 220 on a 720-line screen)
     static constexpr int kShadowSize = 1024;
+    static constexpr float kFarModelDistance = 60.0f;
 
     // Textures named by materials and images are PNG files under contentRoot/textures.
     explicit GlRenderer(std::string contentRoot);
@@ -49,18 +68,23 @@ public:
     std::vector<std::string> tooLarge_; // textures refused since the last draw, said by it
     unsigned renderTexture(std::string_view name) const;
     const RenderStats& stats() const { return stats_; }
+    void setPassTiming(bool on) { passTiming_ = on; }
+    // Summed over every frame since timing was turned on.
+    const PassTimes& passTimes() const { return passTimes_; }
 
     // Sunny-city lighting; tests and tools may change it.
     struct Lighting {
+        // Linear light; a flat surface in full sun gets about 1, so the ground shows its texture's colour.
         glm::vec3 toSun = glm::normalize(glm::vec3(-0.45f, 1.0f, -0.35f));
-        glm::vec3 sunColour{1.0f, 0.95f, 0.85f};
-        glm::vec3 ambient{0.38f, 0.42f, 0.5f};
-        glm::vec3 zenith{0.25f, 0.5f, 0.9f};
-        glm::vec3 horizon{0.75f, 0.85f, 0.95f};
-        glm::vec3 ground{0.35f, 0.35f, 0.33f};
-        float fogStart = 120.0f;
-        float fogEnd = 600.0f;
-        float shadowRange = 60.0f; // half the side of the square the shadow map covers
+        glm::vec3 sunColour{0.78f, 0.74f, 0.66f};
+        glm::vec3 ambient{0.3f, 0.33f, 0.4f};
+        // Sky colours as they show on screen (sRGB).
+        glm::vec3 zenith{0.3f, 0.52f, 0.86f};
+        glm::vec3 horizon{0.74f, 0.8f, 0.86f};
+        glm::vec3 ground{0.42f, 0.42f, 0.4f};
+        float fogStart = 50.0f;
+        float fogEnd = 360.0f;      // nothing further than this is drawn by a perspective camera
+        float shadowRange = 45.0f;  // half the side of the square the shadow map covers
     } lighting;
 
 private:
@@ -75,11 +99,14 @@ private:
     struct Drawable {
         std::vector<Part> parts;
         float radius = 0.0f;
+        float height = 0.0f;           // of its vertices, bottom to top, before scaling
+        const Drawable* far = nullptr; // the cheaper twin for a distance
     };
     struct Item {
         const MeshRenderer* renderer;
-        const Part* part;
-        float radius;
+        const Drawable* drawable;
+        float radius; // in the world
+        bool castsShadow;
         glm::mat4 model;
     };
 
@@ -87,8 +114,13 @@ private:
     void gather(engine::World& world);
     void drawCamera(engine::World& world, const Camera& camera, glm::ivec2 size, bool toScreen);
     void drawShadowMap(const glm::vec3& centre);
-    void drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool fog);
+    void drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective);
+    void collectDraws(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective);
+    void drawBatches(std::size_t from, std::size_t to);
+    void orderFrontToBack(std::size_t count);
+    void drawDepth(std::size_t from, std::size_t to);
     void drawSky(const glm::mat4& viewProj);
+    void countDraw(const GlMesh& mesh, int instances);
     void drawDebug(engine::World& world, const glm::mat4& viewProj);
     Target& target(const std::string& name);
     // Uploads the matrices and returns nothing; instances are drawn from instanceVbo_.
@@ -101,23 +133,43 @@ private:
         glm::vec4 colour;
         glm::vec3 emission;
         glm::vec2 offset;
+        glm::vec2 tile;
         glm::mat4 model;
+        float distance; // of the bounding sphere's centre from the eye
+        bool underlay;  // wide and under the rest: the ground, a street
     };
+    static bool sameLook(const Draw& a, const Draw& b);
     std::vector<Draw> draws_;
     std::vector<glm::mat4> matrices_;
+    std::vector<Draw> sorted_;
+    struct Group {
+        std::size_t first, count;
+        float distance;
+    };
+    std::vector<Group> groups_;
     unsigned instanceVbo_ = 0;
 
     std::string contentRoot_;
     std::unique_ptr<GlShader> meshShader_, skyShader_, shadowShader_, lineShader_;
-    std::unordered_map<std::string, std::unique_ptr<Drawable>> meshes_;
-    std::unordered_map<std::string, unsigned> textures_;
-    std::unordered_map<std::string, Target> targets_;
+    StringMap<std::unique_ptr<Drawable>> meshes_;
+    StringMap<unsigned> textures_;
+    StringMap<Target> targets_;
     std::vector<Item> items_;
+    std::vector<Camera*> cameras_;
+    std::vector<float> debugLines_;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0, shadowColour_ = 0;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool showDebug_ = false;
+    bool software_ = false; // Mesa's llvmpipe or softpipe: the cheaper texture and shadow filters
+    float anisotropy_ = 1.0f;
     RenderStats stats_;
+    bool passTiming_ = false;
+    PassTimes passTimes_;
+    int currentPass_ = -1; // while a camera draws into a target, all of it counts as Targets
+    // Ends the running pass (waiting for the GL) and starts `pass`; -1 ends without starting one.
+    void markPass(int pass);
+    double passCpuStart_ = 0, passWallStart_ = 0;
 };
 
 // Frustum test of a bounding sphere against the six planes of a view-projection matrix.

@@ -56,7 +56,7 @@ GlShader::~GlShader() { glDeleteProgram(program_); }
 void GlShader::use() const { glUseProgram(program_); }
 
 int GlShader::location(const char* name) {
-    auto it = locations_.find(name);
+    auto it = locations_.find(std::string_view(name));
     if (it != locations_.end()) return it->second;
     const int loc = glGetUniformLocation(program_, name);
     locations_.emplace(name, loc);

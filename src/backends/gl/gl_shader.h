@@ -6,6 +6,8 @@
 
 #include <glm/glm.hpp>
 
+#include "render/string_key.h"
+
 namespace render {
 
 class GlShader {
@@ -26,7 +28,7 @@ public:
 private:
     int location(const char* name);
     unsigned program_ = 0;
-    std::unordered_map<std::string, int> locations_;
+    StringMap<int> locations_; // looked up without a std::string
 };
 
 } // namespace render

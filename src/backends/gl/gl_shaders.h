@@ -1,18 +1,47 @@
-// The renderer's shader sources: lit meshes (sun, shadow map, ambient, fog), the sky gradient,
-// the shadow pass and plain coloured lines.
+// The renderer's shader sources: lit meshes (sun, soft shadow map, ambient, haze), the sky
+// gradient, the shadow pass and plain coloured lines. Lighting is computed in linear light: the
+// textures (sRGB pictures) are decoded after filtering, and every shader that writes colour ends
+// with the same tone map and sRGB encoding (kOutput, put first).
 #pragma once
 
 namespace render::shaders {
 
+// Linear light to the screen: a soft shoulder above 0.8 keeps highlights from clipping to white
+// while leaving the mid tones, and so the textures' own colours, as they are; then sRGB. Put
+// before the fragment shaders that write colour. The sRGB curves are close fits (within 1/255 of
+// the standard's) that cost a multiply or a square root where the standard's cost a pow per
+// channel, which a software rasteriser pays for every pixel.
+inline const char* kOutput = R"(
+vec3 decodeSrgb(vec3 c) { return c * c * (0.7 + 0.3 * c); }
+vec3 toneMap(vec3 c) {
+    vec3 over = max(c - 0.8, 0.0);
+    return min(c, 0.8) + over / (1.0 + over * 5.0);
+}
+vec3 encodeSrgb(vec3 c) {
+    vec3 s = sqrt(clamp(c, 0.0, 1.0));
+    return s * (1.1365 - 0.1365 * s);
+}
+vec4 toScreen(vec3 linear, float alpha) { return vec4(encodeSrgb(toneMap(linear)), alpha); }
+)";
+
 inline const char* kMeshVertex = R"(
 in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
-uniform mat4 uViewProj; uniform mat4 uLightViewProj;
+uniform mat4 uViewProj; uniform mat4 uLightViewProj; uniform vec2 uTile;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+// A face's texture coordinates follow the object's stretch along the face's own axes; with a
+// tile they are taken back to metres, so a 150 m block shows slabs and a tall building floors.
+vec2 tiledUv() {
+    if (uTile.x <= 0.0) return aUv;
+    vec3 s = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    vec3 a = abs(aNormal);
+    vec2 stretch = a.y > max(a.x, a.z) ? s.xz : (a.x > a.z ? s.zy : s.xy);
+    return aUv * stretch / uTile;
+}
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(aModel) * aNormal;
-    vUv = aUv;
+    vUv = tiledUv();
     vLight = uLightViewProj * world;
     gl_Position = uViewProj * world;
 })";
@@ -20,37 +49,58 @@ void main() {
 inline const char* kMeshFragment = R"(
 in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
 uniform vec4 uColour; uniform vec3 uEmission; uniform sampler2D uTexture; uniform float uTextured;
-uniform vec2 uOffset; uniform sampler2D uShadow; uniform float uShadowed;
+uniform vec2 uOffset; uniform highp sampler2DShadow uShadow; uniform float uShadowed;
 uniform vec3 uToSun; uniform vec3 uSunColour; uniform vec3 uAmbient;
 uniform vec3 uCameraPos; uniform vec3 uFogColour; uniform vec2 uFogRange;
 out vec4 fragColour;
+// Bilinear comparisons, so no edge shows the map's texels: four a texel and a half apart (a soft
+// edge about three texels wide) where the GL is a GPU, one on a software rasteriser. The shadows
+// fade out toward the border of the map.
 float sunShare() {
-    if (uShadowed < 0.5) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    vec2 edge = abs(p.xy - 0.5) * 2.0;
+    float reach = max(edge.x, edge.y);
+    if (uShadowed < 0.5 || reach >= 1.0 || p.z > 1.0) return 1.0;
+    float z = p.z - 0.0015;
+#if SHADOW_TAPS == 4
     vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
-    float lit = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            lit += p.z - 0.002 <= texture(uShadow, p.xy + vec2(x, y) * texel).r ? 1.0 : 0.0;
-    return lit / 9.0;
+    float lit = 0.25 * (texture(uShadow, vec3(p.xy + vec2(-0.75, -0.75) * texel, z))
+                      + texture(uShadow, vec3(p.xy + vec2(0.75, -0.75) * texel, z))
+                      + texture(uShadow, vec3(p.xy + vec2(-0.75, 0.75) * texel, z))
+                      + texture(uShadow, vec3(p.xy + vec2(0.75, 0.75) * texel, z)));
+#else
+    float lit = texture(uShadow, vec3(p.xy, z));
+#endif
+    return mix(lit, 1.0, smoothstep(0.8, 1.0, reach));
 }
 void main() {
     vec4 base = uColour;
-    if (uTextured > 0.5) base *= texture(uTexture, vUv + uOffset);
+    if (uTextured > 0.5) {
+        vec4 t = texture(uTexture, vUv + uOffset);
+        base *= vec4(decodeSrgb(t.rgb), t.a);
+    }
     vec3 n = normalize(vNormal);
-    float diffuse = max(dot(n, uToSun), 0.0) * sunShare();
-    vec3 lit = base.rgb * (uAmbient + uSunColour * diffuse) + uEmission;
-    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColour = vec4(mix(lit, uFogColour, fog), base.a);
+    float facing = dot(n, uToSun);
+    float diffuse = facing > 0.0 ? facing * sunShare() : 0.0;
+    // Sky light from above, a little less on walls and less again under things.
+    float sky = 0.75 + 0.25 * n.y;
+    vec3 lit = base.rgb * (uAmbient * sky + uSunColour * diffuse) + uEmission;
+    float t = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    float haze = 1.0 - (1.0 - t) * (1.0 - t);
+    fragColour = toScreen(mix(lit, uFogColour, haze), base.a);
 })";
 
+// A band across the screen from uBottom (NDC) to the top: the sky is shaded only above the
+// horizon and a margin below it, where nothing covers it.
 inline const char* kSkyVertex = R"(
+uniform float uBottom;
 out vec2 vNdc;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 corners[6] = vec2[6](vec2(-1.0, 0.0), vec2(1.0, 0.0), vec2(1.0, 1.0), vec2(-1.0, 0.0), vec2(1.0, 1.0), vec2(-1.0, 1.0));
+    vec2 c = corners[gl_VertexID];
+    vec2 p = vec2(c.x, c.y > 0.5 ? 1.0 : uBottom);
     vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 })";
 
 inline const char* kSkyFragment = R"(
@@ -62,7 +112,7 @@ void main() {
     vec4 b = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 sky = dir.y >= 0.0 ? mix(uHorizon, uZenith, pow(dir.y, 0.6)) : mix(uHorizon, uGround, min(-dir.y * 4.0, 1.0));
-    fragColour = vec4(sky, 1.0);
+    fragColour = toScreen(sky, 1.0);
 })";
 
 inline const char* kShadowVertex = R"(

@@ -43,12 +43,43 @@ unsigned UiDrawer::atlasTexture(int px) {
     return t;
 }
 
+const UiDrawer::CachedText& UiDrawer::laidOut(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment,
+                                              bool fit) {
+    std::size_t key = std::hash<std::string_view>{}(utf8) ^ (std::size_t(px) * 0x9E3779B97F4A7C15ull);
+    for (int i = 0; i < 4; ++i) key = key * 31 + std::hash<float>{}(box[i]);
+    auto [first, last] = texts_.equal_range(key);
+    for (auto it = first; it != last; ++it) {
+        CachedText& c = it->second;
+        if (c.pixelSize == px && c.box == box && c.fit == fit && c.text == utf8 && c.alignment == alignment) {
+            c.lastUsed = frame_;
+            return c;
+        }
+    }
+    CachedText c;
+    c.text = utf8;
+    c.alignment = alignment;
+    c.pixelSize = px;
+    c.box = box;
+    c.fit = fit;
+    c.fittedSize = fit ? font_.fittingSize(utf8, px, box, std::min(px, 10)) : px;
+    c.layout = font_.layout(utf8, c.fittedSize, box, alignment);
+    c.lastUsed = frame_;
+    return texts_.emplace(key, std::move(c))->second;
+}
+
+void UiDrawer::forgetUnusedTexts() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto it = texts_.begin(); it != texts_.end();)
+        it = frame_ - it->second.lastUsed > 60 ? texts_.erase(it) : std::next(it);
+}
+
 void UiDrawer::text(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment, glm::vec4 colour, bool fit,
                     bool shadow) {
     if (utf8.empty() || colour.a <= 0.0f) return;
-    px = std::max(4, px);
-    if (fit) px = font_.fittingSize(utf8, px, box, std::min(px, 10));
-    const TextLayout layout = font_.layout(utf8, px, box, alignment);
+    const CachedText& cached = laidOut(utf8, std::max(4, px), box, alignment, fit);
+    px = cached.fittedSize;
+    const TextLayout& layout = cached.layout;
     const unsigned tex = atlasTexture(std::clamp(px, 4, 200));
     if (shadow) {
         const float off = std::max(1.0f, px / 18.0f);
@@ -122,6 +153,7 @@ void UiDrawer::draw(engine::World& world, const std::vector<LaidOut>& layout, co
             text(w.caption, std::max(10, static_cast<int>(w.h * 0.45f)), box, "MiddleCenter", {1, 1, 1, 1});
         }
     painter_.end();
+    forgetUnusedTexts();
 }
 
 } // namespace ui

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -38,6 +39,19 @@ public:
     Font& font() { return font_; }
 
 private:
+    // A text's layout is kept while the same text is drawn the same way, so a frame whose texts
+    // have not changed lays out nothing and allocates nothing.
+    struct CachedText {
+        std::string text, alignment;
+        int pixelSize = 0;
+        glm::vec4 box{0};
+        bool fit = false;
+        int fittedSize = 0;
+        TextLayout layout;
+        unsigned long lastUsed = 0;
+    };
+    const CachedText& laidOut(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment, bool fit);
+    void forgetUnusedTexts();
     unsigned atlasTexture(int pixelSize);
     void drawElement(const LaidOut& l, const Pointer* pointer);
 
@@ -45,6 +59,8 @@ private:
     Painter painter_;
     Font font_;
     std::map<int, unsigned> atlasTextures_;
+    std::unordered_multimap<std::size_t, CachedText> texts_;
+    unsigned long frame_ = 0;
 };
 
 // How a button's image is tinted in each state.

@@ -67,13 +67,13 @@ Painter::~Painter() {
 void Painter::begin(glm::ivec2 viewport) {
     viewport_ = viewport;
     vertices_.clear();
-    texture_ = 0;
+    runs_.clear();
 }
 
 void Painter::quad(glm::vec4 b, glm::vec4 c, unsigned texture, glm::vec4 uv, float mode) {
     const unsigned t = texture ? texture : white_;
-    if (t != texture_ && !vertices_.empty()) flush();
-    texture_ = t;
+    if (runs_.empty() || runs_.back().texture != t) runs_.push_back({t, int(vertices_.size()), 0});
+    runs_.back().count += 6;
     const V tl{b.x, b.y, uv.x, uv.y, c.r, c.g, c.b, c.a, mode};
     const V tr{b.x + b.z, b.y, uv.z, uv.y, c.r, c.g, c.b, c.a, mode};
     const V br{b.x + b.z, b.y + b.w, uv.z, uv.w, c.r, c.g, c.b, c.a, mode};
@@ -92,7 +92,7 @@ void Painter::outline(glm::vec4 b, glm::vec4 c, float w) {
     rect({b.x + b.z - w, b.y, w, b.w}, c);
 }
 
-void Painter::flush() {
+void Painter::end() {
     if (vertices_.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -102,14 +102,15 @@ void Painter::flush() {
     shader_->set("uViewport", glm::vec2(viewport_));
     shader_->set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<int>(vertices_.size()));
+    for (const Run& r : runs_) {
+        glBindTexture(GL_TEXTURE_2D, r.texture);
+        glDrawArrays(GL_TRIANGLES, r.first, r.count);
+    }
     vertices_.clear();
+    runs_.clear();
 }
-
-void Painter::end() { flush(); }
 
 } // namespace ui

@@ -1,6 +1,7 @@
 // Flat 2D drawing in window pixels (origin top-left): coloured and textured rectangles and
-// glyph quads, batched per texture. Used by the canvas drawer, the immediate-mode GUI and the
-// test ad creatives. Needs a current GL context.
+// glyph quads. A frame's quads go into one vertex buffer, uploaded once at end(), and are drawn
+// in runs that share a texture. Used by the canvas drawer, the immediate-mode GUI and the test ad
+// creatives. Needs a current GL context.
 #pragma once
 #include <memory>
 #include <vector>
@@ -32,12 +33,16 @@ private:
     struct V {
         float x, y, u, v, r, g, b, a, mode;
     };
+    struct Run {
+        unsigned texture;
+        int first, count;
+    };
     void quad(glm::vec4 box, glm::vec4 colour, unsigned texture, glm::vec4 uv, float mode);
-    void flush();
 
     std::unique_ptr<render::GlShader> shader_;
     std::vector<V> vertices_;
-    unsigned texture_ = 0, white_ = 0, vao_ = 0, vbo_ = 0;
+    std::vector<Run> runs_;
+    unsigned white_ = 0, vao_ = 0, vbo_ = 0;
     glm::ivec2 viewport_{1, 1};
 };
 
