@@ -237,7 +237,10 @@ TEST(WindowInput, TheMenusPromotionalButtonOpensItsLinkInTheBrowser) {
     session.readContent();
     session.loadNow(session.sceneEntry("Menu"));
     std::ostringstream out, err;
-    EXPECT_EQ(run->run(out, err), 0) << err.str();
+    run->begin();
+    while (run->frame()) {
+    }
+    EXPECT_EQ(run->end(out, err), 0) << err.str();
     run.reset();
     ::setenv("PATH", path.c_str(), 1);
 
