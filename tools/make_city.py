@@ -350,9 +350,7 @@ def player_car(name):
                obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
                obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
-            "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": True, "volume": 0.6},
-                           {"type": "EngineSound", "clip": "engine_loop"},
-                           {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
+            "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
                            {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}}],
             "children": [body] + wheels + anchors + [camera]}
@@ -447,13 +445,16 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
+        accept = main_action(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
+                                    colour=GREEN, size=30))  # keys and pads land on it when it appears
         # What the zone offers, beside its button: number, reward and time limit.
         accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
                                         backing=(0.05, 0.07, 0.1, 0.8)))
         children.append(accept)
-    children += minimap_controls() + panels()
-    return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
+    children += minimap_controls() + top_buttons()
+    # Everything but the panels sits under Resto, which the settings panel hides while it shows.
+    rest = obj("Resto", None, [fill_rect()], children=children)
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
@@ -475,6 +476,12 @@ def ui_button(name, position, size, target, call, words="", arg=None, colour=BLU
                children=[caption(words, font)] if words else None)
 
 
+def main_action(o):
+    """Marks a button as its screen's main action: the keyboard and pad focus go to it when it shows."""
+    next(c for c in o["components"] if c["type"] == "Button")["mainAction"] = True
+    return o
+
+
 def ui_toggle(name, position, target, call, words=""):
     """A switch: its box on the left of the rectangle, its caption on the right."""
     return obj(name, None, [rect(position, (200, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
@@ -492,7 +499,7 @@ def minimap():
             obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10]),
             obj("CamaraMinimapa", (START[0], 100, START[1]),
                 [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap"},
-                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Orientacion"}},
+                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Resto/Orientacion"}},
                  {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
 
 
@@ -508,13 +515,18 @@ def minimap_controls():
                 children=[caption("View", 24)])]
 
 
-def panels():
-    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+def top_buttons():
+    """Pause, settings and tutorial along the top left."""
     return [
         ui_button("Pausar", (-590, 320), (70, 50), "UI", "Pausar", "||", font=28),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
         ui_button("BotonTutorial", (-400, 320), (50, 50), "UI", "Panel", "?", font=28),
-        obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
+    ]
+
+
+def panels():
+    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    return [
         obj("Ajustes", None, panel_backing((420, 240)), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
@@ -532,7 +544,7 @@ def panels():
         obj("PanelSalida", None, panel_backing((500, 300)), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)]),
+            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
         obj("PanelVotacion", None, panel_backing((640, 380)) +
             [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
               "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],

@@ -26,6 +26,7 @@ struct WindowWorld : GameWorld {
     std::unique_ptr<platform::GameWindow> window;
     bool touchPads = false;
     bool verbose = false;
+    bool developer = false;
 
     // False (having skipped or failed the test) when no window can be made.
     bool open(glm::ivec2 size = {1280, 720}) {
@@ -39,6 +40,7 @@ struct WindowWorld : GameWorld {
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
         o.touchPads = touchPads;
         o.verbose = verbose;
+        o.developer = developer;
         // A virtual display on a machine under load now and then turns a connection away; the game
         // would refuse to draw off-screen instead, so the suite asks again a few times.
         for (int attempt = 1;; ++attempt) {
