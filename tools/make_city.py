@@ -773,7 +773,7 @@ def road_graph():
 
 def scene(with_traffic):
     rng = random.Random(SEED)
-    objects = ground() + roads()
+    objects = [obj("CrashReporter", components=[{"type": "CrashReporter"}])] + ground() + roads()
     for bi in range(LINES - 1):
         for bj in range(LINES - 1):
             objects.append(kerb(bi, bj))

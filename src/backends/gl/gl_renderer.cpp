@@ -14,6 +14,8 @@
 #include <stb_image.h>
 
 #include "engine/asset_catalogue.h"
+#include "engine/content_file.h"
+#include <fmt/format.h>
 #include "render/camera.h"
 #include "backends/gl/gl_model.h"
 #include "backends/gl/gl_shaders.h"
@@ -259,7 +261,10 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
     int w = 0, h = 0, n = 0;
     unsigned t = 0;
-    if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+    if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
+        tooLarge_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
+                                        engine::kMaxTextureSide));
+    } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
         t = makeTexture(w, h, px);
         glGenerateMipmap(GL_TEXTURE_2D);
         // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
@@ -313,6 +318,8 @@ void GlRenderer::gather(engine::World& world) {
 }
 
 void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
+    for (const std::string& refusal : tooLarge_) world.log().warning(refusal);
+    tooLarge_.clear();
     stats_ = {};
     gather(world);
     std::vector<Camera*>& cameras = cameras_;
