@@ -1,0 +1,22 @@
+// The arrow the driver sees: it hovers over the player's car and points at the running mission's
+// objective, and is hidden while no objective is out or the car is almost there. The objective
+// pointer's marker serves the minimap; this one serves the driving view.
+#pragma once
+#include "engine/engine.h"
+
+class ObjectiveArrow : public engine::Component {
+    CITYDRIVE_COMPONENT(ObjectiveArrow)
+public:
+    engine::Handle<engine::SceneObject> arrow;
+    float height = 3.2f;      // over the car's origin, metres
+    float hideWithin = 10.0f; // horizontal distance at which the objective's own ring takes over
+
+    void tick() override;
+
+    // The turn about the up axis, in degrees, that points +z along the horizontal offset.
+    static float headingTo(const glm::vec3& offset);
+
+    static void describe(engine::ComponentType<ObjectiveArrow>& t) {
+        t.field("arrow", &ObjectiveArrow::arrow).field("height", &ObjectiveArrow::height).field("hideWithin", &ObjectiveArrow::hideWithin);
+    }
+};
