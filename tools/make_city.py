@@ -271,7 +271,7 @@ def marker_children(material, map_material):
     roofs so no building covers it."""
     return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
             obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5]),
-            obj("MarcaMapa", (0, MAP_MARK_HEIGHT, 0), [renderer("sphere", [map_material])], scale=[9, 1, 9], layer=MAP_LAYER)]
+            obj("MarcaMapa", (0, MAP_MARK_HEIGHT, 0), [renderer("sphere", [map_material])], scale=[16, 1, 16], layer=MAP_LAYER)]
 
 
 def zone(number, kind, timed, limit, description, point, first, second):
@@ -358,7 +358,7 @@ def player_car(name):
                            {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
                            {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}},
-                           {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}}],
+                           {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, "height": 2.6, "tilt": 50}],
             "children": [body] + wheels + anchors + [camera]}
 
 
@@ -503,7 +503,7 @@ def panel(name, size, components=(), children=(), **extra):
 
 def minimap():
     """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
-    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[7, 7, 7], layer=MAP_LAYER),
+    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[12, 12, 12], layer=MAP_LAYER),
             obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10],
                 layer=MAP_LAYER),
             # The driver's pointer toward the objective, over the car; the minimap has the cube.

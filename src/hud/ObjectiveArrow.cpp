@@ -4,6 +4,12 @@
 
 float ObjectiveArrow::headingTo(const glm::vec3& offset) { return glm::degrees(std::atan2(offset.x, offset.z)); }
 
+glm::quat ObjectiveArrow::pose(float carHeading, float objectiveHeading) const {
+    const glm::vec3 up{0, 1, 0}, right{1, 0, 0};
+    return glm::angleAxis(glm::radians(carHeading), up) * glm::angleAxis(glm::radians(-tilt), right) *
+           glm::angleAxis(glm::radians(objectiveHeading - carHeading), up);
+}
+
 void ObjectiveArrow::tick() {
     if (!arrow) return;
     auto objective = world().findWithTag("ObjetivoMision");
@@ -12,5 +18,6 @@ void ObjectiveArrow::tick() {
     const bool show = objective && std::hypot(offset.x, offset.z) > hideWithin;
     arrow->setActive(show);
     if (!show) return;
-    arrow->transform().setPositionAndRotation(car + glm::vec3(0.0f, height, 0.0f), engine::quatFromEuler({0.0f, headingTo(offset), 0.0f}));
+    const float carHeading = headingTo(transform().forward());
+    arrow->transform().setPositionAndRotation(car + glm::vec3(0.0f, height, 0.0f), pose(carHeading, headingTo(offset)));
 }

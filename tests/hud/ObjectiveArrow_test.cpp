@@ -63,3 +63,21 @@ TEST_F(Arrow, HoversOverTheCarPointingAtTheObjective) {
         EXPECT_NEAR(forward.z, std::cos(glm::radians(c.yaw)), 1e-3) << c.yaw;
     }
 }
+
+// Tipped toward the camera behind the car: an objective dead ahead lifts the arrow's tip, one to
+// the side keeps it level, and its face turns toward the car's back.
+TEST_F(Arrow, TheTippedPlateFacesTheCarsBack) {
+    car->getComponent<ObjectiveArrow>()->tilt = 40;
+    objective->setActive(true);
+    const glm::vec3 carForward = car->transform().forward();
+    const glm::vec3 carRight = car->transform().right();
+    const glm::vec3 ahead = car->transform().position() + carForward * 200.0f;
+    objective->transform().setPosition(ahead);
+    g.frames(1);
+    EXPECT_NEAR(arrow->transform().forward().y, std::sin(glm::radians(40.0f)), 1e-3);
+    EXPECT_LT(glm::dot(arrow->transform().up(), carForward), -0.5f) << "faces back toward the chase camera";
+    objective->transform().setPosition(car->transform().position() + carRight * 200.0f);
+    g.frames(1);
+    EXPECT_NEAR(arrow->transform().forward().y, 0, 1e-3);
+    EXPECT_GT(glm::dot(arrow->transform().forward(), carRight), 0.99f);
+}
