@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 
 #include "app/frame_bench.h"
@@ -16,6 +17,10 @@
 #include "app/session.h"
 #include "app/window_run.h"
 #include "platform/crash/crash_handler.h"
+#include "backends/window/frame_loop.h"
+#ifdef __EMSCRIPTEN__
+#include "backends/web/screen_probe.h"
+#endif
 #include "backends/window/window.h"
 #include "platform/data_paths.h"
 #include "platform/log_rotation.h"
@@ -168,13 +173,25 @@ int runHeadlessBench(Session& session, int frames, std::ostream& out) {
     return kExitOk;
 }
 
-} // namespace
-
-int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+// Everything one run holds, on the heap: in a browser the frames go on after runApp returns.
+struct AppRun {
     Options o;
+    std::optional<platform::DataPaths> paths;
+    std::unique_ptr<platform::CrashHandler> crashes;
+    std::unique_ptr<Session> session;
+    std::unique_ptr<DemoPlayer> demo;
+    std::unique_ptr<WindowRun> window;
+
+    std::optional<int> start(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+    int runWithoutWindow(std::istream& in, std::ostream& out, std::ostream& err);
+    int finish(int code, std::ostream& out);
+};
+
+// Options, paths, log, window, saved game and the first scene. Returns the exit code when the run
+// ends here.
+std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     if (auto done = parseOptions(argc, argv, o, out, err)) return *done;
 
-    std::optional<platform::DataPaths> paths;
     try {
         std::optional<std::filesystem::path> dataDir;
         if (o.dataDir) dataDir = *o.dataDir;
@@ -192,17 +209,15 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
 
     // Outlives the session: the scenes' CrashReporter arms it, and it stays armed to the end.
-    platform::CrashHandler crashes({paths->state / "crashes", {}, CITYDRIVE_VERSION});
-    Session session(o.contentDir);
-    engine::Log& log = session.world().log();
-    crashes.setLogFile(openLog(o, &*paths, log, err));
-    session.world().provide(crashes);
-    announceLastCrash(crashes.settings().folder, log, err);
+    crashes = std::make_unique<platform::CrashHandler>(platform::CrashSettings{paths->state / "crashes", {}, CITYDRIVE_VERSION});
+    session = std::make_unique<Session>(o.contentDir);
+    engine::Log& log = session->world().log();
+    crashes->setLogFile(openLog(o, &*paths, log, err));
+    session->world().provide(*crashes);
+    announceLastCrash(crashes->settings().folder, log, err);
 
     // The window comes before the saved game: a run that cannot show one writes nothing.
-    std::unique_ptr<DemoPlayer> demo;
-    if (o.demo) demo = std::make_unique<DemoPlayer>(session.world(), session.contentDir() / "scenes", session.ads(), out);
-    std::unique_ptr<WindowRun> window;
+    if (o.demo) demo = std::make_unique<DemoPlayer>(session->world(), session->contentDir() / "scenes", session->ads(), out);
     if (!o.headless) {
         WindowRunOptions w;
         if (o.fullscreen) w.fullscreen = true;
@@ -218,7 +233,7 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         w.configDir = paths->config;
         if (demo) w.beforeFrame = [d = demo.get()](float dt) { d->beforeFrame(dt); };
         try {
-            window = std::make_unique<WindowRun>(session, std::move(w));
+            window = std::make_unique<WindowRun>(*session, std::move(w));
         } catch (const platform::WindowError& e) {
             err << "citydrive: " << e.what() << '\n';
             log.error(e.what());
@@ -226,7 +241,7 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         }
     }
     try {
-        session.setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
+        session->setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
     } catch (const std::exception& e) {
         err << "citydrive: " << e.what() << '\n';
         log.error(e.what());
@@ -234,28 +249,52 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
 
     try {
-        session.readContent();
-        if (o.scene) session.loadNow(session.sceneEntry(*o.scene));
-        else if (!o.scenario && !session.world().scenes().buildList().empty())
-            session.loadNow(session.world().scenes().buildList().front());
+        session->readContent();
+        if (o.scene) session->loadNow(session->sceneEntry(*o.scene));
+        else if (!o.scenario && !session->world().scenes().buildList().empty())
+            session->loadNow(session->world().scenes().buildList().front());
     } catch (const std::exception& e) {
         log.error(e.what());
         return kExitRefused;
     }
+    return std::nullopt;
+}
 
-    int code = kExitOk;
-    if (window) code = window->run(out, err);
-    else if (o.scenario) code = runScenario(session, *o.scenario, in, out, err);
-    else if (o.benchFrames) code = runHeadlessBench(session, *o.benchFrames, out);
-    else
-        // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
-        for (int i = 0; i < *o.frames && !session.app().quitRequested(); ++i) {
-            if (demo) demo->beforeFrame(Session::kFrameTime);
-            session.frame();
-        }
+int AppRun::runWithoutWindow(std::istream& in, std::ostream& out, std::ostream& err) {
+    if (o.scenario) return runScenario(*session, *o.scenario, in, out, err);
+    if (o.benchFrames) return runHeadlessBench(*session, *o.benchFrames, out);
+    // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
+    for (int i = 0; i < *o.frames && !session->app().quitRequested(); ++i) {
+        if (demo) demo->beforeFrame(Session::kFrameTime);
+        session->frame();
+    }
+    return kExitOk;
+}
+
+int AppRun::finish(int code, std::ostream& out) {
     if (demo) out << "demo: " << demo->missionsCompleted() << " missions completed, " << demo->missionsFailed() << " failed\n";
-    session.flushStore();
+    session->flushStore();
     return code;
+}
+
+} // namespace
+
+int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+    auto run = std::make_shared<AppRun>();
+    if (auto done = run->start(argc, argv, out, err)) return *done;
+    if (!run->window) return run->finish(run->runWithoutWindow(in, out, err), out);
+
+    run->window->begin();
+    // The run lives as long as its frames do: to the end of this call on the desktop, on in the page
+    // after it in a browser.
+    platform::FrameLoop loop;
+    loop.frame = [run] { return run->window->frame(); };
+    loop.done = [run, &out, &err] { return run->finish(run->window->end(out, err), out); };
+#ifdef __EMSCRIPTEN__
+    loop.describeScreen = [run] { return platform::describeScreen(run->session->world(), run->window->gameWindow()); };
+#endif
+    std::optional<int> code = platform::runFrameLoop(std::move(loop));
+    return code.value_or(kExitOk);
 }
 
 } // namespace app

@@ -91,7 +91,7 @@ void WindowRun::rememberWindow() {
         session_.world().log().warning(error);
 }
 
-int WindowRun::run(std::ostream& out, std::ostream& err) {
+void WindowRun::begin() {
     readSettings();
     if (options_.bench) {
         bench_ = std::make_unique<FrameBench>(session_.world());
@@ -99,22 +99,28 @@ int WindowRun::run(std::ostream& out, std::ostream& err) {
         bench_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
         if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1') window_->renderer().setPassTiming(true);
     }
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
+    lastFrame_ = Clock::now();
+    frame_ = 0;
+}
+
+bool WindowRun::frame() {
     const bool scripted = options_.frames.has_value();
-    for (int frame = 0; !scripted || frame < *options_.frames; ++frame) {
-        if (options_.screenshot && scripted && frame == *options_.frames - 1) window_->screenshotNextFrame(*options_.screenshot);
-        const auto now = Clock::now();
-        // Scripted runs use the headless frame time, so their pictures repeat.
-        const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - last).count();
-        last = now;
-        if (bench_) bench_->beginFrame();
-        const bool open = window_->frame(dt);
-        session_.afterFrame();
-        if (audio_) audio_->update(session_.world());
-        if (bench_) bench_->endFrame();
-        if (!open) break;
-    }
+    if (scripted && frame_ >= *options_.frames) return false;
+    if (options_.screenshot && scripted && frame_ == *options_.frames - 1) window_->screenshotNextFrame(*options_.screenshot);
+    const auto now = Clock::now();
+    // Scripted runs use the headless frame time, so their pictures repeat.
+    const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
+    lastFrame_ = now;
+    if (bench_) bench_->beginFrame();
+    const bool open = window_->frame(dt);
+    session_.afterFrame();
+    if (audio_) audio_->update(session_.world());
+    if (bench_) bench_->endFrame();
+    ++frame_;
+    return open;
+}
+
+int WindowRun::end(std::ostream& out, std::ostream& err) {
     int code = 0;
     if (options_.screenshot) {
         if (const auto& e = window_->screenshotError()) {

@@ -2,6 +2,7 @@
 // command line and the settings files, and the loop that runs until the window is closed (or
 // for --frames N, then --screenshot FILE).
 #pragma once
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
@@ -44,8 +45,14 @@ public:
     WindowRun(Session& session, WindowRunOptions options);
     ~WindowRun();
 
-    // After the content is read: materials, key bindings. Then the loop; returns the exit code.
-    int run(std::ostream& out, std::ostream& err);
+    // After the content is read: begin() reads the materials and key bindings; then frame() while
+    // it returns true (false: the window closed or the scripted frames are done), from whichever
+    // loop runs the frames (the desktop's or the browser's); then end() returns the exit code.
+    void begin();
+    bool frame();
+    int end(std::ostream& out, std::ostream& err);
+
+    const platform::GameWindow& gameWindow() const { return *window_; }
 
 private:
     void readSettings();
@@ -57,6 +64,9 @@ private:
     std::unique_ptr<platform::GameWindow> window_;
     std::unique_ptr<platform::MixerAudio> audio_;
     std::unique_ptr<FrameBench> bench_;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastFrame_;
+    int frame_ = 0;
 };
 
 // "1280x720" → size; nullopt for anything else.

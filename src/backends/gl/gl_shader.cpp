@@ -1,5 +1,6 @@
 #include "backends/gl/gl_shader.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include <epoxy/gl.h>
@@ -8,11 +9,21 @@
 namespace render {
 namespace {
 
-const char* kHeader = "#version 330 core\nprecision highp float;\n";
+// The same shader bodies compile as GLSL 3.30 core on the desktop and GLSL ES 3.00 on WebGL 2;
+// the version line is chosen from the context the window made.
+const char* shaderHeader() {
+    static const char* header = [] {
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const bool es = version && std::strncmp(version, "OpenGL ES", 9) == 0;
+        return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\n"
+                  : "#version 330 core\nprecision highp float;\n";
+    }();
+    return header;
+}
 
 unsigned compile(const std::string& name, GLenum kind, const char* body) {
     const unsigned s = glCreateShader(kind);
-    const char* parts[] = {kHeader, body};
+    const char* parts[] = {shaderHeader(), body};
     glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     int ok = 0;

@@ -28,6 +28,7 @@ inline const char* kMeshVertex = R"(
 in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightViewProj; uniform vec2 uTile;
 out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+invariant gl_Position;
 // A face's texture coordinates follow the object's stretch along the face's own axes; with a
 // tile they are taken back to metres, so a 150 m block shows slabs and a tall building floors.
 vec2 tiledUv() {
@@ -115,10 +116,16 @@ void main() {
     fragColour = toScreen(sky, 1.0);
 })";
 
+// Also the depth pre-pass of the lit meshes: its positions must match kMeshVertex's to the bit (the
+// lit pass tests LEQUAL against them), so both compute them the same way and declare them invariant.
 inline const char* kShadowVertex = R"(
 in vec3 aPosition; in mat4 aModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * aModel * vec4(aPosition, 1.0); })";
+invariant gl_Position;
+void main() {
+    vec4 world = aModel * vec4(aPosition, 1.0);
+    gl_Position = uLightViewProj * world;
+})";
 
 inline const char* kShadowFragment = R"(
 out vec4 fragColour;

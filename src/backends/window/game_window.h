@@ -60,6 +60,7 @@ public:
     void drawNow() { draw(); }
 
     Window& window() { return *window_; }
+    const Window& window() const { return *window_; }
     render::GlRenderer& renderer() { return *renderer_; }
     ui::Pointer& pointer() { return pointer_; }
     // The picture of the last frame, RGBA rows from the top (valid until the next frame).
@@ -74,6 +75,7 @@ public:
     void pressAt(glm::vec2 pixel, long finger = -1);
     void releaseAt(glm::vec2 pixel, long finger = -1);
     const TouchPads& touchPads() const { return pads_; }
+    bool touchPadsShown() const { return showPads_; }
 
 private:
     void handle(const union SDL_Event& e);

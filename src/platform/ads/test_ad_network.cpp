@@ -296,6 +296,29 @@ void deliveryLoop(const std::shared_ptr<Core>& core) {
     core->idleChanged.notify_all();
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A browser page without threads has no delivery thread: waitIdle delivers the events that are due,
+// on the host's thread and in the order the thread would have delivered them.
+constexpr bool kDeliveryThread = false;
+
+void deliverDueHere(const std::shared_ptr<Core>& core) {
+    std::unique_lock lock(core->mutex);
+    if (core->delivering) return; // from a handler: the delivery around it goes on afterwards
+    while (!core->stopping && core->hasDue()) {
+        const Core::Event event = core->popEarliestDue();
+        core->delivering = true;
+        Calls calls = core->deliver(event);
+        lock.unlock();
+        for (const auto& call : calls) call();
+        calls.clear();
+        lock.lock();
+        core->delivering = false;
+    }
+}
+#else
+constexpr bool kDeliveryThread = true;
+#endif
+
 } // namespace
 
 void detail::AdNetworkCore::requestLoad(TestAd& ad, const std::string& unitId) {
@@ -358,6 +381,7 @@ Calls detail::AdNetworkCore::deliver(const Event& e) {
 TestAdNetwork::TestAdNetwork(AdsConfig config)
     : ids_(config.ids), core_(std::make_shared<detail::AdNetworkCore>(std::move(config))) {
     rewarded_ = std::make_shared<TestRewardedVideo>(core_);
+    if (!kDeliveryThread) return;
     thread_ = std::thread(deliveryLoop, core_);
     std::lock_guard lock(core_->mutex);
     core_->threadId = thread_.get_id();
@@ -371,7 +395,7 @@ TestAdNetwork::~TestAdNetwork() {
         core_->showing.reset();
     }
     core_->wake.notify_all();
-    thread_.join();
+    if (thread_.joinable()) thread_.join();
     std::static_pointer_cast<TestRewardedVideo>(rewarded_)->dropSubscriptions();
 }
 
@@ -412,6 +436,10 @@ double TestAdNetwork::now() const {
 }
 
 void TestAdNetwork::waitIdle() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    deliverDueHere(core_);
+    return;
+#endif
     std::unique_lock lock(core_->mutex);
     if (std::this_thread::get_id() == core_->threadId) return; // from a handler it would wait for itself
     core_->idleChanged.wait(lock, [&] { return core_->stopping || core_->isIdle(); });

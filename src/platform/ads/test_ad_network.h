@@ -1,6 +1,7 @@
 // The local test ad network: answers loads after a set latency with a seeded fill rate, keeps the
-// ad being shown, and delivers every event from its own thread. Its clock is advanced by the host
-// (the game's unscaled time each frame), so headless runs are repeatable: advanceTo, then waitIdle.
+// ad being shown, and delivers every event from its own thread (in a browser page, which has none,
+// from waitIdle on the host's). Its clock is advanced by the host (the game's unscaled time each
+// frame), so headless runs are repeatable: advanceTo, then waitIdle.
 #pragma once
 #include <memory>
 #include <optional>

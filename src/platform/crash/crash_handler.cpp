@@ -22,7 +22,11 @@ namespace {
 std::atomic<CrashHandler*> activeHandler{nullptr};
 std::atomic<long> reportingThread{0};
 
+#ifdef __EMSCRIPTEN__
+long currentThread() { return 1; } // a browser runs the game on one thread
+#else
 long currentThread() { return static_cast<long>(::syscall(SYS_gettid)); }
+#endif
 
 const char* signalName(int signal) {
     switch (signal) {

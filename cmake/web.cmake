@@ -1,0 +1,68 @@
+# The web build (emcmake, from scripts/web): the same sources and content as the desktop game,
+# linked against the libraries scripts/web built for the web into its cache, drawn with WebGL 2.
+# Tests, benchmarks and tools stay with the desktop build.
+
+set(CITYDRIVE_WEB_PREFIX "" CACHE PATH "Where scripts/web installed SDL2, SDL2_mixer, Bullet and SQLite for the web")
+if(NOT CITYDRIVE_WEB_PREFIX)
+  message(FATAL_ERROR "the web build needs -DCITYDRIVE_WEB_PREFIX=DIR (scripts/web sets it)")
+endif()
+set(CITYDRIVE_FONT_FILE /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
+
+# Header-only libraries come from Debian's packages; only their folders are put on the path, not
+# the rest of the machine's /usr/include.
+set(web_headers ${CMAKE_BINARY_DIR}/debian-headers)
+file(MAKE_DIRECTORY ${web_headers})
+foreach(entry nlohmann glm CLI fmt tiny_gltf.h)
+  if(NOT EXISTS /usr/include/${entry})
+    message(FATAL_ERROR "/usr/include/${entry} is missing: run scripts/setup")
+  endif()
+  file(CREATE_LINK /usr/include/${entry} ${web_headers}/${entry} SYMBOLIC)
+endforeach()
+
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
+  src/engine/*.cpp src/platform/*.cpp src/physics/*.cpp src/render/*.cpp src/ui/*.cpp
+  src/ads/*.cpp src/car/*.cpp src/state/*.cpp src/missions/*.cpp src/ai/*.cpp src/garage/*.cpp
+  src/hud/*.cpp src/frontend/*.cpp src/app/*.cpp src/backends/*.cpp)
+# The desktop's frame loop gives way to the browser's.
+list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/backends/window/frame_loop\\.cpp$")
+
+add_executable(citydrive ${WEB_SOURCES})
+set_target_properties(citydrive PROPERTIES SUFFIX ".js")
+target_include_directories(citydrive PRIVATE src)
+# What Emscripten's headers lack or name otherwise: WebGL 2's GL (OpenGL ES 3.0) in place of
+# epoxy's, <coroutine>, and <execinfo.h> without stack frames.
+target_include_directories(citydrive BEFORE PRIVATE src/backends/web/compat)
+target_include_directories(citydrive SYSTEM PRIVATE ${web_headers} /usr/include/stb
+  ${CITYDRIVE_WEB_PREFIX}/include ${CITYDRIVE_WEB_PREFIX}/include/bullet ${CITYDRIVE_WEB_PREFIX}/include/SDL2)
+target_compile_definitions(citydrive PRIVATE
+  CITYDRIVE_VERSION="${PROJECT_VERSION}"
+  CITYDRIVE_SOURCE_DIR="/"
+  CITYDRIVE_INSTALLED_CONTENT="content"
+  CITYDRIVE_FONT_FILE="${CITYDRIVE_FONT_FILE}"
+  FMT_HEADER_ONLY)
+# By file, not -lSDL2: Emscripten reads -lSDL2 and -lSDL2_mixer as a wish for its downloaded ports.
+set(web_libraries SDL2_mixer SDL2 BulletDynamics BulletCollision LinearMath sqlite3)
+list(TRANSFORM web_libraries REPLACE "(.+)" "${CITYDRIVE_WEB_PREFIX}/lib/lib\\1.a")
+target_link_libraries(citydrive PRIVATE ${web_libraries} idbfs.js)
+
+# The content and the UI's font go into the page's file system, read by the same loaders.
+target_link_options(citydrive PRIVATE
+  -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
+  -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString] -sFORCE_FILESYSTEM=1
+  # SDL's browser audio needs two helpers of Emscripten's (see library.js).
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[citydrive_sdl_audio_helpers]
+  "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/backends/web/library.js"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js"
+  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${CITYDRIVE_FONT_FILE}@${CITYDRIVE_FONT_FILE}")
+# The content is packed at link time: a changed content file links the page again.
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set_property(TARGET citydrive APPEND PROPERTY LINK_DEPENDS
+  ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js ${PROJECT_SOURCE_DIR}/src/backends/web/library.js ${web_content})
+
+# The page itself: our own HTML around citydrive.js.
+configure_file(${PROJECT_SOURCE_DIR}/src/backends/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)

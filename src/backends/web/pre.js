@@ -1,0 +1,44 @@
+// Runs in the page before the game's main: the saved game's folder on IDBFS, loaded from the
+// browser's storage first, and the writes back to it that the game asks for after each commit.
+var Module = typeof Module !== 'undefined' ? Module : {};
+(function () {
+  var saveFolder = '/save'; // kBrowserSaveFolder in save_sync.h
+  var syncing = false, again = false;
+
+  function reportSaveError(what, err) {
+    console.warn('citydrive: ' + what + ' the saved game in the browser\'s storage: ' + err);
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(saveFolder);
+    FS.mount(IDBFS, {}, saveFolder);
+    addRunDependency('citydrive-save');
+    FS.syncfs(true, function (err) {
+      if (err) reportSaveError('cannot read', err);
+      removeRunDependency('citydrive-save');
+    });
+  });
+
+  // One write at a time; a change during a write is written after it.
+  Module.citydriveSyncSave = function () {
+    if (syncing) { again = true; return; }
+    syncing = true;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) reportSaveError('cannot write', err);
+      Module.citydriveSaveWrites = (Module.citydriveSaveWrites || 0) + 1;
+      if (again) { again = false; Module.citydriveSyncSave(); }
+    });
+  };
+
+  // The screen as the game lays it out (screen_probe.h), for the page's tests.
+  Module.citydriveScreen = function () {
+    return JSON.parse(UTF8ToString(Module._citydrive_describe_screen(Module.citydriveLoop || 0)));
+  };
+
+  Module.citydriveEnded = function (code) {
+    Module.citydriveExitCode = code;
+    if (Module.onCitydriveEnded) Module.onCitydriveEnded(code);
+  };
+})();

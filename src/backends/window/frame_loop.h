@@ -1,0 +1,21 @@
+// Who runs the frames: on the desktop this loop does; in a browser the page does, once per
+// animation frame, after main has returned (src/backends/web).
+#pragma once
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+struct FrameLoop {
+    std::function<bool()> frame; // one frame; false when the run is over
+    std::function<int()> done;   // after the last frame; the exit code
+    // The screen as JSON for the page's tests (see backends/web/screen_probe.h); a browser only.
+    std::function<std::string()> describeScreen;
+};
+
+// Calls frame() until it returns false, then done(). Returns done()'s exit code when the frames ran
+// here; nullopt when they go on in the browser after this returns.
+std::optional<int> runFrameLoop(FrameLoop loop);
+
+} // namespace platform

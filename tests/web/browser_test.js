@@ -1,0 +1,231 @@
+// The web build in a real browser: Debian's chromium, headless, driven by puppeteer-core against
+// the page served on 127.0.0.1 (CITYDRIVE_PAGE). A phone-sized landscape viewport with touch: the
+// title draws, taps go menu → garage → loading → city, a touch drive moves the car, a coin
+// balance earned before a reload is there after it, and the console shows no error.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const puppeteer = require('puppeteer-core');
+const { colourCount } = require('./png');
+
+const page_url = process.env.CITYDRIVE_PAGE;
+const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
+const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, hasTouch: true, isLandscape: true };
+
+let browser, page, cdp, profile;
+const consoleErrors = [];
+
+function chromiumOnPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try {
+      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
+    } catch { /* next */ }
+  }
+  throw new Error('no chromium on PATH: scripts/web installs Debian\'s chromium');
+}
+
+function launchOptions() {
+  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-chromium-'));
+  const args = [
+    '--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
+    '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium's sandbox refuses root
+  return { executablePath: chromiumOnPath(), headless: true, args, defaultViewport: phone, protocolTimeout: 120000 };
+}
+
+async function screen() {
+  return page.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+}
+
+// Waits until the game's screen satisfies what; returns that screen.
+async function waitForScreen(what, description, timeout = 60000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < end) {
+    last = await screen();
+    if (last && what(last)) return last;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)}`);
+}
+
+// CSS pixels of a box the game gives in canvas pixels.
+async function toPage(box) {
+  const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+  const rect = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return { x: r.x, y: r.y }; });
+  return { x: rect.x + (box[0] + box[2] / 2) / ratio, y: rect.y + (box[1] + box[3] / 2) / ratio };
+}
+
+async function touch(type, points) {
+  await cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: points.map((p, i) => ({ x: p.x, y: p.y, id: p.id ?? i, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+}
+
+async function tap(point) {
+  await touch('touchStart', [point]);
+  await new Promise((r) => setTimeout(r, 120));
+  await touch('touchEnd', []);
+}
+
+function findButton(s, pattern) {
+  return s.elements.find((e) => e.button && (pattern.test(e.name) || pattern.test(e.text || '')));
+}
+
+// Taps the shown button whose name or text matches pattern, once the screen shows one.
+async function tapButton(pattern, description) {
+  const s = await waitForScreen((s) => findButton(s, pattern), `a button ${description}`);
+  await tap(await toPage(findButton(s, pattern).box));
+}
+
+async function openPage() {
+  const t0 = Date.now();
+  await page.goto(page_url, { waitUntil: 'load' });
+  await waitForScreen((s) => s.scene === 'Titulo', 'the title scene');
+  return Date.now() - t0;
+}
+
+async function shot(name) {
+  const file = path.join(shots, `${name}.png`);
+  await page.screenshot({ path: file });
+  return file;
+}
+
+function assertRealPicture(file, what) {
+  const c = colourCount(fs.readFileSync(file));
+  assert.ok(c.distinct >= 40, `${what}: only ${c.distinct} colours, too few for a drawn scene (${file})`);
+  assert.ok(c.largestShare < 0.6, `${what}: one colour covers ${(c.largestShare * 100).toFixed(0)}% of the picture (${file})`);
+}
+
+before(async () => {
+  assert.ok(page_url, 'CITYDRIVE_PAGE names the served page (scripts/web --test sets it)');
+  browser = await puppeteer.launch(launchOptions());
+  page = await browser.newPage();
+  const consoleLog = fs.createWriteStream(path.join(shots, 'console.log'));
+  page.on('console', (m) => {
+    consoleLog.write(`${m.type()}: ${m.text()}\n`);
+    if (m.type() === 'error') consoleErrors.push(m.text());
+  });
+  page.on('pageerror', (e) => {
+    consoleLog.write(`page error: ${e}\n`);
+    consoleErrors.push(String(e));
+  });
+  cdp = await page.createCDPSession();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (profile) fs.rmSync(profile, { recursive: true, force: true });
+});
+
+function element(s, name) {
+  return s.elements.find((e) => e.name === name);
+}
+
+// Taps the shown, clickable button of that name; taps again while the screen stays on the same
+// scene (a fade or an ad may swallow a tap), up to a few times.
+async function tapUntilScene(buttonName, nextScene) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const s = await waitForScreen((s) => findButton(s, new RegExp(`^${buttonName}$`)), `the button ${buttonName}`);
+    await tap(await toPage(findButton(s, new RegExp(`^${buttonName}$`)).box));
+    try {
+      return await waitForScreen((s) => s.scene === nextScene, `the scene ${nextScene}`, 8000);
+    } catch { /* the tap went nowhere: again */ }
+  }
+  throw new Error(`tapping ${buttonName} never led to ${nextScene}; the screen is ${JSON.stringify(await screen())}`);
+}
+
+async function toGarage() {
+  await tapUntilScene('BotonStart', 'Menu');
+  return tapUntilScene('Jugar', 'MenuMejoras');
+}
+
+// The back key reaches the game from the browser's keyboard: on the menu it opens the exit panel.
+async function backKeyOnTheMenu() {
+  await waitForScreen((s) => findButton(s, /^Jugar$/), 'the menu');
+  await page.keyboard.press('Escape');
+  await waitForScreen((s) => findButton(s, /^Volver$/) && findButton(s, /^Salir$/), 'the exit panel after Escape', 10000);
+}
+
+function coins(s) {
+  const label = element(s, 'Dinero');
+  return label ? parseInt(label.text, 10) : NaN;
+}
+
+test('the title draws a real picture', async () => {
+  const ms = await openPage();
+  console.log(`# navigation to the title scene: ${ms} ms`);
+  await new Promise((r) => setTimeout(r, 1500));
+  assertRealPicture(await shot('title'), 'the title');
+});
+
+test('the sound plays through the browser\'s Web Audio', async () => {
+  // Whether a gesture is needed first is the browser's choice (headless chromium never asks);
+  // here the mixer has opened SDL's audio device on an AudioContext that is playing.
+  const s = await waitForScreen((s) => findButton(s, /^BotonStart$/), 'the start button');
+  await tap(await toPage(findButton(s, /^BotonStart$/).box));
+  await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
+    { timeout: 10000 });
+  await openPage(); // the next test starts from the title
+});
+
+test('the keyboard\'s back key opens the menu\'s exit panel', async () => {
+  await tapUntilScene('BotonStart', 'Menu');
+  await backKeyOnTheMenu();
+  await openPage(); // the next test starts from the title
+});
+
+test('taps go from the title through the menu to the garage, where a video bonus pays coins that a reload keeps', async () => {
+  let s = await toGarage();
+  assertRealPicture(await shot('garage'), 'the garage');
+  const before = coins(await waitForScreen((s) => !Number.isNaN(coins(s)), 'the coin balance'));
+  // The rewarded video loads in a moment and plays to its end; its reward is the bonus.
+  await new Promise((r) => setTimeout(r, 3000));
+  s = await waitForScreen((s) => findButton(s, /^BotonBonificado$/), 'the video bonus button');
+  await tap(await toPage(findButton(s, /^BotonBonificado$/).box));
+  s = await waitForScreen((s) => coins(s) > before, 'the video bonus to be paid', 60000);
+  const earned = coins(s);
+  // Written to the browser's storage after the commit; then the page starts over.
+  await page.waitForFunction(() => (Module.citydriveSaveWrites || 0) > 0, { timeout: 10000 });
+  await new Promise((r) => setTimeout(r, 1000));
+  await openPage();
+  s = await toGarage();
+  s = await waitForScreen((s) => !Number.isNaN(coins(s)), 'the coin balance after the reload');
+  assert.equal(coins(s), earned, 'the coin balance after the reload');
+});
+
+test('from the garage through loading to the city, where a touch drive moves the car', async () => {
+  // The previous test left the page in the garage.
+  await tapUntilScene('IrALaCiudad', 'Loading');
+  let s = await waitForScreen((s) => s.scene === 'Ciudad' && s.pads && element(s, 'Velocidad'), 'the city with its touch pads', 120000);
+  // The city shows a full-screen test interstitial two seconds in, for five seconds; it closes by itself.
+  await new Promise((r) => setTimeout(r, 9000));
+  assertRealPicture(await shot('city'), 'the city');
+  const throttle = await toPage(s.pads.throttle);
+  const steer = await toPage(s.pads.steering);
+  // Two fingers at once: the throttle held, the steering pad a little to the right.
+  const right = { x: steer.x + 10, y: steer.y };
+  await touch('touchStart', [{ ...throttle, id: 1 }]);
+  await touch('touchStart', [{ ...throttle, id: 1 }, { ...right, id: 2 }]);
+  let fastest = 0;
+  const end = Date.now() + 6000;
+  while (Date.now() < end) {
+    s = await screen();
+    fastest = Math.max(fastest, parseInt(element(s, 'Velocidad').text, 10) || 0);
+    await touch('touchMove', [{ ...throttle, id: 1 }, { ...right, id: 2 }]);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  await touch('touchEnd', []);
+  await shot('city-driving');
+  assert.ok(fastest > 0, `the speed readout stayed at ${element(s, 'Velocidad').text}`);
+});
+
+test('the console showed no error', () => {
+  assert.deepEqual(consoleErrors, []);
+});
