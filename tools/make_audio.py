@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-# Synthesises the game's sounds into content/audio/ as 16-bit mono WAV at 22050 Hz: the engine
-# loop, the UI click, the mission stings, the menu music and the city music tracks. The music is
-# written bar by bar from chord progressions and seeded melodies, and mixed round a loop so each
-# piece repeats without a seam.
+# Synthesises the game's sounds into content/audio/ as 16-bit mono WAV at 22050 Hz: the engine's
+# layers and the traffic's engine loop, tyre squeal and impact, the UI click, the mission stings,
+# the city ambience, the menu music and the city music tracks. The music is written bar by bar from
+# chord progressions and seeded melodies, and mixed round a loop so each piece repeats without a
+# seam. Each file's gain comes from the mix plan (contentlib/mix_plan.py): its integrated loudness
+# is set so that at its scene volume it meets its kind's target.
 import argparse
 import math
 import os
@@ -11,6 +13,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from contentlib.synth import RATE, Mix, Noise, hat, kick, lowpass, midi_hz, snare, tone  # noqa: E402
+from contentlib.loudness import integrated_loudness  # noqa: E402
+from contentlib.mix_plan import PEAK_CEILING, file_target  # noqa: E402
 from contentlib.wav import encode_wav  # noqa: E402
 
 MAJ, MIN, MIN7, DOM7, MAJ7 = (0, 4, 7), (0, 3, 7), (0, 3, 7, 10), (0, 4, 7, 10), (0, 4, 7, 11)
@@ -35,6 +39,82 @@ def engine_loop():
         s = sum(a * math.sin(2 * math.pi * f0 * h * t) for h, a in partials)
         out[i] = (s * 0.3 + rumble[i] * 0.9) * throb
     return mix_of(out)
+
+
+def engine_layer(seconds, f0, partials, cutoff, rumble_level, seed, throb_hz=2.5):
+    """A loop of the engine held at one speed: the firing frequency f0 and its partials, and
+    low-passed noise for the rumble of the intake and exhaust. Every partial and the throb fit
+    whole cycles into the loop, so it repeats without a seam at any pitch it is played."""
+    n = int(round(seconds * RATE))
+    noise = Noise(seed)
+    rumble = lowpass(lowpass([noise.next() for _ in range(n)], cutoff, circular=True), cutoff, circular=True)
+    out = [0.0] * n
+    for i in range(n):
+        t = i / RATE
+        throb = 1 + 0.14 * math.sin(2 * math.pi * throb_hz * t) + 0.05 * math.sin(2 * math.pi * 4 * throb_hz * t)
+        s = sum(a * math.sin(2 * math.pi * f0 * h * t) for h, a in partials)
+        out[i] = (s * 0.3 + rumble[i] * rumble_level) * throb
+    return mix_of(out)
+
+
+def engine_idle():
+    """The engine at idle, about 900 rpm: a lumpy 30 Hz beat, deep and loose."""
+    return engine_layer(2.0, 30.0, [(0.5, 0.5), (1, 0.8), (2, 1.0), (3, 0.3), (4, 0.35), (6, 0.12)],
+                        300, 1.6, 11, throb_hz=2.5)
+
+
+def engine_mid():
+    """The engine at cruise, about 3400 rpm: a steady 114 Hz note with a growl under it."""
+    return engine_layer(1.0, 114.0, [(0.5, 0.35), (1, 1.0), (2, 0.7), (3, 0.4), (4, 0.25), (6, 0.12), (8, 0.06)],
+                        900, 1.1, 13, throb_hz=4.0)
+
+
+def engine_high():
+    """The engine near the limiter, about 6500 rpm: a hard 216 Hz howl, bright and buzzy."""
+    return engine_layer(1.0, 216.0, [(0.5, 0.2), (1, 1.0), (2, 0.8), (3, 0.55), (4, 0.4), (5, 0.25), (6, 0.2),
+                                     (8, 0.1), (10, 0.05)], 2500, 0.9, 17, throb_hz=6.0)
+
+
+def tyre_squeal():
+    """A second of tyres sliding, looping: a wavering screech near 1 kHz over hiss. The waver
+    and every tone make whole cycles in the loop, so it has no seam."""
+    seconds = 1.0
+    n = int(seconds * RATE)
+    noise = Noise(909)
+    white = [noise.next() for _ in range(n)]
+    low = lowpass(white, 1800, circular=True)
+    hiss = [w - l for w, l in zip(white, low)]
+    out = [0.0] * n
+    phases = [0.0, 0.0, 0.0]
+    tones = [(1000.0, 1.0), (1500.0, 0.45), (2600.0, 0.2)]
+    for i in range(n):
+        t = i / RATE
+        waver = 0.03 * math.sin(2 * math.pi * 7 * t) + 0.015 * math.sin(2 * math.pi * 13 * t)
+        s = 0.0
+        for k, (f, a) in enumerate(tones):
+            phases[k] += 2 * math.pi * f * (1 + waver) / RATE
+            s += a * math.sin(phases[k])
+        swell = 0.8 + 0.2 * math.sin(2 * math.pi * 3 * t)
+        out[i] = (s * 0.5 * swell + hiss[i] * 0.35)
+    return mix_of(out)
+
+
+def impact():
+    """A crash into something solid: a low thud that drops in pitch, a crunch of noise and a
+    short metallic clank."""
+    m = Mix(0.7)
+    n = m.frames
+    noise = Noise(4242)
+    crunch = lowpass([noise.next() for _ in range(n)], 1200)
+    phase = 0.0
+    for i in range(n):
+        t = i / RATE
+        phase += 2 * math.pi * (40 + 60 * math.exp(-t * 18)) / RATE
+        m.data[i] += math.sin(phase) * math.exp(-t * 9) * 1.0
+        m.data[i] += crunch[i] * math.exp(-t * 22) * 1.6
+    m.add(int(0.01 * RATE), tone(310, 0.25, "bell", 0.25, attack=0.001, decay=0.06, release=0.02))
+    m.add(int(0.02 * RATE), tone(740, 0.18, "bell", 0.12, attack=0.001, decay=0.04, release=0.02))
+    return m
 
 
 def mix_of(samples):
@@ -293,7 +373,8 @@ def city_sunny():
 
 
 SOUNDS = {
-    "engine_loop": engine_loop, "ui_click": ui_click, "mission_accepted": mission_accepted,
+    "engine_loop": engine_loop, "engine_idle": engine_idle, "engine_mid": engine_mid, "engine_high": engine_high,
+    "tyre_squeal": tyre_squeal, "impact": impact, "ui_click": ui_click, "mission_accepted": mission_accepted,
     "mission_completed": mission_completed, "mission_failed": mission_failed, "coins": coins,
     "ambience_city": city_ambience,
     "music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk, "music_city_3": city_night,
@@ -301,8 +382,18 @@ SOUNDS = {
 }
 
 
+def levelled(name, samples):
+    """The samples scaled to the file's loudness target; refused if that would clip."""
+    gain = 10 ** ((file_target(name) - integrated_loudness([samples], RATE)) / 20)
+    peak = max(abs(v) for v in samples) * gain
+    if peak > PEAK_CEILING:
+        raise SystemExit("make_audio: %s cannot reach %.1f LUFS: its peaks would reach %.2f dBFS (the ceiling is -1)"
+                         % (name, file_target(name), 20 * math.log10(peak)))
+    return [v * gain for v in samples]
+
+
 def render(name):
-    return encode_wav(SOUNDS[name]().normalised(), RATE)
+    return encode_wav(levelled(name, SOUNDS[name]().data), RATE)
 
 
 def main():

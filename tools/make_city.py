@@ -353,9 +353,7 @@ def player_car(name):
                obj("FueraL", (-3.5, 2.5, -7), rotation=[10, 25, 0]),
                obj("FueraC", (0, 4.5, -10), rotation=[14, 0, 0])]
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
-            "components": [{"type": "AudioSource", "clip": "engine_loop", "loop": True, "volume": 0.6},
-                           {"type": "EngineSound", "clip": "engine_loop"},
-                           {"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
+            "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
                            {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}},
                            {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, "height": 2.6, "tilt": 50}],
@@ -452,13 +450,16 @@ def hud():
         # The second controller does not bind its button itself: the scene does.
         click = [{"target": f"Zona{number}", "call": "AcceptMision"}] if kind == "Misioness" else None
         # One zone at a time offers its mission, so the buttons share their place.
-        accept = button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80), colour=GREEN, size=30)
+        accept = main_action(button(f"BotonMision{number}", "", click, active=False, at=(0, -200), box=(340, 80),
+                                    colour=GREEN, size=30))  # keys and pads land on it when it appears
         # What the zone offers, beside its button: number, reward and time limit.
         accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
                                         backing=(0.05, 0.07, 0.1, 0.8)))
         children.append(accept)
-    children += minimap_controls() + panels()
-    return [obj("Canvas", None, [{"type": "Canvas"}], children=children),
+    children += minimap_controls() + top_buttons()
+    # Everything but the panels sits under Resto, which the settings panel hides while it shows.
+    rest = obj("Resto", None, [fill_rect()], children=children)
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
@@ -484,6 +485,12 @@ def icon_button(name, position, size, target, call, icon):
     """A square button that is its icon (the content's icons bring their own dark tile)."""
     return obj(name, None, [rect(position, (size, size)), {"type": "Image", "colour": list(WHITE), "texture": icon},
                             {"type": "Button", "onClick": [{"target": target, "call": call}]}])
+
+
+def main_action(o):
+    """Marks a button as its screen's main action: the keyboard and pad focus go to it when it shows."""
+    next(c for c in o["components"] if c["type"] == "Button")["mainAction"] = True
+    return o
 
 
 def ui_toggle(name, position, target, call, words=""):
@@ -512,7 +519,7 @@ def minimap():
             obj("CamaraMinimapa", (START[0], 100, START[1]),
                 [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap",
                   "cullingMask": MAP_SEES},
-                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Orientacion"}},
+                 {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Resto/Orientacion"}},
                  {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
 
 
@@ -528,13 +535,18 @@ def minimap_controls():
                 children=[caption("View", 24)])]
 
 
-def panels():
-    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+def top_buttons():
+    """Pause, settings and tutorial along the top left."""
     return [
         icon_button("Pausar", (-590, 318), 56, "UI", "Pausar", "icon_pause"),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
         icon_button("BotonTutorial", (-405, 318), 56, "UI", "Panel", "icon_help"),
-        obj("Resto", None, [{"type": "Rect", "anchorMin": [0, 0], "anchorMax": [1, 1]}]),
+    ]
+
+
+def panels():
+    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    return [
         panel("Ajustes", (420, 240), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
@@ -552,7 +564,7 @@ def panels():
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)]),
+            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
         panel("PanelVotacion", (640, 380),
               [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
                 "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],

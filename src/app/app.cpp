@@ -42,6 +42,7 @@ struct Options {
     std::string contentDir;
     // The window.
     bool demo = false;
+    bool developer = false;
     bool fullscreen = false, windowed = false, noVsync = false, touch = false, verbose = false;
     std::optional<std::string> size, screenshot;
     std::optional<int> benchFrames;
@@ -65,13 +66,14 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         ->excludes(frames);
     cli.add_flag("--demo", o.demo, "The autopilot plays the city's missions by itself (in the window, or headless)")
         ->excludes("--scenario");
+    cli.add_flag("--dev", o.developer, "Developer mode: the keys that erase progress (\"v\", \"x\", \"m\") work in the window");
     cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")->capture_default_str()->type_name("DIR");
     auto* full = cli.add_flag("--fullscreen", o.fullscreen, "Window: borderless fullscreen at the desktop's size");
     cli.add_flag("--windowed", o.windowed, "Window: in a window (the default, or the mode last left)")->excludes(full);
     cli.add_option("--size", o.size, "Window: its size, e.g. 1280x720")->type_name("WxH");
     cli.add_flag("--no-vsync", o.noVsync, "Window: draw as fast as possible (for measuring)");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
-    cli.add_flag("--verbose", o.verbose, "Log what every key press maps to");
+    cli.add_flag("--verbose", o.verbose, "Show the game's debug lines on stderr and log what every key press maps to");
     cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
         ->type_name("FILE");
     auto* bench = cli.add_option("--bench-frames", o.benchFrames, "Run N frames and print frame-time figures")
@@ -111,6 +113,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         return kExitUsage;
     }
     if (o.demo && !o.scene) o.scene = kDemoScene;
+    if (o.demo) o.developer = true; // the demo clears the records with "v" once it has done every mission
     if (o.screenshot && !o.frames) o.frames = 1;
     if (o.headless && !o.frames && !o.scenario) {
         err << "citydrive: a headless run needs --frames N or --scenario FILE\n";
@@ -143,7 +146,7 @@ void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& lo
     if (std::optional<std::filesystem::path> report = platform::takeCrashNotice(crashFolder)) {
         const std::string line = "the last run crashed; its report is " + report->string();
         err << "citydrive: " << line << '\n';
-        log.warning(line);
+        log.record(engine::Log::Level::Warning, line);
     }
 }
 
@@ -212,6 +215,7 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
     crashes = std::make_unique<platform::CrashHandler>(platform::CrashSettings{paths->state / "crashes", {}, CITYDRIVE_VERSION});
     session = std::make_unique<Session>(o.contentDir);
     engine::Log& log = session->world().log();
+    log.setEchoInfo(o.verbose);
     crashes->setLogFile(openLog(o, &*paths, log, err));
     session->world().provide(*crashes);
     announceLastCrash(crashes->settings().folder, log, err);
@@ -226,6 +230,7 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
         w.vsync = !o.noVsync;
         w.touch = o.touch;
         w.verbose = o.verbose;
+        w.developer = o.developer;
         w.frames = o.frames;
         w.screenshot = o.screenshot;
         w.bench = o.benchFrames.has_value();
@@ -236,7 +241,7 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
             window = std::make_unique<WindowRun>(*session, std::move(w));
         } catch (const platform::WindowError& e) {
             err << "citydrive: " << e.what() << '\n';
-            log.error(e.what());
+            log.record(engine::Log::Level::Error, e.what());
             return kExitNoWindow;
         }
     }
@@ -244,7 +249,7 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
         session->setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
     } catch (const std::exception& e) {
         err << "citydrive: " << e.what() << '\n';
-        log.error(e.what());
+        log.record(engine::Log::Level::Error, e.what());
         return kExitFiles;
     }
 

@@ -76,11 +76,13 @@ void DemoPlayer::setAxes(Axes a) {
 void DemoPlayer::report(const std::string& line) { world_.log().info("demo: " + line); }
 
 void DemoPlayer::beforeFrame(float dt) {
+    // The game stands still under a full-screen ad, in any scene; a player closes it first.
+    if (closeAdAfterAWhile(dt)) return;
     if (!graph()) return;
     sinceRestart_ += dt;
     setAxes({});
-    // The game stands still under the rating panel and the ads; a player deals with those first.
-    if (answerRatingPrompt(dt) || closeAdAfterAWhile(dt)) return;
+    // And under the rating panel.
+    if (answerRatingPrompt(dt)) return;
     // Paused (the pause menu): nothing moves, and no time passes for the drive either.
     dt *= world_.time().timeScale();
     if (dt <= 0) return;
@@ -114,6 +116,8 @@ bool DemoPlayer::answerRatingPrompt(float dt) {
 }
 
 bool DemoPlayer::closeAdAfterAWhile(float dt) {
+    // The network comes with the content, which may be read after the demo is made.
+    if (!ads_) ads_ = dynamic_cast<platform::TestAdNetwork*>(world_.findService<platform::AdsSdk>());
     if (!ads_) return false;
     const auto shown = ads_->shown();
     if (!shown) {
@@ -124,6 +128,7 @@ bool DemoPlayer::closeAdAfterAWhile(float dt) {
     adShown_ += dt;
     if (adShown_ >= kAdWatchedFor) {
         ads_->closeShown();
+        report(fmt::format("closed the full-screen ad after {:.1f} s", adShown_));
         adShown_ = 0;
     }
     return true;

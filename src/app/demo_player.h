@@ -24,7 +24,8 @@ namespace app {
 
 class DemoPlayer {
 public:
-    // `scenes` is the folder of the road graphs; `ads` may be null; `out` gets a line per mission completed, the
+    // `scenes` is the folder of the road graphs; `ads` may be null (the world's ad network is then
+    // used once there is one); `out` gets a line per mission completed, the
     // log every step.
     DemoPlayer(engine::World& world, std::filesystem::path scenes, platform::TestAdNetwork* ads, std::ostream& out);
 

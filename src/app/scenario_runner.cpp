@@ -1,5 +1,6 @@
 #include "app/scenario_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/audio.h"
 #include "physics/physics.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -356,6 +358,16 @@ void requireShown(const engine::Component& c, bool interactable, const char* wha
     if (!interactable) throw ScenarioFailure(fmt::format("the {} on '{}' is not interactable", what, c.object().path()));
 }
 
+// The audio sources on the object itself, in order; a failure naming it when it has none.
+std::vector<engine::AudioSource*> audioSourcesOf(ScenarioRunner& r, const std::string& path) {
+    engine::SceneObject& o = r.object(path);
+    std::vector<engine::AudioSource*> out;
+    for (const auto& c : o.components())
+        if (auto* s = dynamic_cast<engine::AudioSource*>(c.get()); s && !c->destroyed()) out.push_back(s);
+    if (out.empty()) throw ScenarioFailure(fmt::format("'{}' has no AudioSource", o.path()));
+    return out;
+}
+
 } // namespace
 
 void ScenarioRunner::addBuiltIns() {
@@ -460,6 +472,21 @@ void ScenarioRunner::addBuiltIns() {
     });
     addSubject("speed", 1, "speed OBJECT (its drive controller's miles per hour)", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofNumber(r.component<physics::DriveController>(a[0], "DriveController").currentSpeed());
+    });
+    addSubject("playing", 1, "playing OBJECT (one of its audio sources plays)", [](ScenarioRunner& r, const Words& a) {
+        bool playing = false;
+        for (engine::AudioSource* s : audioSourcesOf(r, a[0])) playing = playing || s->isPlaying();
+        return ScenarioValue::ofBool(playing);
+    });
+    addSubject("volume", 1, "volume OBJECT (what reaches the speakers from its loudest playing source)",
+               [](ScenarioRunner& r, const Words& a) {
+                   float loudest = 0.0f;
+                   for (engine::AudioSource* s : audioSourcesOf(r, a[0]))
+                       if (s->isPlaying()) loudest = std::max(loudest, s->outputVolume());
+                   return ScenarioValue::ofNumber(loudest);
+               });
+    addSubject("pan", 1, "pan OBJECT (-1 left .. 1 right, of its first audio source)", [](ScenarioRunner& r, const Words& a) {
+        return ScenarioValue::ofNumber(audioSourcesOf(r, a[0]).front()->pan());
     });
     addSubject("scene", 0, "scene", [](ScenarioRunner& r, const Words&) {
         return ScenarioValue::ofText(r.world().scenes().activeName());

@@ -36,7 +36,7 @@ void Session::readContent() {
         ads_ = std::make_unique<platform::TestAdNetwork>(config);
         GameServices::provideAds(world_, *ads_, adIds_);
         addAfterFrame([this] {
-            ads_->advanceTo(world_.time().unscaledTime());
+            ads_->advanceTo(adClock_);
             ads_->waitIdle();
         });
     }
@@ -66,12 +66,15 @@ void Session::flushStore() {
     }
 }
 
+bool Session::adShowing() const { return ads_ && ads_->shown(); }
+
 void Session::frame() {
-    world_.frame(kFrameTime);
-    afterFrame();
+    if (!adShowing()) world_.frame(kFrameTime);
+    afterFrame(kFrameTime);
 }
 
-void Session::afterFrame() {
+void Session::afterFrame(float dt) {
+    adClock_ += dt;
     for (auto& step : afterFrame_) step();
 }
 

@@ -51,9 +51,13 @@ public:
     void flushStore();
 
     // One frame at the fixed frame time, then what must follow every frame (the ad network's clock).
+    // While a full-screen ad shows, the world stands still, as a phone game does under an ad: only
+    // the ad's clock runs.
     void frame();
-    // What must follow every frame, for loops that run the world's frame themselves (the window's).
-    void afterFrame();
+    bool adShowing() const;
+    // What must follow every frame of dt seconds, for loops that run the world's frame themselves
+    // (the window's); the ad network's clock moves on by dt.
+    void afterFrame(float dt);
     const engine::AssetCatalogue& assets() const { return assets_; }
     void addAfterFrame(std::function<void()> step) { afterFrame_.push_back(std::move(step)); }
 
@@ -72,6 +76,7 @@ private:
     std::filesystem::path contentDir_;
     engine::SceneLoader loader_;
     std::vector<std::function<void()>> afterFrame_;
+    double adClock_ = 0.0; // the ad network's clock: seconds of frames run, the ad's own included
     engine::World world_; // after the services, so it goes before them
     platform::RecordingLinkOpener links_{world_.log()};
     platform::AppControl app_{nullptr, world_.log()};

@@ -50,6 +50,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.configDir = options_.configDir.string();
     o.touchPads = options_.touch;
     o.verbose = options_.verbose;
+    o.developer = options_.developer;
     o.finishDrawing = options_.bench;
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
@@ -113,7 +114,7 @@ bool WindowRun::frame() {
     lastFrame_ = now;
     if (bench_) bench_->beginFrame();
     const bool open = window_->frame(dt);
-    session_.afterFrame();
+    session_.afterFrame(window_->suspended() ? 0.0f : dt);
     if (audio_) audio_->update(session_.world());
     if (bench_) bench_->endFrame();
     ++frame_;

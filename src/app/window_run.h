@@ -31,6 +31,7 @@ struct WindowRunOptions {
     bool vsync = true;
     bool touch = false;
     bool verbose = false;
+    bool developer = false; // --dev: the keys that erase progress reach the game
     std::optional<int> frames;
     std::optional<std::string> screenshot;
     bool bench = false;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/engine.h"
 
@@ -44,6 +45,11 @@ public:
     // How fast the clip plays (1 = as recorded), for a device that can resample it; the engine
     // sound of a car writes it from the revs each tick.
     float pitch = 1.0f;
+    // A sound in the world (a car going by): the listener pans it to its side and lowers it with
+    // distance, full within minDistance, silent from maxDistance on.
+    bool spatial = false;
+    float minDistance = 5.0f;
+    float maxDistance = 80.0f;
 
     void play();
     void stop();
@@ -54,6 +60,14 @@ public:
     const std::string& lastOneShot() const { return lastOneShot_; }
     // The device's voice for the playing clip (0 when silent), so the device can follow volume changes.
     std::uint64_t voice() const { return voice_; }
+    // What reaches the speakers: the volume, lowered with distance for a sound in the world, and 0
+    // for one the listener has no voice for (or has not placed yet). Pan runs from -1 (left) to 1.
+    float outputVolume() const { return volume * distanceGain_ * (audible() ? 1.0f : 0.0f); }
+    float pan() const { return pan_; }
+    bool audible() const { return !spatial || (placed_ && audible_); }
+    // The listener's placing of a sound in the world. A looping sound that loses its voice gives
+    // the device's channel back and takes one again when it is heard; it plays on meanwhile.
+    void place(float distanceGain, float pan, bool audible);
 
     void wakeUp() override;
     void onEnabledChanged(bool enabled) override;
@@ -66,6 +80,9 @@ public:
             .field("volume", &AudioSource::volume)
             .field("playOnAwake", &AudioSource::playOnAwake)
             .field("pitch", &AudioSource::pitch)
+            .field("spatial", &AudioSource::spatial)
+            .field("minDistance", &AudioSource::minDistance)
+            .field("maxDistance", &AudioSource::maxDistance)
             .call("Play", &AudioSource::play)
             .call("Stop", &AudioSource::stop);
     }
@@ -81,10 +98,35 @@ private:
     std::uint32_t playCount_ = 0;
     std::uint32_t oneShotCount_ = 0;
     std::string lastOneShot_;
+    float distanceGain_ = 1.0f, pan_ = 0.0f;
+    bool audible_ = true, placed_ = false;
 };
 
+// The ears of the scene (on the camera). Each frame it places the sounds in the world: the nearest
+// maxVoices that play within their reach are heard, panned and lowered with distance; the others
+// are held silent.
 class AudioListener : public Component {
     CITYDRIVE_COMPONENT(AudioListener)
+public:
+    int maxVoices = 6;
+
+    void tick() override;
+
+    static void describe(ComponentType<AudioListener>& t) { t.field("maxVoices", &AudioListener::maxVoices); }
+
+    // How loud a sound in the world is at this distance (1 within minDistance, 0 from maxDistance).
+    static float distanceGain(float distance, float minDistance, float maxDistance);
+
+private:
+    void refreshSources();
+    std::uint64_t seenRevision_ = ~0ull;
+    std::vector<Handle<AudioSource>> sources_; // the sounds in the world, looked up on scene changes
+    struct Heard {
+        float distance, gain, pan;
+        AudioSource* source;
+        bool candidate; // playing and within reach
+    };
+    std::vector<Heard> heard_;
 };
 
 } // namespace engine

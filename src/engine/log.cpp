@@ -17,15 +17,29 @@ const char* prefix(Log::Level level) {
 Log::Log() = default;
 
 Log::~Log() {
+    reportRepeats();
     if (file_) std::fclose(file_);
 }
 
-void Log::write(Level level, std::string_view text) {
+void Log::write(Level level, std::string_view text) { put(level, text, true); }
+
+void Log::record(Level level, std::string_view text) { put(level, text, false); }
+
+void Log::put(Level level, std::string_view text, bool echo) {
     std::lock_guard lock(mutex_);
     if (lines_.size() == kKeptLines) lines_.pop_front();
     lines_.push_back({level, std::string(text)});
     const int n = static_cast<int>(text.size());
-    if (echo_) std::fprintf(stderr, "%s%.*s\n", prefix(level), n, text.data());
+    if (echo && echo_) {
+        if (level == Level::Info) {
+            if (echoInfo_) std::fprintf(stderr, "%.*s\n", n, text.data());
+        } else {
+            std::string key = std::string(prefix(level)).append(text);
+            auto [it, first] = shown_.try_emplace(std::move(key), 0);
+            if (first) std::fprintf(stderr, "%.*s\n", static_cast<int>(it->first.size()), it->first.data());
+            else ++it->second;
+        }
+    }
     if (file_) {
         std::fprintf(file_, "%s%.*s\n", prefix(level), n, text.data());
         std::fflush(file_);
@@ -44,6 +58,20 @@ bool Log::openFile(const std::string& path) {
 void Log::setEcho(bool toStderr) {
     std::lock_guard lock(mutex_);
     echo_ = toStderr;
+}
+
+void Log::setEchoInfo(bool on) {
+    std::lock_guard lock(mutex_);
+    echoInfo_ = on;
+}
+
+void Log::reportRepeats() {
+    std::lock_guard lock(mutex_);
+    for (auto& [line, repeats] : shown_) {
+        if (repeats == 0) continue;
+        std::fprintf(stderr, "%s (repeated %zu more time%s)\n", line.c_str(), repeats, repeats == 1 ? "" : "s");
+        repeats = 0;
+    }
 }
 
 void Log::clear() {

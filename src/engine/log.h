@@ -1,9 +1,12 @@
-// The debug log: plain lines and warnings, to stderr, to an optional file, and kept in memory
-// (bounded) so tests and scenarios can read them back. Writing is safe from any thread (the ad
+// The debug log: plain lines and warnings, to an optional file, and kept in memory (bounded) so
+// tests and scenarios can read them back. The terminal (stderr) gets each warning and error the
+// first time it is written, and a count of its repeats at the end; plain lines only when asked
+// for (--verbose). Writing is safe from any thread (the ad
 // network's handlers write from its own); lines() is for the game thread once other writers are quiet.
 #pragma once
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,10 +30,17 @@ public:
     void warning(std::string_view text) { write(Level::Warning, text); }
     void error(std::string_view text) { write(Level::Error, text); }
     void write(Level level, std::string_view text);
+    // Into the log, not the terminal: for a message the caller has already shown the player.
+    void record(Level level, std::string_view text);
 
     // Opens (appending) the file the log also goes to; false when it cannot be opened.
     bool openFile(const std::string& path);
+    // Off: nothing goes to stderr. On (the default): warnings and errors, once each.
     void setEcho(bool toStderr);
+    // Plain lines to stderr too, every one (--verbose).
+    void setEchoInfo(bool on);
+    // Writes the "repeated" counts of warnings and errors shown once; the destructor does it too.
+    void reportRepeats();
 
     const std::deque<Line>& lines() const { return lines_; }
     bool contains(std::string_view text) const;
@@ -42,8 +52,12 @@ public:
 private:
     mutable std::mutex mutex_;
     std::deque<Line> lines_;
+    void put(Level level, std::string_view text, bool echo);
+
     std::FILE* file_ = nullptr;
     bool echo_ = true;
+    bool echoInfo_ = false;
+    std::map<std::string, std::size_t, std::less<>> shown_; // warnings and errors on stderr: repeats after the first
 };
 
 } // namespace engine

@@ -153,9 +153,11 @@ void BotonSonido::DesactivarSonidoEnjuego() {
     cAud.clear();
     carAudio.reset();
     if (auto jugador = world().findWithTag("Player")) {
-        jugador->getComponents(cAud);
+        // The car's sounds sit on the car and on its parts (engine layers, tyres, impacts).
+        jugador->getComponentsInChildren(cAud, true);
         carAudio = jugador->getComponent<physics::EngineSound>();
     }
+    buscarTrafico();
     sonJ += 1;
     if (sonJ > 1) sonJ = 0;
     auto activarTodas = [](std::vector<engine::Handle<engine::AudioSource>>& fuentes, bool enabled) {
@@ -166,14 +168,24 @@ void BotonSonido::DesactivarSonidoEnjuego() {
         if (!asS.empty() && asS.front()) asS.front()->setEnabled(false);
         if (carAudio) carAudio->setEnabled(false);
         activarTodas(cAud, false);
+        activarTodas(trafico_, false);
         activarTodas(asS, false);
         prefs().writeInt(state::kSonJueg, 1);
     } else if (sonJ == 0) {
         activarTodas(asS, true);
         activarTodas(cAud, true);
+        activarTodas(trafico_, true);
         if (carAudio) carAudio->setEnabled(true);
         prefs().writeInt(state::kSonJueg, 0);
     }
+}
+
+// The traffic's engines go with the in-game sound too: the sources on every AI car.
+void BotonSonido::buscarTrafico() {
+    trafico_.clear();
+    world().findAllWithTag("Enemy", coches_);
+    for (const auto& coche : coches_)
+        if (coche) coche->getComponentsInChildren(trafico_, true);
 }
 
 void BotonSonido::MostrarInters() {

@@ -64,4 +64,7 @@ private:
     void pintar(engine::SceneObject* boton, const glm::vec4& colour);
     static void activarFuente(engine::SceneObject* objeto, bool enabled);
     static bool primeraFuente(const std::vector<engine::Handle<engine::AudioSource>>& fuentes);
+    void buscarTrafico();
+    std::vector<engine::Handle<engine::SceneObject>> coches_;
+    std::vector<engine::Handle<engine::AudioSource>> trafico_;
 };

@@ -30,7 +30,23 @@ void Mejorando::mostrarCoche(std::size_t shown, std::size_t hidden) {
 void Mejorando::tick() {
     buscarCocheActivo();
     mostrarNiveles();
+    contarAviso();
     if (input().keyDown("m")) Reseteo();
+}
+
+void Mejorando::avisarSiNoAlcanza(int coste) {
+    if (!_Da || !avisoSinMonedas) return;
+    _Da->LoadMoney();
+    if (_Da->Dinero >= coste) return;
+    avisoSinMonedas->setActive(true);
+    avisoRestante = kAvisoSegundos;
+}
+
+// Counted in real time, so the line also goes away in a paused garage.
+void Mejorando::contarAviso() {
+    if (avisoRestante <= 0.0f) return;
+    avisoRestante -= time().unscaledDeltaTime();
+    if (avisoRestante <= 0.0f && avisoSinMonedas) avisoSinMonedas->setActive(false);
 }
 
 // Until a car object is found, each tick looks for the second car first, then the first; with
@@ -70,22 +86,36 @@ void Mejorando::Reseteo() {
 bool Mejorando::sePuedeSubir(const char* key) { return prefs().readInt(key) < garage::kNivelMaximo; }
 
 void Mejorando::MejoraDeVelocidad(int coste) {
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kVelocidad1))
+    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kVelocidad1)) {
+        avisarSiNoAlcanza(coste);
         Cm->AumentarVelocidad(coste, garage::kVelocidad1);
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kVelocidad2))
+    }
+    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kVelocidad2)) {
+        avisarSiNoAlcanza(coste);
         Cm->AumentarVelocidad(coste, garage::kVelocidad2);
+    }
 }
 
 void Mejorando::MejoraDeFreno(int coste) {
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kFreno1)) Cm->AumentarFrenado(coste, garage::kFreno1);
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kFreno2)) Cm->AumentarFrenado(coste, garage::kFreno2);
+    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kFreno1)) {
+        avisarSiNoAlcanza(coste);
+        Cm->AumentarFrenado(coste, garage::kFreno1);
+    }
+    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kFreno2)) {
+        avisarSiNoAlcanza(coste);
+        Cm->AumentarFrenado(coste, garage::kFreno2);
+    }
 }
 
 void Mejorando::MejoraDeAceleracion(int coste) {
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kAceleracion2))
+    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kAceleracion2)) {
+        avisarSiNoAlcanza(coste);
         Cm->AumentarAceleracion(coste, garage::kAceleracion2);
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kAceleracion1))
+    }
+    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kAceleracion1)) {
+        avisarSiNoAlcanza(coste);
         Cm->AumentarAceleracion(coste, garage::kAceleracion1);
+    }
 }
 
 void Mejorando::CambioMat() { cambMat->CambioMaterial(); }
@@ -101,4 +131,10 @@ void Mejorando::SiguienteCoche() {
         cocheActual = garage::kSegundoCoche;
     }
     prefs().writeInt(state::kCoche, cocheActual);
+}
+
+// A stored value that names no car takes two switches to come round to the one asked for.
+void Mejorando::ElegirCoche(int coche) {
+    if (coche != garage::kPrimerCoche && coche != garage::kSegundoCoche) return;
+    for (int i = 0; i < 2 && prefs().readInt(state::kCoche) != coche; ++i) SiguienteCoche();
 }

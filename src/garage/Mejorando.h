@@ -27,6 +27,11 @@ public:
     std::vector<engine::Handle<ui::Slider>> slider;
     int colorCoche = 0;
     int cocheActual = 0;
+    // The "not enough coins" line, shown for a moment after a purchase the balance cannot cover
+    // (may be empty).
+    engine::Handle<engine::SceneObject> avisoSinMonedas;
+    float avisoRestante = 0.0f;
+    static constexpr float kAvisoSegundos = 2.5f;
 
     void start() override;
     void tick() override;
@@ -36,6 +41,8 @@ public:
     void MejoraDeAceleracion(int coste);
     void CambioMat();
     void SiguienteCoche();
+    // Selects the car by its index (0 the first, -1 the second), through SiguienteCoche.
+    void ElegirCoche(int coche);
     void CargarYGuardarDatos();
     void Reseteo();
 
@@ -48,11 +55,13 @@ public:
             .field("cocheActivo", &Mejorando::cocheActivo)
             .field("slider", &Mejorando::slider)
             .field("cocheActual", &Mejorando::cocheActual)
+            .field("avisoSinMonedas", &Mejorando::avisoSinMonedas)
             .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad)
             .call("MejoraDeFreno", &Mejorando::MejoraDeFreno)
             .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion)
             .call("CambioMat", &Mejorando::CambioMat)
-            .call("SiguienteCoche", &Mejorando::SiguienteCoche);
+            .call("SiguienteCoche", &Mejorando::SiguienteCoche)
+            .call("ElegirCoche", &Mejorando::ElegirCoche);
     }
 
 private:
@@ -60,4 +69,7 @@ private:
     void mostrarNiveles();
     void mostrarCoche(std::size_t shown, std::size_t hidden);
     bool sePuedeSubir(const char* key);
+    // Before a purchase of a level that can still go up: the warning when the coins fall short.
+    void avisarSiNoAlcanza(int coste);
+    void contarAviso();
 };

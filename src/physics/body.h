@@ -70,6 +70,9 @@ public:
     void setCenterOfMass(glm::vec3 localPoint);
 
     const std::vector<Shape*>& shapes() const { return shapes_; }
+    // The sum of the contact impulses (N·s) that pushed this body apart from others in the last
+    // step, triggers aside: what a collision's thump follows.
+    float contactImpulse() const { return contactImpulse_; }
     const std::vector<std::unique_ptr<Wheel>>& wheels() const { return wheels_; }
 
 private:
@@ -91,6 +94,7 @@ private:
     float angularDrag_;
     bool useGravity_;
     glm::vec3 centerOfMass_;
+    float contactImpulse_ = 0.0f;
     std::vector<Shape*> shapes_;
     std::vector<std::unique_ptr<Wheel>> wheels_;
     std::unique_ptr<btCompoundShape> compound_;

@@ -410,6 +410,7 @@ struct PhysicsSystem::Impl {
             r.current = p;
             rb->velocity_ = r.body->velocity();
             rb->angularVelocity_ = r.body->angularVelocity();
+            rb->contactImpulse_ = r.body->contactImpulse();
         }
         for (auto& [id, r] : wheels) {
             PhysicsWheel* w = r.component.get();

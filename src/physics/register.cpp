@@ -4,10 +4,13 @@
 #include "physics/capsule_collider.h"
 #include "physics/drive_controller.h"
 #include "physics/engine_sound.h"
+#include "physics/impact_sound.h"
 #include "physics/mesh_collider.h"
 #include "physics/physics_wheel.h"
 #include "physics/rigid_body.h"
 #include "physics/sphere_collider.h"
+#include "physics/traffic_engine_sound.h"
+#include "physics/tyre_sound.h"
 
 namespace physics {
 
@@ -20,6 +23,9 @@ void registerKinds(engine::ComponentRegistry& registry) {
     registry.add<PhysicsWheel>();
     registry.add<DriveController>();
     registry.add<EngineSound>();
+    registry.add<TyreSound>();
+    registry.add<ImpactSound>();
+    registry.add<TrafficEngineSound>();
 }
 
 } // namespace physics

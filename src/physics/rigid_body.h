@@ -36,6 +36,8 @@ public:
     void addImpulse(const glm::vec3& impulse);
     const glm::vec3& pendingForce() const { return pendingForce_; }
     float speed() const { return glm::length(velocity_); }
+    // How hard the body was struck in the last physics step: the sum of its contact impulses, N·s.
+    float contactImpulse() const { return contactImpulse_; }
 
     void onActiveChanged(bool active) override { dirty_ = true; }
     void onEnabledChanged(bool enabled) override { dirty_ = true; }
@@ -56,6 +58,7 @@ private:
     glm::vec3 angularVelocity_{0.0f};
     glm::vec3 pendingForce_{0.0f};
     glm::vec3 pendingImpulse_{0.0f};
+    float contactImpulse_ = 0.0f;
     bool velocitySet_ = false;
     bool dirty_ = true;
 };

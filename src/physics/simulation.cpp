@@ -227,6 +227,7 @@ void Simulation::step(float dt) {
     world_->stepSimulation(dt, 0);
     for (const auto& body : bodies_) body->syncTriggerObjects(); // ray casts see them where the body is
     collectTriggerPairs();
+    collectContactImpulses();
     ++stepCount_;
 }
 
@@ -237,6 +238,23 @@ void Simulation::updateWheels(Body& body, float dt) {
         for (auto it = body.wheels_.begin(); it != body.wheels_.end(); ++it) (*it)->update(dt);
     else
         for (auto it = body.wheels_.rbegin(); it != body.wheels_.rend(); ++it) (*it)->update(dt);
+}
+
+void Simulation::collectContactImpulses() {
+    for (const auto& body : bodies_) body->contactImpulse_ = 0.0f;
+    const int manifolds = dispatcher_->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& point = m->getContactPoint(p);
+            const Shape* a = shapeOf(m->getBody0(), point.m_index0);
+            const Shape* b = shapeOf(m->getBody1(), point.m_index1);
+            if (a == nullptr || b == nullptr || a->isTrigger() || b->isTrigger()) continue;
+            const float impulse = point.getAppliedImpulse();
+            if (Body* ba = a->body()) ba->contactImpulse_ += impulse;
+            if (Body* bb = b->body(); bb && bb != a->body()) bb->contactImpulse_ += impulse;
+        }
+    }
 }
 
 void Simulation::collectTriggerPairs() {

@@ -73,6 +73,7 @@ private:
     void forgetPairsOf(const Shape& shape);
     void updateWheels(Body& body, float dt);
     void collectTriggerPairs();
+    void collectContactImpulses();
 
     glm::vec3 gravity_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;

@@ -12,6 +12,10 @@ class Button : public engine::Component {
 public:
     std::vector<engine::Binding> onClick;
     bool interactable = true;
+    // Keyboard and pad focus: the screen's main action takes the focus when it appears; the
+    // cancel button is what the back key presses on a screen with no other way back.
+    bool mainAction = false;
+    bool cancel = false;
     Listeners<> listeners;
 
     // What a press does. False, doing nothing, when the button is not shown or not interactable.
@@ -19,7 +23,10 @@ public:
     bool clickable() const { return isActiveAndEnabled() && interactable; }
 
     static void describe(engine::ComponentType<Button>& t) {
-        t.field("onClick", &Button::onClick).field("interactable", &Button::interactable);
+        t.field("onClick", &Button::onClick)
+            .field("interactable", &Button::interactable)
+            .field("mainAction", &Button::mainAction)
+            .field("cancel", &Button::cancel);
     }
 };
 

@@ -55,6 +55,8 @@ TEST(Demo, PlaysTheCitysMissionsByItself) {
     std::stringstream log;
     log << logFile.rdbuf();
     EXPECT_NE(log.str().find("demo: accepted mission " + m[1].str()), std::string::npos) << log.str().substr(0, 2000);
+    EXPECT_NE(log.str().find("demo: closed the full-screen ad after 2.0 s"), std::string::npos)
+        << "the completed mission's interstitial, closed after the two seconds the README gives";
     fs::remove_all(dir);
 }
 

@@ -79,8 +79,8 @@ TEST_F(RunnerTest, EachKindOfFailureEndsTheRunWithItsCodeAndALineNamingIt) {
         {"print scene\nexpect text \"Title == x", 2, "malformed line 2: expect text \"Title == x: a quote is not closed"},
         {"frames", 2, "malformed line 1: frames: expected: frames N"},
         {"print colour Title", 2,
-         "malformed line 1: print colour Title: nothing called 'colour' to read (readable: active, field, hash, log, position, "
-         "position.x, position.y, position.z, pref, preff, scene, speed, text, timescale, yaw)"},
+         "malformed line 1: print colour Title: nothing called 'colour' to read (readable: active, field, hash, log, pan, "
+         "playing, position, position.x, position.y, position.z, pref, preff, scene, speed, text, timescale, volume, yaw)"},
         {"expect text Title ==", 2, "malformed line 1: expect text Title ==: expected: expect text OBJECT OP VALUE"},
         {"frames ten", 2, "malformed line 1: frames ten: the number of frames must be a whole number within 32 bits, not 'ten'"},
         {"key 7", 2, "malformed line 1: key 7: '7' is not a key: a letter, or back"},

@@ -18,6 +18,22 @@ TEST(KeyBindings, ASettingsFileOverridesOnlyWhatItNames) {
     EXPECT_FLOAT_EQ(k.deadZone, 0.3f);
 }
 
+TEST(KeyBindings, TheUIsKeysAreRemappableAndThePauseListWinsOverThePressList) {
+    const KeyBindings defaults;
+    EXPECT_EQ(defaults.roleOf("return"), "press");
+    EXPECT_EQ(defaults.roleOf("space"), "press");
+    EXPECT_EQ(defaults.roleOf("tab"), "next");
+    EXPECT_EQ(defaults.roleOf("p"), "pause");
+    std::string error;
+    const KeyBindings k =
+        platform::parseKeyBindings(R"({"pause": ["space"], "press": ["e", "space"], "next": ["q"]})", "input.json", {}, &error);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(k.roleOf("space"), "pause") << "a key in both lists pauses, as the player's pause list says";
+    EXPECT_EQ(k.roleOf("e"), "press");
+    EXPECT_EQ(k.roleOf("q"), "next");
+    EXPECT_EQ(k.roleOf("tab"), "");
+}
+
 TEST(KeyBindings, ABadSettingsFileNamesItsLineAndKeepsTheDefaults) {
     struct Case {
         const char* text;

@@ -9,6 +9,8 @@
 #include <cstdlib>
 
 #include "engine/asset_catalogue.h"
+#include "engine/audio.h"
+#include "engine/engine.h"
 #include "engine/log.h"
 #include "backends/audio/mixer_audio.h"
 
@@ -80,4 +82,62 @@ TEST(MixerAudio, NoDeviceSaysWhyAndLeavesTheGameSilent) {
     std::string why;
     EXPECT_FALSE(platform::MixerAudio::open(assets, log, &why));
     EXPECT_FALSE(why.empty());
+}
+
+TEST(MixerAudio, ASoundInTheWorldIsPannedToItsSide) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    const auto voice = audio->play("engine_loop", true, 0.6f);
+    ASSERT_NE(voice, 0u);
+    EXPECT_FLOAT_EQ(audio->pan(voice), 0.0f) << "centred until told";
+    for (float side : {-1.0f, 1.0f, 0.5f, 0.0f}) {
+        audio->setPan(voice, side);
+        EXPECT_NEAR(audio->pan(voice), side, side == 0.5f ? 0.1f : 1e-3f) << side;
+    }
+    audio->setPitch(voice, 1.5f);
+    audio->setPan(voice, -1.0f);
+    SDL_Delay(30); // the mixer thread resamples and pans meanwhile
+    EXPECT_FLOAT_EQ(audio->pitch(voice), 1.5f);
+    EXPECT_NEAR(audio->pan(voice), -1.0f, 1e-3f);
+}
+
+TEST(MixerAudio, EachFrameTheSourcesVolumesReachTheirChannelsNewSourcesToo) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    engine::World world;
+    world.log().setEcho(false);
+    world.provide<engine::AudioOutput>(*audio);
+    auto source = [&](const char* name) -> engine::AudioSource& {
+        auto& s = world.createObject(name).addComponent<engine::AudioSource>();
+        s.clip.name = "engine_loop";
+        s.loop = true;
+        s.play();
+        return s;
+    };
+    auto channelVolume = [](const engine::AudioSource& s) { return Mix_Volume(int(s.voice() & 0xFF), -1); };
+    engine::AudioSource& first = source("First");
+    ASSERT_NE(first.voice(), 0u);
+    first.volume = 0.5f;
+    audio->update(world);
+    EXPECT_EQ(channelVolume(first), MIX_MAX_VOLUME / 2);
+    engine::AudioSource& second = source("Second"); // comes after the sources were looked up
+    second.volume = 0.25f;
+    first.volume = 0.75f;
+    audio->update(world);
+    EXPECT_EQ(channelVolume(second), MIX_MAX_VOLUME / 4);
+    EXPECT_EQ(channelVolume(first), 96);
+    world.destroy(second.object());
+    world.frame(1.0f / 60.0f);
+    audio->update(world); // a source gone is skipped
+    EXPECT_EQ(channelVolume(first), 96);
 }

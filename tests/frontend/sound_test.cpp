@@ -32,6 +32,8 @@ struct Sound : ::testing::Test {
     std::vector<AudioSource*> citySounds;
     std::vector<AudioSource*> carSources;
     physics::EngineSound* engineSound = nullptr;
+    std::vector<AudioSource*> carParts; // the tyres' and the impacts' sources on the car's parts
+    AudioSource* traffic = nullptr;     // an AI car's engine
     int musicToggleEvents = 0, soundToggleEvents = 0;
 
     void SetUp() override {
@@ -75,8 +77,15 @@ struct Sound : ::testing::Test {
         carSources = {&car.addComponent<AudioSource>(), &car.addComponent<AudioSource>()};
         carSources[0]->clip.name = "engine";
         engineSound = &car.addComponent<physics::EngineSound>();
+        carParts = {&source(w, "Ruedas", &car, "click", true), &source(w, "Golpe", &car, "click")};
+        auto& ai = w.createObject("IA1");
+        ai.setTag("Enemy");
+        traffic = &source(w, "Motor", &ai, "engine", true);
+        traffic->playOnAwake = true;
+        traffic->spatial = true;
         cityMusic = &source(w, "MusicaCiudad", nullptr, "menu_theme", true);
-        citySounds = {&source(w, "Ambiente1", nullptr, "click"), &source(w, "Ambiente2", nullptr, "click")};
+        citySounds = {&source(w, "Ambiente1", nullptr, "click", true), &source(w, "Ambiente2", nullptr, "click")};
+        citySounds[0]->playOnAwake = true; // the city ambience
 
         auto& ui = w.createObject("Ajustes");
         auto& musicObj = w.createObject("MusicaEnJuego", &ui);
@@ -256,4 +265,78 @@ TEST_F(Sound, TheSecondAudioObjectFoundIsDestroyed) {
     auto left = g.world.findAllWithTag("Audio");
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].get(), first);
+}
+
+TEST_F(Sound, PlayOnAwakeSourcesPlayAgainWhenSwitchedBackOn) {
+    g.enter("Menu");
+    g.frames(1);
+    AudioSource* music = menuSource("Musica");
+    EXPECT_TRUE(music->isPlaying());
+    menuButtons->DesactivarMusica();
+    EXPECT_FALSE(music->isPlaying());
+    menuButtons->DesactivarMusica();
+    EXPECT_TRUE(music->isPlaying()) << "Music off, then on";
+    EXPECT_EQ(music->playCount(), 2u);
+
+    enter("Loading");
+    enter("Ciudad");
+    g.frames(1);
+    EXPECT_FALSE(music->isPlaying());
+    AudioSource* ambience = citySounds[0];
+    EXPECT_TRUE(ambience->isPlaying());
+    soundToggle->press();
+    EXPECT_FALSE(ambience->isPlaying());
+    soundToggle->press();
+    EXPECT_TRUE(ambience->isPlaying()) << "Sound off, then on";
+    EXPECT_FALSE(citySounds[1]->isPlaying()) << "a source that does not play on awake stays quiet";
+
+    enter("Menu");
+    g.frames(1);
+    EXPECT_TRUE(music->isPlaying()) << "back in the menu after the city";
+}
+
+TEST_F(Sound, APlayOnAwakeSourceShownAgainPlaysOnceAndADisabledOneWaitsForItsSwitch) {
+    g.enter("Menu");
+    g.frames(1);
+    engine::SceneObject& audio = *g.world.find("AudioMenu");
+    AudioSource* music = menuSource("Musica");
+    audio.setActive(false);
+    EXPECT_FALSE(music->isPlaying());
+    audio.setActive(true);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(music->playCount(), 2u);
+    // Awake and switched off: it plays when it is switched on, not before.
+    auto& late = g.world.createObject("Late");
+    auto& source = late.addComponent<AudioSource>();
+    source.setEnabled(false);
+    source.clip.name = "menu_theme";
+    source.loop = true;
+    source.playOnAwake = true;
+    g.frames(1);
+    EXPECT_FALSE(source.isPlaying());
+    source.setEnabled(true);
+    EXPECT_TRUE(source.isPlaying());
+    EXPECT_EQ(source.playCount(), 1u);
+}
+
+TEST_F(Sound, TheSoundSwitchSilencesTheCarsPartsAndTheTraffic) {
+    g.enter("Ciudad");
+    g.frames(1);
+    carParts[0]->play();
+    carParts[1]->playOneShot(carParts[1]->clip);
+    EXPECT_TRUE(traffic->isPlaying());
+    EXPECT_TRUE(carParts[0]->isPlaying());
+    EXPECT_TRUE(carParts[1]->isPlaying());
+    soundToggle->press();
+    EXPECT_TRUE(citySoundOn(false));
+    for (AudioSource* s : {carParts[0], carParts[1], traffic}) {
+        EXPECT_FALSE(s->enabled()) << s->object().path();
+        EXPECT_FALSE(s->isPlaying()) << s->object().path();
+    }
+    carParts[1]->playOneShot(carParts[1]->clip);
+    EXPECT_FALSE(carParts[1]->isPlaying()) << "an impact while the sound is off stays silent";
+    soundToggle->press();
+    EXPECT_TRUE(citySoundOn(true));
+    EXPECT_TRUE(traffic->isPlaying()) << "the traffic comes back with the sound";
+    EXPECT_TRUE(carParts[0]->enabled());
 }

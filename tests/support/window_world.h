@@ -23,6 +23,7 @@ struct WindowWorld : GameWorld {
     std::unique_ptr<platform::GameWindow> window;
     bool touchPads = false;
     bool verbose = false;
+    bool developer = false;
 
     // False (having skipped or failed the test) when no window can be made.
     bool open(glm::ivec2 size = {1280, 720}) {
@@ -36,6 +37,7 @@ struct WindowWorld : GameWorld {
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
         o.touchPads = touchPads;
         o.verbose = verbose;
+        o.developer = developer;
         try {
             window = std::make_unique<platform::GameWindow>(world, o);
         } catch (const platform::WindowError& e) {

@@ -85,6 +85,7 @@ TEST(WindowInput, KeysHeldTogetherSteerAndDriveAtOnceAndRampBack) {
 
 TEST(WindowInput, LettersAndTheBackKeyReachKeyDownForOneFrame) {
     WindowWorld w;
+    w.developer = true;
     OPEN_WINDOW_OR_SKIP(w);
     pushKey(SDLK_m, true);
     pushKey(SDLK_ESCAPE, true);
@@ -94,6 +95,47 @@ TEST(WindowInput, LettersAndTheBackKeyReachKeyDownForOneFrame) {
     w.draw(1);
     EXPECT_FALSE(w.world.input().keyDown("m")) << "held keys are down once, in the frame they went down";
     EXPECT_FALSE(w.world.input().keyDown("back"));
+}
+
+TEST(WindowInput, TheKeysThatEraseProgressDoNothingOutsideDeveloperMode) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    for (int round = 0; round < 2; ++round)
+        for (auto [k, name] : {std::pair{SDLK_v, "v"}, std::pair{SDLK_x, "x"}, std::pair{SDLK_m, "m"}}) {
+            pushKey(k, true);
+            pushKey(k, false);
+            pushKey(SDLK_q, true); // other letters still reach the game
+            w.draw(1);
+            EXPECT_FALSE(w.world.input().keyDown(name));
+            EXPECT_TRUE(w.world.input().keyDown("q"));
+            pushKey(SDLK_q, false);
+        }
+    for (const char* key : {"v", "x", "m"})
+        EXPECT_EQ(w.world.log().count(std::string("the \"") + key +
+                                      "\" key erases saved progress and works only in developer mode (--dev); ignored"),
+                  1u)
+            << "said once, however often it is pressed";
+}
+
+TEST(WindowInput, LosingTheFocusHoldsAndSavesTheGameUntilItComesBack) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.draw(1);
+    const int flushes = w.store.flushCount();
+    const double clock = w.world.time().time();
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    w.draw(30);
+    EXPECT_TRUE(w.window->suspended());
+    EXPECT_EQ(w.store.flushCount(), flushes + 1) << "saved as it goes to the background";
+    EXPECT_EQ(w.world.time().time(), clock) << "nothing runs meanwhile";
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    w.draw(30);
+    EXPECT_FALSE(w.window->suspended());
+    EXPECT_GT(w.world.time().time(), clock + 0.4) << "back: the game goes on";
 }
 
 TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {
@@ -166,13 +208,13 @@ TEST(WindowInput, HoldingWDrivesTheCarOfTheDriveScene) {
     ASSERT_TRUE(car);
     for (int i = 0; i < 60; ++i) { // settle on the ground
         window->frame(app::Session::kFrameTime);
-        session.afterFrame();
+        session.afterFrame(app::Session::kFrameTime);
     }
     const glm::vec3 start = car->transform().position();
     pushKey(SDLK_w, true);
     for (int i = 0; i < 120; ++i) {
         window->frame(app::Session::kFrameTime);
-        session.afterFrame();
+        session.afterFrame(app::Session::kFrameTime);
     }
     const glm::vec3 moved = car->transform().position() - start;
     EXPECT_GT(glm::dot(moved, car->transform().forward()), 2.0f) << "two seconds of throttle move the car forward";

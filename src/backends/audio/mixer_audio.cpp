@@ -1,6 +1,7 @@
 #include "backends/audio/mixer_audio.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -23,10 +24,12 @@ bool streamed(const std::string& file) {
 
 } // namespace
 
-// Replaces a channel's sound with its clip read at another speed. The mixer calls it on its own
-// thread; the pitch is the one value shared with the game thread.
+// A channel's own effect: reads its clip at another speed (the engine's revs) and pans it (a car
+// to the listener's side). The mixer calls it on its own thread; pitch and the two side gains are
+// the values shared with the game thread.
 struct MixerAudio::Resampler {
     std::atomic<float> pitch{1.0f};
+    std::atomic<float> leftGain{1.0f}, rightGain{1.0f};
     std::atomic<const Mix_Chunk*> chunk{nullptr};
     double position = 0.0; // in frames, the audio thread's own
 
@@ -34,10 +37,13 @@ struct MixerAudio::Resampler {
     void fill(void* stream, int len) {
         const Mix_Chunk* c = chunk.load();
         const float p = pitch.load();
-        if (!c || p == 1.0f || c->alen < 8) return; // as recorded
         auto* out = static_cast<Sint16*>(stream);
-        const auto* in = reinterpret_cast<const Sint16*>(c->abuf);
-        const std::size_t frames = c->alen / 4; // 16-bit stereo, the device's format
+        if (c && p != 1.0f && c->alen >= 8) resample(*c, p, out, len);
+        pan(out, len);
+    }
+    void resample(const Mix_Chunk& c, float p, Sint16* out, int len) {
+        const auto* in = reinterpret_cast<const Sint16*>(c.abuf);
+        const std::size_t frames = c.alen / 4; // 16-bit stereo, the device's format
         for (int i = 0; i + 1 < len / 2; i += 2) {
             const auto at = static_cast<std::size_t>(position);
             const double frac = position - double(at);
@@ -46,6 +52,14 @@ struct MixerAudio::Resampler {
             out[i + 1] = Sint16(in[at * 2 + 1] * (1.0 - frac) + in[next * 2 + 1] * frac);
             position += p;
             while (position >= double(frames)) position -= double(frames);
+        }
+    }
+    void pan(Sint16* out, int len) const {
+        const float l = leftGain.load(), r = rightGain.load();
+        if (l == 1.0f && r == 1.0f) return;
+        for (int i = 0; i + 1 < len / 2; i += 2) {
+            out[i] = Sint16(float(out[i]) * l);
+            out[i + 1] = Sint16(float(out[i + 1]) * r);
         }
     }
 };
@@ -145,19 +159,40 @@ void MixerAudio::setVolume(std::uint64_t voice, float volume) {
     if (channel < kChannels && channelVoice_[channel] == voice) Mix_Volume(channel, mixVolume(volume));
 }
 
-void MixerAudio::setPitch(std::uint64_t voice, float pitch) {
-    if (voice == 0 || (voice & kMusicBit)) return;
+MixerAudio::Resampler* MixerAudio::effectOf(std::uint64_t voice, bool needed) {
+    if (voice == 0 || (voice & kMusicBit)) return nullptr;
     const int channel = static_cast<int>(voice & 0xFF);
-    if (channel >= kChannels || channelVoice_[channel] != voice || !Mix_Playing(channel)) return;
+    if (channel >= kChannels || channelVoice_[channel] != voice || !Mix_Playing(channel)) return nullptr;
     if (resamplers_.size() < std::size_t(kChannels)) resamplers_.resize(kChannels);
     auto& r = resamplers_[channel];
-    if (!r) {
-        if (pitch == 1.0f) return;
+    if (!r && needed) {
         r = std::make_unique<Resampler>();
         r->chunk = Mix_GetChunk(channel); // set by our own play, on this thread
         Mix_RegisterEffect(channel, &Resampler::effect, nullptr, r.get());
     }
-    r->pitch = std::clamp(pitch, 0.25f, 4.0f);
+    return r.get();
+}
+
+void MixerAudio::setPitch(std::uint64_t voice, float pitch) {
+    if (Resampler* r = effectOf(voice, pitch != 1.0f)) r->pitch = std::clamp(pitch, 0.25f, 4.0f);
+}
+
+// Constant power: the far side falls as the sound moves round, the near side rises a little.
+void MixerAudio::setPan(std::uint64_t voice, float pan) {
+    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
+    const float left = std::cos(angle) * 1.41421356f, right = std::sin(angle) * 1.41421356f;
+    if (Resampler* r = effectOf(voice, pan != 0.0f)) {
+        r->leftGain = std::min(1.0f, left);
+        r->rightGain = std::min(1.0f, right);
+    }
+}
+
+float MixerAudio::pan(std::uint64_t voice) const {
+    const int channel = static_cast<int>(voice & 0xFF);
+    if (voice == 0 || (voice & kMusicBit) || channel >= kChannels || channelVoice_[channel] != voice) return 0.0f;
+    if (std::size_t(channel) >= resamplers_.size() || !resamplers_[channel]) return 0.0f;
+    const float l = resamplers_[channel]->leftGain.load(), r = resamplers_[channel]->rightGain.load();
+    return (r - l) / std::max(l, r);
 }
 
 float MixerAudio::pitch(std::uint64_t voice) const {
@@ -168,12 +203,16 @@ float MixerAudio::pitch(std::uint64_t voice) const {
 }
 
 void MixerAudio::update(engine::World& world) {
-    sources_.clear();
-    world.findObjectsOfType(sources_);
+    if (world.structureRevision() != sourcesRevision_) { // looked up again only when the scene changed
+        sourcesRevision_ = world.structureRevision();
+        sources_.clear();
+        world.findObjectsOfType(sources_);
+    }
     for (const auto& s : sources_) {
         if (!s || !s->voice()) continue;
-        setVolume(s->voice(), s->volume);
+        setVolume(s->voice(), s->outputVolume());
         setPitch(s->voice(), s->pitch);
+        if (s->spatial) setPan(s->voice(), s->pan());
     }
 }
 

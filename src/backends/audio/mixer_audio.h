@@ -1,6 +1,7 @@
 // The sound device through SDL2_mixer: clips are the content's audio files (WAV as samples, OGG
 // and MP3 streamed as music, one track at a time). Each frame, the volumes of the playing sources
-// (the engine sound's among them) are passed on. With no device, open() says why and the game
+// (the engine sound's among them) are passed on, with their pitch and, for sounds in the world,
+// their pan. With no device, open() says why and the game
 // stays on the silent bookkeeping of its audio sources.
 #pragma once
 #include <cstdint>
@@ -29,6 +30,9 @@ public:
     // Plays a looping voice faster or slower (1 = as recorded); streamed music keeps its pitch.
     void setPitch(std::uint64_t voice, float pitch);
     float pitch(std::uint64_t voice) const;
+    // Pans a voice from -1 (left) to 1 (right), at constant power; pan() reads it back roughly.
+    void setPan(std::uint64_t voice, float pan);
+    float pan(std::uint64_t voice) const;
 
     // Passes the sources' current volumes to their voices, and their pitch.
     void update(engine::World& world);
@@ -48,7 +52,9 @@ private:
     std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
+    std::uint64_t sourcesRevision_ = ~0ull;
     struct Resampler;
+    Resampler* effectOf(std::uint64_t voice, bool needed);
     std::vector<std::unique_ptr<Resampler>> resamplers_; // one per channel, made on first use
 };
 

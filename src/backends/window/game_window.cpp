@@ -81,9 +81,11 @@ AdCreatives* GameWindow::adCreatives() {
 
 void GameWindow::pressAt(glm::vec2 px, long finger) {
     ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    showFocus_ = false;
     if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
+    if (suspended_) return;
     pads_.setWindow(window_->drawableSize());
-    if (showPads_ && pads_.press(finger, px)) return;
+    if (showPads_ && !pointer_.controlAt(px) && pads_.press(finger, px)) return; // a button over a pad wins
     if (pointer_.press(px)) return;
     if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
 }
@@ -94,23 +96,132 @@ void GameWindow::releaseAt(glm::vec2 px, long finger) {
     pointer_.release(px);
 }
 
+bool GameWindow::adShown() const {
+    auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
+    return net && net->shown();
+}
+
+bool GameWindow::closeAd() {
+    auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
+    return net && net->closeShown();
+}
+
+void GameWindow::suspend(bool on) {
+    if (on == suspended_) return;
+    suspended_ = on;
+    world_.log().info(on ? "the window is in the background: the game is paused and saved" : "the window is back: the game goes on");
+    if (on) {
+        flushStore();
+        heldRoles_.clear(); // keys let go of elsewhere never come back up here
+    }
+}
+
+// While driving, the steering keys drive; in menus, and while a panel shows, they move the focus.
+bool GameWindow::steeringKeysMoveTheFocus() const {
+    if (focus_.panelShown()) return true;
+    return !world_.findWithTag("Player") || world_.time().timeScale() <= 0.0f;
+}
+
+// A UI action by role. True when the key did something to the UI (and is not the game's then).
+bool GameWindow::navigate(const std::string& role) {
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    focus_.update();
+    showFocus_ = true;
+    if (role == "press") return focus_.press();
+    if (role == "next") return focus_.next((SDL_GetModState() & KMOD_SHIFT) != 0);
+    if (role == "pause") return ui::pressButtonCalling(layout_, "Pausar");
+    if (!steeringKeysMoveTheFocus() || !focus_.focused()) return false;
+    if (role == "left") return focus_.adjust(-1) || focus_.move(ui::FocusMove::Left);
+    if (role == "right") return focus_.adjust(1) || focus_.move(ui::FocusMove::Right);
+    if (role == "forward") return focus_.move(ui::FocusMove::Up), true;
+    if (role == "backward") return focus_.move(ui::FocusMove::Down), true;
+    return false;
+}
+
+// The keys that erase progress are a developer's tools: a player's keyboard must not reach them.
+void GameWindow::passGameKey(const std::string& game) {
+    static constexpr const char* kErasing[] = {"v", "x", "m"};
+    const bool erasing = std::find(std::begin(kErasing), std::end(kErasing), game) != std::end(kErasing);
+    if (erasing && !options_.developer) {
+        if (devKeysRefused_.insert(game).second)
+            world_.log().info(fmt::format("the \"{}\" key erases saved progress and works only in developer mode (--dev); ignored", game));
+        return;
+    }
+    world_.input().pressKey(game);
+}
+
 void GameWindow::key(const std::string& name, bool down, bool repeat) {
+    const std::string role = options_.keys.roleOf(name);
     if (down && !repeat) {
         if (name == "f11") window_->toggleFullscreen();
         if (name == "f3") renderer_->setShowDebug(!renderer_->showDebug());
+    }
+    // A full-screen ad takes every key; the back key or a press closes it.
+    if (down && adShown()) {
+        if (!repeat && (role == "back" || role == "press" || role == "pause")) closeAd();
+        return;
+    }
+    // A held key repeats focus steps, never presses.
+    const bool oneShot = role == "press" || role == "pause";
+    if (down && repeat && oneShot) return;
+    if (down && role != "back" && !role.empty() && navigate(role)) {
+        if (options_.verbose) world_.log().info(fmt::format("key test: {} → {} (the UI)", name, role));
+        return;
+    }
+    if (down && !repeat) {
         const std::string game = gameKeyName(options_.keys, name);
-        if (!game.empty()) world_.input().pressKey(game);
-        if (options_.verbose) {
-            const std::string role = options_.keys.roleOf(name);
+        // On a screen with a way-back button the back key presses it, and the game does not see
+        // the key as well (the next scene would, in the same frame).
+        const bool wentBack = game == "back" && pressCancel();
+        if (!wentBack && !game.empty()) passGameKey(game);
+        if (options_.verbose)
             world_.log().info(fmt::format("key test: {} → {}{}{}", name, role.empty() ? "" : role,
                                           !role.empty() && !game.empty() ? ", " : "",
                                           game.empty() ? (role.empty() ? "nothing" : "") : "key \"" + game + "\""));
-        }
     }
-    const std::string role = options_.keys.roleOf(name);
-    if (role.empty() || role == "back") return;
+    if (role.empty() || role == "back" || role == "pause" || role == "press" || role == "next") return;
     if (down) heldRoles_.insert(role);
     else heldRoles_.erase(role);
+}
+
+bool GameWindow::pressCancel() {
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    return ui::pressCancelButton(layout_);
+}
+
+void GameWindow::padButton(int button) {
+    showFocus_ = true;
+    if (adShown()) {
+        if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK ||
+            button == SDL_CONTROLLER_BUTTON_START)
+            closeAd();
+        return;
+    }
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    focus_.update();
+    switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: focus_.press(); break;
+    case SDL_CONTROLLER_BUTTON_B:
+    case SDL_CONTROLLER_BUTTON_BACK:
+        if (!pressCancel()) world_.input().pressKey("back");
+        break;
+    case SDL_CONTROLLER_BUTTON_START: ui::pressButtonCalling(layout_, "Pausar"); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: focus_.move(ui::FocusMove::Up); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: focus_.move(ui::FocusMove::Down); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: focus_.adjust(-1) || focus_.move(ui::FocusMove::Left); break;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: focus_.adjust(1) || focus_.move(ui::FocusMove::Right); break;
+    default: break;
+    }
+}
+
+// Outside driving the left stick steps the focus like the D-pad: once each time it is pushed over.
+void GameWindow::padStickNavigation(glm::vec2 v) {
+    const glm::ivec2 dir{std::abs(v.x) > 0.6f ? (v.x > 0 ? 1 : -1) : 0, std::abs(v.y) > 0.6f ? (v.y > 0 ? 1 : -1) : 0};
+    const glm::ivec2 was = stickHeld_;
+    stickHeld_ = dir;
+    if (!steeringKeysMoveTheFocus() || adShown()) return;
+    if (dir.x != 0 && dir.x != was.x) padButton(dir.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    if (dir.y != 0 && dir.y != was.y) padButton(dir.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
 }
 
 void GameWindow::handle(const SDL_Event& e) {
@@ -165,14 +276,10 @@ void GameWindow::handle(const SDL_Event& e) {
             }
         }
         break;
-    case SDL_CONTROLLERBUTTONDOWN:
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK)
-            world_.input().pressKey("back");
-        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && !options_.keys.pause.empty())
-            world_.input().pressKey(options_.keys.pause.front());
-        break;
+    case SDL_CONTROLLERBUTTONDOWN: padButton(e.cbutton.button); break;
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) flushStore();
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) suspend(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) suspend(false);
         break;
     case SDL_APP_WILLENTERBACKGROUND:
     case SDL_APP_TERMINATING:
@@ -184,6 +291,7 @@ void GameWindow::handle(const SDL_Event& e) {
 
 void GameWindow::readGamepads() {
     stick_ = {0, 0};
+    glm::vec2 leftStick{0};
     for (void* p : gamepads_) {
         auto* pad = static_cast<SDL_GameController*>(p);
         const float steer = stickValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
@@ -191,23 +299,41 @@ void GameWindow::readGamepads() {
         const float rightStick = -stickValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
         const glm::vec2 v{steer, std::abs(triggers) > std::abs(rightStick) ? triggers : rightStick};
         if (glm::length(v) > glm::length(stick_)) stick_ = v;
+        const glm::vec2 l{steer, stickValue(pad, SDL_CONTROLLER_AXIS_LEFTY)};
+        if (glm::length(l) > glm::length(leftStick)) leftStick = l;
     }
+    padStickNavigation(leftStick);
 }
 
 bool GameWindow::frame(float dt) {
     ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    focus_.setLayout(&layout_);
+    focus_.update();
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();
     auto held = [&](const char* role) { return heldRoles_.count(role) ? 1.0f : 0.0f; };
     axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
     const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
-    axes_.update(dt, world_.input());
-    if (beforeWorldFrame_) beforeWorldFrame_(dt);
-    world_.frame(dt);
+    if (!holdingTheGame()) axes_.update(dt, world_.input());
+    if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
+    if (holdingTheGame()) draw(); // the picture stays; nothing of the game moves
+    else world_.frame(dt);
     window_->swap();
     if (!open) flushStore();
     return open;
+}
+
+void GameWindow::drawFocus() {
+    focus_.setLayout(&layout_);
+    const glm::vec4 b = focus_.focusedBox();
+    if (!showFocus_ || b.z <= 0) return;
+    ui::Painter& p = drawer_->painter();
+    const float u = std::max(1.0f, window_->drawableSize().y / 720.0f);
+    p.begin(window_->drawableSize());
+    p.outline({b.x - 5 * u, b.y - 5 * u, b.z + 10 * u, b.w + 10 * u}, {1.0f, 0.85f, 0.1f, 1.0f}, 4 * u);
+    p.outline({b.x - 9 * u, b.y - 9 * u, b.z + 18 * u, b.w + 18 * u}, {0.1f, 0.1f, 0.1f, 0.8f}, 2 * u);
+    p.end();
 }
 
 void GameWindow::draw() {
@@ -215,6 +341,7 @@ void GameWindow::draw() {
     renderer_->draw(world_, size);
     ui::layoutCanvases(world_, size, layout_);
     drawer_->draw(world_, layout_, &pointer_, size);
+    drawFocus();
     if (showPads_) {
         pads_.setWindow(size);
         pads_.draw(*drawer_);

@@ -1,7 +1,10 @@
 // A world played in a window: each frame takes the window's events (keyboard, mouse, touch,
 // gamepads) into the world's input and the UI, runs the world's frame, and draws it — cameras,
 // canvases, the immediate-mode buttons, the test ad creatives and, with F3, the debug lines.
-// F11 toggles fullscreen; minimising or the app going to the background flushes the store.
+// F11 toggles fullscreen. The UI is played with keys and pads too: a drawn focus moves between
+// the controls, a press clicks the focused one. A full-screen ad holds the game (the world does
+// not run, every press goes to the ad); so does losing the focus or being minimised, which also
+// flushes the store, as a phone does for an app sent to the background.
 #pragma once
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 #include "backends/window/touch_pads.h"
 #include "backends/window/window.h"
 #include "ui/canvas_layout.h"
+#include "ui/focus.h"
 #include "ui/pointer.h"
 
 namespace render {
@@ -37,6 +41,7 @@ struct GameWindowOptions {
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
     bool verbose = false;   // a key-test line for every press
+    bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
     bool finishDrawing = false; // wait for the GPU at the end of drawing, so drawing can be timed
 };
 
@@ -63,6 +68,10 @@ public:
     const Window& window() const { return *window_; }
     render::GlRenderer& renderer() { return *renderer_; }
     ui::Pointer& pointer() { return pointer_; }
+    ui::Focus& focus() { return focus_; }
+    // True while the game stands still: a full-screen ad shows, or the window is in the background.
+    bool holdingTheGame() const { return adShown() || suspended_; }
+    bool suspended() const { return suspended_; }
     // The picture of the last frame, RGBA rows from the top (valid until the next frame).
     const std::vector<unsigned char>& lastPixels() const { return pixels_; }
     glm::ivec2 lastPixelsSize() const { return pixelsSize_; }
@@ -80,7 +89,17 @@ public:
 private:
     void handle(const union SDL_Event& e);
     void key(const std::string& sdlName, bool down, bool repeat);
+    bool navigate(const std::string& role);
+    bool steeringKeysMoveTheFocus() const;
+    void padButton(int button);
+    void padStickNavigation(glm::vec2 leftStick);
+    void suspend(bool on);
+    bool adShown() const;
+    bool closeAd();
+    bool pressCancel();
+    void passGameKey(const std::string& game);
     void draw();
+    void drawFocus();
     void readGamepads();
     void flushStore();
     AdCreatives* adCreatives();
@@ -94,6 +113,11 @@ private:
     const void* adNetwork_ = nullptr;
     std::vector<ui::LaidOut> layout_;
     ui::Pointer pointer_;
+    ui::Focus focus_;
+    bool showFocus_ = true;     // hidden after a mouse or finger press, back with the next key or button
+    bool suspended_ = false;    // focus lost or minimised
+    glm::ivec2 stickHeld_{0};   // the left stick's direction last frame, for menu steps
+    std::set<std::string> devKeysRefused_;
     TouchAxes axes_;
     TouchPads pads_;
     bool showPads_ = false;

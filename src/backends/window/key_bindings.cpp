@@ -44,6 +44,9 @@ std::string KeyBindings::roleOf(std::string_view key) const {
     if (has(forward, key)) return "forward";
     if (has(backward, key)) return "backward";
     if (has(back, key)) return "back";
+    if (has(pause, key)) return "pause";
+    if (has(press, key)) return "press";
+    if (has(next, key)) return "next";
     return {};
 }
 
@@ -77,7 +80,8 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
     };
     const std::pair<const char*, std::vector<std::string>*> lists[] = {
         {"left", &out.left}, {"right", &out.right}, {"forward", &out.forward},
-        {"backward", &out.backward}, {"back", &out.back}, {"pause", &out.pause}};
+        {"backward", &out.backward}, {"back", &out.back}, {"pause", &out.pause},
+        {"press", &out.press}, {"next", &out.next}};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& name = it.key();
         if (name == "deadZone") {

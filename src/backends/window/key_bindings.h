@@ -17,10 +17,12 @@ struct KeyBindings {
     std::vector<std::string> backward{"down", "s"};
     std::vector<std::string> back{"escape", "ac back"};
     std::vector<std::string> pause{"p"};
+    std::vector<std::string> press{"return", "space", "keypad enter"}; // presses the focused control
+    std::vector<std::string> next{"tab"};                               // the next control (shift: the one before)
     float deadZone = 0.15f;
 
     // What a key (SDL's lower-case key name) means: "left", "right", "forward", "backward",
-    // "back", or empty for none of them.
+    // "back", "pause", "press", "next", or empty for none of them.
     std::string roleOf(std::string_view key) const;
 };
 

@@ -13,18 +13,20 @@ bool inside(glm::vec4 b, glm::vec2 p) { return p.x >= b.x && p.x <= b.x + b.z &&
 
 float TouchPads::unit() const { return std::max(0.25f, std::min(window_.x / 1280.0f, window_.y / 720.0f)); }
 
-glm::vec4 TouchPads::steeringPad() const {
+// The pads are laid out like the game's canvases (1280×720 around the window's centre, scaled to
+// fit), so they keep their places between the HUD's buttons and readouts at any window shape:
+// the steering pad above the speed readout on the left, the pedals on the right between the
+// minimap's buttons and the abandon button, both clear of a zone's summary and of the panels that
+// open in the middle.
+glm::vec4 TouchPads::place(glm::vec4 reference) const {
     const float u = unit();
-    return {30 * u, window_.y - 230 * u, 320 * u, 200 * u};
+    const glm::vec2 origin = glm::vec2(window_) * 0.5f - glm::vec2(640.0f, 360.0f) * u;
+    return {origin.x + reference.x * u, origin.y + reference.y * u, reference.z * u, reference.w * u};
 }
-glm::vec4 TouchPads::throttle() const {
-    const float u = unit();
-    return {window_.x - 170 * u, window_.y - 330 * u, 140 * u, 170 * u};
-}
-glm::vec4 TouchPads::brake() const {
-    const float u = unit();
-    return {window_.x - 170 * u, window_.y - 150 * u, 140 * u, 120 * u};
-}
+
+glm::vec4 TouchPads::steeringPad() const { return place({20, 405, 290, 200}); }
+glm::vec4 TouchPads::throttle() const { return place({1130, 290, 140, 130}); }
+glm::vec4 TouchPads::brake() const { return place({1130, 425, 140, 120}); }
 
 bool TouchPads::press(long finger, glm::vec2 p) {
     if (inside(steeringPad(), p)) holds_[finger] = {Pad::Steering, p};

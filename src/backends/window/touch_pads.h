@@ -1,5 +1,5 @@
-// The on-screen touch controls: a steering pad at the bottom left and two pedals (throttle
-// above brake) at the bottom right. Each finger (or the mouse) that lands on one holds it until
+// The on-screen touch controls: a steering pad at the lower left and two pedals (throttle
+// above brake) at the lower right, clear of the HUD. Each finger (or the mouse) that lands on one holds it until
 // it lifts; together they give the two touch axes, several fingers at once.
 #pragma once
 #include <map>
@@ -36,6 +36,7 @@ private:
         glm::vec2 at;
     };
     float unit() const;
+    glm::vec4 place(glm::vec4 reference) const;
     std::map<long, Hold> holds_;
     glm::ivec2 window_{1280, 720};
 };

@@ -1,0 +1,21 @@
+#include "physics/impact_sound.h"
+
+#include <algorithm>
+
+namespace physics {
+
+void ImpactSound::start() { body_ = object().getComponent<RigidBody>(); }
+
+void ImpactSound::physicsTick() {
+    if (!body_) return;
+    lastImpulse_ = body_->contactImpulse();
+    const bool struck = lastImpulse_ >= threshold;
+    const bool onset = struck && !struck_;
+    struck_ = struck;
+    if (!onset || !source || clip.empty() || time().time() < quietUntil_) return;
+    lastThump_ = std::clamp(lastImpulse_ / std::max(threshold, fullImpulse), 0.2f, 1.0f);
+    source->playOneShot(clip, volume * lastThump_);
+    quietUntil_ = time().time() + minInterval;
+}
+
+} // namespace physics

@@ -1,0 +1,67 @@
+# Integrated loudness of a sound the way broadcast meters measure it (ITU-R BS.1770): each
+# channel K-weighted (a high shelf for the head, a high pass below the bass), mean square over
+# 400 ms blocks stepping by 100 ms, blocks under -70 LUFS dropped, then blocks more than 10 LU
+# under the mean of the rest dropped. A sound shorter than one block is measured whole.
+import math
+
+
+def _biquad(samples, b, a):
+    b0, b1, b2 = b
+    a1, a2 = a
+    x1 = x2 = y1 = y2 = 0.0
+    out = [0.0] * len(samples)
+    for i, x in enumerate(samples):
+        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        x2, x1, y2, y1 = x1, x, y1, y
+        out[i] = y
+    return out
+
+
+def k_weighting(rate):
+    """The two stages' (b, a) coefficients at this sample rate, from the filters' analogue design."""
+    f0, gain_db, q = 1681.974450955533, 3.999843853973347, 0.7071752369554196
+    k = math.tan(math.pi * f0 / rate)
+    vh = 10 ** (gain_db / 20)
+    vb = vh ** 0.4996667741545416
+    a0 = 1 + k / q + k * k
+    shelf = ((vh + vb * k / q + k * k) / a0, 2 * (k * k - vh) / a0, (vh - vb * k / q + k * k) / a0), \
+        (2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    f0, q = 38.13547087602444, 0.5003270373238773
+    k = math.tan(math.pi * f0 / rate)
+    a0 = 1 + k / q + k * k
+    highpass = (1.0, -2.0, 1.0), (2 * (k * k - 1) / a0, (1 - k / q + k * k) / a0)
+    return shelf, highpass
+
+
+def _weighted_squares(channel, rate):
+    shelf, highpass = k_weighting(rate)
+    return [v * v for v in _biquad(_biquad(channel, *shelf), *highpass)]
+
+
+def integrated_loudness(channels, rate):
+    """LUFS of the channels (lists of floats in -1..1, all one length); -inf for silence."""
+    squares = [_weighted_squares(c, rate) for c in channels]
+    n = len(squares[0])
+    prefix = [0.0] * (n + 1)
+    for i in range(n):
+        prefix[i + 1] = prefix[i] + sum(s[i] for s in squares)
+    block, step = int(round(0.4 * rate)), int(round(0.1 * rate))
+    if n <= block:
+        powers = [prefix[n] / max(1, n)]
+    else:
+        powers = [(prefix[start + block] - prefix[start]) / block for start in range(0, n - block + 1, step)]
+
+    def lufs(power):
+        return -0.691 + 10 * math.log10(power) if power > 0 else float("-inf")
+
+    loud = [p for p in powers if lufs(p) > -70.0]
+    if not loud:
+        return float("-inf")
+    relative_gate = lufs(sum(loud) / len(loud)) - 10.0
+    kept = [p for p in loud if lufs(p) > relative_gate]
+    return lufs(sum(kept) / len(kept))
+
+
+def peak_dbfs(channels):
+    top = max(max(abs(v) for v in c) for c in channels)
+    return 20 * math.log10(top) if top > 0 else float("-inf")
