@@ -1,25 +1,73 @@
-// The city as the game runs it headless: how long "Ciudad" takes to load, and the cost of one
-// frame with its traffic (median, p95 and p99 of single frames, after the cars are under way).
+// The city as the game runs it headless: how long "Ciudad" takes to load, the cost of one frame
+// with its traffic (median, p95 and p99 of single frames, after the cars are under way) and the
+// heap allocations of those frames; and, side by side in one run, the frame of the city with 14,
+// 50, 100 and 200 AI cars against a plain Bullet program stepping the same cars with the same rays
+// (bench/bare), so the ratio holds on a loaded machine.
 #include <benchmark/benchmark.h>
 
+#include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <vector>
 
 #include "ai/CarPropEngine.h"
+#include "app/heap_count.h"
 #include "app/session.h"
+#include "bare/bare_traffic.h"
+#include "physics/box_collider.h"
+#include "physics/rigid_body.h"
 #include "platform/memory_store.h"
+
+// ---- every heap allocation of the process is counted: the game's operator new (app/heap_count)
+// and Bullet's own allocator
 
 namespace {
 
-const std::string kCity = std::string(CITYDRIVE_SOURCE_DIR) + "/content/scenes/city.json";
+std::atomic<long> bulletAllocations{0};
+
+void* countedBulletAlloc(std::size_t size) {
+    ++bulletAllocations;
+    return std::malloc(size);
+}
+void countedBulletFree(void* p) { std::free(p); }
+const bool bulletCounted = [] {
+    btAlignedAllocSetCustom(countedBulletAlloc, countedBulletFree);
+    return true;
+}();
+
+long allocationsSoFar() { return static_cast<long>(app::heapAllocations()) + bulletAllocations.load(); }
+
+const std::filesystem::path kContent = std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
+const std::string kCity = (kContent / "scenes" / "city.json").string();
 
 std::unique_ptr<app::Session> newSession() {
-    auto s = std::make_unique<app::Session>(std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content");
+    auto s = std::make_unique<app::Session>(kContent);
     s->world().log().setEcho(false);
     s->readContent();
     s->setStore(std::make_unique<platform::MemoryStore>());
     return s;
+}
+
+struct Percentiles {
+    double median, p95, p99;
+};
+
+Percentiles percentiles(std::vector<double> ms) {
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
+    return {at(0.5), at(0.95), at(0.99)};
+}
+
+template <class F>
+double timedMs(F&& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 void BM_CityLoad(benchmark::State& state) {
@@ -36,19 +84,172 @@ void BM_CityFrame(benchmark::State& state) {
     std::vector<engine::Handle<CarPropEngine>> cars;
     session->world().findObjectsOfType(cars);
     std::vector<double> ms;
+    ms.reserve(static_cast<std::size_t>(state.max_iterations));
+    long allocated = 0, allocatingFrames = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        session->frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        const long before = allocationsSoFar();
+        ms.push_back(timedMs([&] { session->frame(); }));
+        const long now = allocationsSoFar() - before;
+        allocated += now;
+        allocatingFrames += now > 0;
     }
-    std::sort(ms.begin(), ms.end());
-    auto at = [&](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-    state.counters["p99_ms"] = at(0.99);
+    const Percentiles p = percentiles(std::move(ms));
+    state.counters["median_ms"] = p.median;
+    state.counters["p95_ms"] = p.p95;
+    state.counters["p99_ms"] = p.p99;
     state.counters["ai_cars"] = static_cast<double>(cars.size());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
+    // Frames that allocate at all: those where a car starts a routine (reversing, respawning) or
+    // logs a line too long to keep in place, while the log still has room.
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CityFrame)->Iterations(3000)->Unit(benchmark::kMillisecond);
+
+// ---- the city with more traffic: a variant written into the build tree, never shipped
+
+// The city with its AI cars taken out and `count` put back, spread evenly round the traffic
+// loops by length, each heading for the waypoint ahead of it.
+std::filesystem::path trafficCity(int count) {
+    using nlohmann::json;
+    std::ifstream in(kCity);
+    json scene = json::parse(in);
+    json& objects = scene["objects"];
+    json carTemplate;
+    std::vector<json> kept;
+    for (json& o : objects) {
+        if (o.value("prefab", "") == "ai_car") {
+            if (carTemplate.is_null()) carTemplate = o;
+            continue;
+        }
+        kept.push_back(std::move(o));
+    }
+    struct Loop {
+        std::string name;
+        std::vector<glm::vec2> points;
+        float length = 0.0f;
+    };
+    std::vector<Loop> loops;
+    float pivot = carTemplate["position"][1].get<float>();
+    for (const json& o : kept) {
+        const json components = o.value("components", json::array());
+        const bool isPath = std::any_of(components.begin(), components.end(),
+                                        [](const json& c) { return c.value("type", "") == "Pathh"; });
+        if (!isPath) continue;
+        Loop loop{o["name"].get<std::string>(), {}, 0.0f};
+        for (const json& node : o["children"]) loop.points.push_back({node["position"][0].get<float>(), node["position"][2].get<float>()});
+        for (std::size_t i = 0; i < loop.points.size(); ++i)
+            loop.length += glm::distance(loop.points[i], loop.points[(i + 1) % loop.points.size()]);
+        loops.push_back(std::move(loop));
+    }
+    if (carTemplate.is_null() || loops.empty()) throw std::runtime_error("the city has no AI car or traffic loop to copy");
+    float total = 0.0f;
+    for (const Loop& l : loops) total += l.length;
+    int placed = 0;
+    float lengthBefore = 0.0f;
+    for (std::size_t li = 0; li < loops.size(); ++li) {
+        const Loop& loop = loops[li];
+        // Rounded where the loops meet round the whole length, so the counts add up to `count`.
+        lengthBefore += loop.length;
+        const int cars = static_cast<int>(std::lround(count * lengthBefore / total)) - placed;
+        const std::size_t n = loop.points.size();
+        std::size_t segment = 0;
+        float segmentStart = 0.0f; // distance round the loop where the segment begins
+        for (int c = 0; c < cars; ++c) {
+            const float along = loop.length * static_cast<float>(c) / static_cast<float>(cars);
+            auto segmentLength = [&] { return glm::distance(loop.points[segment], loop.points[(segment + 1) % n]); };
+            while (segment + 1 < n && segmentStart + segmentLength() <= along) segmentStart += segmentLength(), ++segment;
+            const glm::vec2 from = loop.points[segment], to = loop.points[(segment + 1) % n];
+            const glm::vec2 at = from + (to - from) * ((along - segmentStart) / std::max(segmentLength(), 1e-3f));
+            json car = carTemplate;
+            car["name"] = "IA" + std::to_string(placed + c + 1);
+            car["position"] = {at.x, pivot, at.y};
+            car["rotation"] = {0.0f, glm::degrees(std::atan2(to.x - from.x, to.y - from.y)), 0.0f};
+            car["components"][0]["path"] = {{"ref", "/" + loop.name}};
+            car["components"][0]["currentNode"] = static_cast<int>((segment + 1) % n);
+            kept.push_back(std::move(car));
+        }
+        placed += cars;
+    }
+    objects = std::move(kept);
+    const std::filesystem::path dir = CITYDRIVE_BENCH_SCENES;
+    std::filesystem::create_directories(dir);
+    const std::filesystem::path file = dir / ("city_traffic_" + std::to_string(count) + ".json");
+    std::ofstream(file) << scene.dump();
+    return file;
+}
+
+bare::Traffic bareTrafficOf(engine::World& world) {
+    auto bt = [](glm::vec3 v) { return btVector3(v.x, v.y, v.z); };
+    auto btq = [](glm::quat q) { return btQuaternion(q.x, q.y, q.z, q.w); };
+    std::vector<bare::StaticBox> boxes;
+    std::vector<engine::Handle<physics::BoxCollider>> colliders;
+    world.findObjectsOfType(colliders);
+    for (auto& c : colliders) {
+        if (!c->live() || c->bodyObject()) continue;
+        const engine::Transform& t = c->transform();
+        boxes.push_back({bt(t.transformPoint(c->center)), bt(glm::abs(c->size * t.lossyScale()) * 0.5f), btq(t.rotation()),
+                         c->isTrigger});
+    }
+    std::vector<bare::CarStart> cars;
+    std::vector<engine::Handle<physics::RigidBody>> bodies;
+    world.findObjectsOfType(bodies);
+    for (auto& b : bodies) {
+        const engine::Transform& t = b->transform();
+        bare::CarStart car{bt(t.position()), btq(t.rotation())};
+        if (auto ai = b->object().getComponent<CarPropEngine>()) {
+            car.sensors = true;
+            for (auto& node : ai->nodes)
+                if (node) car.waypoints.push_back(bt(node->transform().position()));
+            car.nextWaypoint = std::clamp(ai->currentNode, 0, std::max(0, static_cast<int>(car.waypoints.size()) - 1));
+        }
+        cars.push_back(std::move(car));
+    }
+    return bare::Traffic(boxes, std::move(cars));
+}
+
+// Rounds of city frames and bare steps in turn, so both see the same load on the machine.
+void BM_CityAgainstBareBullet(benchmark::State& state) {
+    const int count = static_cast<int>(state.range(0));
+    auto session = newSession();
+    session->loadNow(session->sceneEntry(trafficCity(count).string()));
+    session->frame(); // every car started, its path read
+    bare::Traffic bareTraffic = bareTrafficOf(session->world());
+    for (int i = 0; i < 300; ++i) session->frame();
+    for (int i = 0; i < 250; ++i) bareTraffic.step();
+    std::vector<engine::Handle<CarPropEngine>> cars;
+    session->world().findObjectsOfType(cars);
+    constexpr int kRound = 25;
+    std::vector<double> city, bareSteps;
+    city.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
+    bareSteps.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
+    long allocated = 0, allocatingFrames = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < kRound; ++i) {
+            const long before = allocationsSoFar();
+            city.push_back(timedMs([&] { session->frame(); }));
+            const long now = allocationsSoFar() - before;
+            allocated += now;
+            allocatingFrames += now > 0;
+        }
+        for (int i = 0; i < kRound; ++i) bareSteps.push_back(timedMs([&] { bareTraffic.step(); }));
+    }
+    const Percentiles c = percentiles(std::move(city));
+    const Percentiles b = percentiles(std::move(bareSteps));
+    state.counters["ai_cars"] = static_cast<double>(cars.size());
+    state.counters["city_median_ms"] = c.median;
+    state.counters["city_p95_ms"] = c.p95;
+    state.counters["city_p99_ms"] = c.p99;
+    state.counters["bare_median_ms"] = b.median;
+    state.counters["bare_p99_ms"] = b.p99;
+    state.counters["bare_waypoints"] = bareTraffic.waypointsReached(); // the bare cars do drive their loops
+    state.counters["city_per_bare"] = c.median / b.median;
+    state.counters["city_us_per_car"] = c.median * 1000.0 / count;
+    state.counters["bare_us_per_car"] = b.median * 1000.0 / count;
+    state.counters["realtime_x"] = (1000.0 / 60.0) / c.median; // a frame is 1/60 s of the game
+    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations() * kRound);
+    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations() * kRound);
+}
+BENCHMARK(BM_CityAgainstBareBullet)->Arg(14)->Arg(50)->Arg(100)->Arg(200)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

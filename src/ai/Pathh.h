@@ -13,9 +13,11 @@ public:
     static constexpr float kSphereRadius = 0.3f;
 
     // The gizmo drawing. The engine has no separate gizmo pass: the debug drawing, rebuilt every
-    // frame and shown only on the debug key, is where gizmos live, so the path draws each tick.
+    // frame, is where gizmos live, so the path draws each tick while the debug drawing is shown.
     void drawGizmos();
-    void tick() override { drawGizmos(); }
+    void tick() override {
+        if (debugDraw().shown()) drawGizmos();
+    }
 
     static void describe(engine::ComponentType<Pathh>& t) { t.field("lineColor", &Pathh::lineColor); }
 

@@ -7,6 +7,7 @@ namespace engine {
 void Collider::changed() {
     ++revision_;
     world().noteEdit();
+    if (hasShape()) world().noteColliderEdit(object());
 }
 
 } // namespace engine

@@ -12,6 +12,9 @@ public:
     // A trigger volume reports contacts and pushes nothing.
     bool isTrigger = false;
 
+    // Whether the collider puts a shape into the physics world (a wheel casts its own rays).
+    virtual bool hasShape() const { return true; }
+
     // The object holding the rigid body this collider belongs to, if any.
     virtual SceneObject* bodyObject() const { return nullptr; }
 

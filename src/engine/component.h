@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/handle.h"
@@ -25,6 +27,9 @@ class SceneManager;
 class PreferenceStore;
 class Collider;
 
+// The frame's per-component calls; a component is called in those its class overrides.
+enum FramePhase : unsigned { kPhysicsTickPhase = 1u, kTickPhase = 2u, kGuiPhase = 4u, kEveryPhase = 7u };
+
 class Component {
 public:
     Component() = default;
@@ -34,6 +39,9 @@ public:
 
     // The kind's name as scene files spell it.
     virtual std::string_view kind() const { return "Component"; }
+    // Which of physicsTick, tick and gui the component's class overrides (all, unless the class
+    // says otherwise), so the frame loops skip the components that would do nothing.
+    virtual unsigned framePhases() const { return kEveryPhase; }
 
     virtual void wakeUp() {}
     virtual void start() {}
@@ -100,11 +108,19 @@ private:
 };
 
 // Gives a component class the name scene files use for it.
-#define CITYDRIVE_COMPONENT(Name)                                  \
-public:                                                            \
-    static constexpr std::string_view kKind = #Name;               \
-    std::string_view kind() const override { return kKind; }       \
-                                                                   \
+#define CITYDRIVE_COMPONENT(Name)                                                                       \
+public:                                                                                                 \
+    static constexpr std::string_view kKind = #Name;                                                    \
+    std::string_view kind() const override { return kKind; }                                            \
+    unsigned framePhases() const override {                                                             \
+        /* a class derived from this one without saying so may override any of them */                  \
+        if (typeid(*this) != typeid(Name)) return engine::kEveryPhase;                                   \
+        using Base = void (engine::Component::*)();                                                     \
+        return (std::is_same_v<decltype(&Name::physicsTick), Base> ? 0u : engine::kPhysicsTickPhase) |   \
+               (std::is_same_v<decltype(&Name::tick), Base> ? 0u : engine::kTickPhase) |                 \
+               (std::is_same_v<decltype(&Name::gui), Base> ? 0u : engine::kGuiPhase);                    \
+    }                                                                                                   \
+                                                                                                        \
 private:
 
 } // namespace engine

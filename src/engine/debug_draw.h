@@ -1,5 +1,6 @@
 // Editor-style drawing: gizmo lines and spheres and debug lines, gathered each frame. The window
-// shows them on a debug key; headless, tests read the lists.
+// shows them on a debug key; headless, tests read the lists. Gizmos that cost something to build
+// every frame ask shown() first: only the window's debug key (or a test) switches it on.
 #pragma once
 #include <glm/glm.hpp>
 #include <vector>
@@ -28,6 +29,9 @@ public:
         spheres_.push_back({centre, radius, colour});
     }
 
+    bool shown() const { return shown_; }
+    void setShown(bool on) { shown_ = on; }
+
     const std::vector<Line>& lines() const { return lines_; }
     const std::vector<Sphere>& spheres() const { return spheres_; }
     void clear() {
@@ -38,6 +42,7 @@ public:
 private:
     std::vector<Line> lines_;
     std::vector<Sphere> spheres_;
+    bool shown_ = false;
 };
 
 } // namespace engine

@@ -21,14 +21,25 @@ Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
+void Log::Lines::add(Level level, std::string_view text, std::size_t most) {
+    if (slots_.size() < most) {
+        if (slots_.capacity() == 0) slots_.reserve(most);
+        slots_.push_back({level, std::string(text)});
+        return;
+    }
+    Line& slot = slots_[oldest_];
+    slot.level = level;
+    slot.text.assign(text);
+    oldest_ = (oldest_ + 1) % slots_.size();
+}
+
 void Log::write(Level level, std::string_view text) { put(level, text, true); }
 
 void Log::record(Level level, std::string_view text) { put(level, text, false); }
 
 void Log::put(Level level, std::string_view text, bool echo) {
     std::lock_guard lock(mutex_);
-    if (lines_.size() == kKeptLines) lines_.pop_front();
-    lines_.push_back({level, std::string(text)});
+    lines_.add(level, text, kKeptLines);
     const int n = static_cast<int>(text.size());
     if (echo && echo_) {
         if (level == Level::Info) {

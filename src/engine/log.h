@@ -1,15 +1,17 @@
 // The debug log: plain lines and warnings, to an optional file, and kept in memory (bounded) so
 // tests and scenarios can read them back. The terminal (stderr) gets each warning and error the
 // first time it is written, and a count of its repeats at the end; plain lines only when asked
-// for (--verbose). Writing is safe from any thread (the ad
-// network's handlers write from its own); lines() is for the game thread once other writers are quiet.
+// for (--verbose). Writing is safe from any thread (the ad network's handlers write from its own);
+// lines() is for the game thread once other writers are quiet.
 #pragma once
+#include <cstddef>
 #include <cstdio>
-#include <deque>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -19,6 +21,56 @@ public:
     struct Line {
         Level level;
         std::string text;
+    };
+
+    // The kept lines, oldest first. Once the log is full a new line takes the oldest one's place
+    // and its memory, so a long session's logging allocates nothing.
+    class Lines {
+    public:
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Line;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Line*;
+            using reference = const Line&;
+            const_iterator() = default;
+            const_iterator(const Lines* lines, std::size_t index) : lines_(lines), index_(index) {}
+            reference operator*() const { return (*lines_)[index_]; }
+            pointer operator->() const { return &(*lines_)[index_]; }
+            const_iterator& operator++() {
+                ++index_;
+                return *this;
+            }
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++index_;
+                return before;
+            }
+            bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+        private:
+            const Lines* lines_ = nullptr;
+            std::size_t index_ = 0;
+        };
+
+        std::size_t size() const { return slots_.size(); }
+        bool empty() const { return slots_.empty(); }
+        const Line& operator[](std::size_t i) const { return slots_[(oldest_ + i) % slots_.size()]; }
+        const Line& front() const { return (*this)[0]; }
+        const Line& back() const { return (*this)[size() - 1]; }
+        const_iterator begin() const { return {this, 0}; }
+        const_iterator end() const { return {this, size()}; }
+
+    private:
+        friend class Log;
+        void add(Level level, std::string_view text, std::size_t most);
+        void clear() {
+            slots_.clear();
+            oldest_ = 0;
+        }
+        std::vector<Line> slots_;
+        std::size_t oldest_ = 0; // the slot of the first line, once the log is full
     };
 
     Log();
@@ -42,7 +94,7 @@ public:
     // Writes the "repeated" counts of warnings and errors shown once; the destructor does it too.
     void reportRepeats();
 
-    const std::deque<Line>& lines() const { return lines_; }
+    const Lines& lines() const { return lines_; }
     bool contains(std::string_view text) const;
     std::size_t count(std::string_view exactLine) const;
     void clear();
@@ -51,7 +103,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::deque<Line> lines_;
+    Lines lines_;
     void put(Level level, std::string_view text, bool echo);
 
     std::FILE* file_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/collider.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -9,6 +10,11 @@ namespace engine {
 SceneObject::SceneObject(World& world, std::string name) : world_(world), name_(std::move(name)), transform_(*this) {}
 
 SceneObject::~SceneObject() = default;
+
+void SceneObject::setName(std::string name) {
+    name_ = std::move(name);
+    world_.noteHierarchyChange();
+}
 
 void SceneObject::setTag(std::string tag) {
     if (tag == tag_) return;
@@ -19,7 +25,9 @@ void SceneObject::setTag(std::string tag) {
 
 void SceneObject::setLayer(int layer) {
     if (layer < 0 || layer > 31) throw EngineError("layer " + std::to_string(layer) + " is outside 0..31");
+    if (layer == layer_) return;
     layer_ = layer;
+    if (holdsColliders_) world_.noteColliderEdit(*this);
 }
 
 void SceneObject::setActive(bool active) {
@@ -34,6 +42,7 @@ void SceneObject::refreshActiveInHierarchy() {
         return;
     }
     activeInHierarchy_ = now;
+    world_.noteHierarchyChange();
     for (auto& c : components_) world_.guard(*c, "activation", [&] { c->onActiveChanged(now); });
     if (now) world_.objectActivated(*this);
     for (SceneObject* child : children_) child->refreshActiveInHierarchy();
@@ -57,7 +66,9 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPose) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (holdsColliders_ && parent_) parent_->markHoldsColliders();
     if (keepWorldPose) transform_.setPositionAndRotation(pos, rot);
+    else transform_.changed(); // the world pose follows the new parent
     world_.parentChanged();
     refreshActiveInHierarchy();
 }
@@ -87,8 +98,13 @@ bool SceneObject::matchesPath(std::string_view path, const SceneObject* alias, s
     }
 }
 
+void SceneObject::markHoldsColliders() {
+    for (SceneObject* o = this; o && !o->holdsColliders_; o = o->parent_) o->holdsColliders_ = true;
+}
+
 void SceneObject::attach(std::unique_ptr<Component> c) {
     c->object_ = this;
+    if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && collider->hasShape()) markHoldsColliders();
     Component& ref = *c;
     components_.push_back(std::move(c));
     world_.registerComponent(ref);

@@ -23,7 +23,7 @@ public:
 
     World& world() const { return world_; }
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -94,11 +94,15 @@ public:
     const std::shared_ptr<Life>& lifeToken() const { return life_; }
     Handle<SceneObject> handle() { return Handle<SceneObject>(this); }
     std::uint64_t serial() const { return serial_; }
+    // Whether a collider with a physics shape sits on this object or below it (once one did, this
+    // stays true): moving such an object may change what a ray hits, moving any other never does.
+    bool holdsColliders() const { return holdsColliders_; }
 
 private:
     friend class World;
     void attach(std::unique_ptr<Component> c);
     void refreshActiveInHierarchy();
+    void markHoldsColliders();
 
     World& world_;
     std::string name_;
@@ -107,6 +111,8 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool keptAcrossLoads_ = false;
+    bool holdsColliders_ = false;
+    bool colliderEditNoted_ = false; // in the world's list of collider edits
     Transform transform_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;

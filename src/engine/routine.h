@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "engine/handle.h"
+#include "engine/routine_frames.h"
 
 namespace engine {
 
@@ -31,6 +32,9 @@ public:
         template <class Self, class... Args>
             requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
         promise_type(Self& self, Args&&...) : creator(self.lifeToken()) {}
+
+        static void* operator new(std::size_t size) { return routine_frames::take(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::give(frame, size); }
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -48,14 +48,15 @@ const Transform* Transform::parentTransform() const {
 }
 
 void Transform::changed() {
-    ++revision_;
-    owner_.world().noteEdit();
+    bumpSubtree();
+    World& world = owner_.world();
+    world.noteEdit();
+    if (owner_.holdsColliders()) world.noteColliderEdit(owner_);
 }
 
-unsigned Transform::revision() const {
-    unsigned r = revision_;
-    for (const Transform* p = parentTransform(); p; p = p->parentTransform()) r += p->revision_;
-    return r;
+void Transform::bumpSubtree() {
+    ++revision_;
+    for (SceneObject* child : owner_.children()) child->transform().bumpSubtree();
 }
 
 glm::mat4 Transform::localToWorld() const {
@@ -90,9 +91,12 @@ void Transform::setRotation(const glm::quat& world) {
     setLocalRotation(p ? glm::inverse(p->rotation()) * world : world);
 }
 
+// One change for both, as the physics writes every body's pose each step.
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    setPosition(p);
-    setRotation(q);
+    const Transform* parent = parentTransform();
+    localPosition_ = parent ? parent->inverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->rotation()) * q : q);
+    changed();
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

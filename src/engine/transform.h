@@ -55,11 +55,14 @@ public:
     }
 
     // Bumped on every change of this pose or an ancestor's, so followers (rigid bodies) can
-    // tell that someone moved the object.
-    unsigned revision() const;
+    // tell that someone moved the object. A change bumps the whole subtree at once, so reading
+    // it never walks the parents.
+    unsigned revision() const { return revision_; }
 
 private:
+    friend class SceneObject;
     void changed();
+    void bumpSubtree();
     const Transform* parentTransform() const;
 
     SceneObject& owner_;

@@ -35,6 +35,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
     auto owned = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& o = *owned;
     o.serial_ = nextSerial_++;
+    ++hierarchyRevision_;
     objects_.push_back(std::move(owned));
     tagIndex_[o.tag_].push_back(&o);
     if (parent) {
@@ -98,6 +99,27 @@ void World::tagChanged(SceneObject& o, const std::string& oldTag) {
     list.insert(pos, &o);
 }
 
+void World::noteColliderEdit(SceneObject& o) {
+    constexpr std::size_t kMostKept = 4096;
+    ++colliderEditRevision_;
+    if (o.colliderEditNoted_) return;
+    if (colliderEdits_.size() >= kMostKept) {
+        colliderEditsOverflowed_ = true;
+        return;
+    }
+    o.colliderEditNoted_ = true;
+    colliderEdits_.push_back(&o);
+}
+
+bool World::takeColliderEdits(std::vector<SceneObject*>& out) {
+    out.clear();
+    out.swap(colliderEdits_);
+    for (SceneObject* o : out) o->colliderEditNoted_ = false;
+    const bool whole = !colliderEditsOverflowed_;
+    colliderEditsOverflowed_ = false;
+    return whole;
+}
+
 void World::keepAcrossLoads(SceneObject& object) { object.root().keptAcrossLoads_ = true; }
 
 // ---------------------------------------------------------------- component calls
@@ -106,6 +128,10 @@ void World::registerComponent(Component& c) {
     c.serial_ = nextSerial_++;
     ++structureRevision_;
     components_.push_back(&c);
+    const unsigned phases = c.framePhases();
+    if (phases & kPhysicsTickPhase) physicsTickers_.push_back(&c);
+    if (phases & kTickPhase) tickers_.push_back(&c);
+    if (phases & kGuiPhase) guiDrawers_.push_back(&c);
     if (batchDepth_ > 0) return; // endBatch wakes the whole batch
     if (c.object().activeInHierarchy()) {
         wake(c);
@@ -221,9 +247,9 @@ void World::physicsPhase() {
         ++steps;
         time_.inPhysics_ = true;
         runPendingStarts();
-        const std::size_t n = components_.size();
+        const std::size_t n = physicsTickers_.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
+            Component* c = physicsTickers_[i];
             if (c->started_ && c->isActiveAndEnabled()) guard(*c, "physics tick", [&] { c->physicsTick(); });
         }
         if (physics_) {
@@ -238,9 +264,9 @@ void World::physicsPhase() {
 }
 
 void World::tickPhase() {
-    const std::size_t n = components_.size();
+    const std::size_t n = tickers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = tickers_[i];
         if (c->started_ && c->isActiveAndEnabled()) guard(*c, "tick", [&] { c->tick(); });
     }
 }
@@ -248,9 +274,9 @@ void World::tickPhase() {
 void World::guiPhase() {
     if (!guiBegin_) return; // no immediate-mode GUI in this world
     guiBegin_();
-    const std::size_t n = components_.size();
+    const std::size_t n = guiDrawers_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = guiDrawers_[i];
         if (c->started_ && c->isActiveAndEnabled()) guard(*c, "gui", [&] { c->gui(); });
     }
     if (guiEnd_) guiEnd_();
@@ -390,6 +416,12 @@ void World::destroyNow(SceneObject& o) {
     for (auto& c : o.components_) killComponent(*c);
     o.life_->alive = false;
     o.activeInHierarchy_ = false;
+    ++hierarchyRevision_;
+    if (o.colliderEditNoted_) {
+        std::erase(colliderEdits_, &o);
+        o.colliderEditNoted_ = false;
+        colliderEditsOverflowed_ = true; // its colliders went with it: look at everything
+    }
     if (auto it = tagIndex_.find(o.tag_); it != tagIndex_.end()) {
         auto& v = it->second;
         v.erase(std::remove(v.begin(), v.end(), &o), v.end());
@@ -428,7 +460,11 @@ void World::endOfFrame() {
 }
 
 void World::dropDestroyedComponents() {
-    std::erase_if(components_, [](Component* c) { return c->destroyed(); });
+    auto gone = [](Component* c) { return c->destroyed(); };
+    std::erase_if(components_, gone);
+    std::erase_if(physicsTickers_, gone);
+    std::erase_if(tickers_, gone);
+    std::erase_if(guiDrawers_, gone);
 }
 
 void World::sweepGraveyard(bool everything) {

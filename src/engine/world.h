@@ -131,6 +131,10 @@ public:
     }
 
     std::size_t routineCount() const { return routines_.size(); }
+    // Changes whenever an object appears, goes, is renamed, switched on or off, or changes
+    // parent: a `find` that failed can succeed only once this has changed.
+    std::uint64_t hierarchyRevision() const { return hierarchyRevision_; }
+    void noteHierarchyChange() { ++hierarchyRevision_; }
     // Changes whenever a component is added or destroyed or an object changes parent, so
     // systems that mirror the scene (physics, drawing) know when to look again.
     std::uint64_t structureRevision() const { return structureRevision_; }
@@ -138,6 +142,13 @@ public:
     // mirror can tell in one look that nothing it copies has changed.
     std::uint64_t editRevision() const { return editRevision_; }
     void noteEdit() { ++editRevision_; }
+    // Edits that may change what a ray hits: an object holding colliders moved, or a collider
+    // switched or reshaped. Noted per object, so a mirror looks again only at those.
+    void noteColliderEdit(SceneObject& o);
+    std::uint64_t colliderEditRevision() const { return colliderEditRevision_; }
+    // The objects noted since the last call, each once, in the order noted; false when more were
+    // noted than the list keeps, and then anything may have changed.
+    bool takeColliderEdits(std::vector<SceneObject*>& out);
     TriggerDispatcher& triggers() { return triggers_; }
 
 private:
@@ -173,7 +184,10 @@ private:
     void queueStart(Component& c);
     void runPendingStarts();
     void tagChanged(SceneObject& o, const std::string& oldTag);
-    void parentChanged() { ++structureRevision_; }
+    void parentChanged() {
+        ++structureRevision_;
+        ++hierarchyRevision_;
+    }
 
     void physicsPhase();
     void tickPhase();
@@ -209,6 +223,8 @@ private:
 
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_; // creation order; the order of every call
+    // The components each frame loop calls, in creation order.
+    std::vector<Component*> physicsTickers_, tickers_, guiDrawers_;
     std::unordered_map<std::string, std::vector<SceneObject*>, StringHash, std::equal_to<>> tagIndex_;
     std::vector<Handle<Component>> pendingStarts_;
     std::vector<Handle<Component>> startsNow_;
@@ -224,6 +240,10 @@ private:
     std::uint64_t nextSerial_ = 1;
     std::uint64_t structureRevision_ = 0;
     std::uint64_t editRevision_ = 0;
+    std::uint64_t colliderEditRevision_ = 0;
+    std::uint64_t hierarchyRevision_ = 0;
+    std::vector<SceneObject*> colliderEdits_; // live objects only: destruction takes them out
+    bool colliderEditsOverflowed_ = false;
     bool structureChanged_ = false;
 };
 

@@ -94,8 +94,12 @@ void BotonSonido::quitarAudiosRepetidos() {
         if (audio[i]) destroy(*audio[i]);
 }
 
+// The search runs again only once the world's objects changed since it last failed.
 void BotonSonido::tick() {
-    if (!Sonido) Sonido = world().find("Sonido");
+    if (!Sonido && world().hierarchyRevision() != sonidoBuscadoEn_) {
+        Sonido = world().find("Sonido");
+        sonidoBuscadoEn_ = world().hierarchyRevision();
+    }
     quitarAudiosRepetidos();
 }
 

@@ -63,6 +63,8 @@ private:
     void quitarAudiosRepetidos();
     void pintar(engine::SceneObject* boton, const glm::vec4& colour);
     static void activarFuente(engine::SceneObject* objeto, bool enabled);
+
+    std::uint64_t sonidoBuscadoEn_ = ~0ull; // the world's hierarchy when "Sonido" was last looked for
     static bool primeraFuente(const std::vector<engine::Handle<engine::AudioSource>>& fuentes);
     void buscarTrafico();
     std::vector<engine::Handle<engine::SceneObject>> coches_;

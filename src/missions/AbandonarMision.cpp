@@ -14,7 +14,9 @@ void AbandonarMision::tick() { BuscarMisionActiva(); }
 
 void AbandonarMision::gatherMissions() {
     _mision.clear();
-    for (auto& zone : world().findAllWithTag("Mision"))
+    zonas_.clear();
+    world().findAllWithTag("Mision", zonas_);
+    for (auto& zone : zonas_)
         if (auto m = zone->getComponent<Mision>()) _mision.push_back(m);
 }
 

@@ -35,6 +35,7 @@ public:
     }
 
 private:
+    std::vector<engine::Handle<engine::SceneObject>> zonas_; // kept between ticks: no allocation per tick
     void gatherMissions();
     void sendBackToFirstObjective(Mision& mision);
 };

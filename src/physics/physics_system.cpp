@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
-#include <map>
 #include <unordered_map>
 
 #include "physics/box_collider.h"
@@ -56,26 +55,37 @@ MeshData primitiveMesh(const std::string& name, glm::vec3 scale) {
 struct PhysicsSystem::Impl {
     struct BodyRec {
         engine::Handle<RigidBody> component;
+        std::uint64_t serial = 0;
+        engine::SceneObject* object = nullptr;
         Body* body = nullptr;
         unsigned writtenRevision = 0;
         Pose previous{}, current{}; // the last two stepped poses, for drawing in between
         bool drawnBetween = false;
+        bool enabledSeen = true; // decides which object its colliders count as the body's
+        bool rebuilt = false;    // made or dropped since its colliders were last looked at
     };
     struct ShapeRec {
         engine::Handle<ShapeCollider> component;
+        std::uint64_t serial = 0;
+        engine::SceneObject* object = nullptr;
+        engine::SceneObject* owner = nullptr; // the object holding its rigid body, as last looked up
         Shape* shape = nullptr;
-        engine::SceneObject* bodyObject = nullptr;
+        engine::SceneObject* bodyObject = nullptr; // the owner it was built with
         unsigned colliderRevision = 0;
         unsigned transformRevision = 0;
+        bool queued = false;
     };
     struct WheelRec {
         engine::Handle<PhysicsWheel> component;
+        std::uint64_t serial = 0;
+        engine::SceneObject* owner = nullptr;
         Wheel* wheel = nullptr;
         engine::SceneObject* bodyObject = nullptr;
         bool driven = false;
     };
     struct DriveRec {
         engine::Handle<DriveController> component;
+        std::uint64_t serial = 0;
         Body* body = nullptr;
     };
 
@@ -84,13 +94,21 @@ struct PhysicsSystem::Impl {
     engine::World& world;
     Simulation sim;
     std::uint64_t seenStructure = ~0ull;
-    std::uint64_t seenEdits = ~0ull; // the world's edits the last ray sync saw
-    std::map<std::uint64_t, BodyRec> bodies;   // by component serial
-    std::map<std::uint64_t, ShapeRec> shapes;  // by component serial
-    std::map<std::uint64_t, WheelRec> wheels;  // by component serial
-    std::map<std::uint64_t, DriveRec> drives;  // by component serial
-    std::map<std::uint64_t, engine::Collider*> colliders; // by user id (= serial)
-    std::vector<std::uint64_t> order; // serials of bodies in creation order, for a stable sync
+    std::uint64_t seenColliderEdits = ~0ull; // the world's collider edits the last ray sync saw
+    std::uint64_t scannedUpTo = 0;           // the highest component serial already recorded
+    // Records in creation (serial) order, so every sync walks the scene the same way each run.
+    std::vector<std::unique_ptr<BodyRec>> bodies;
+    std::vector<std::unique_ptr<ShapeRec>> shapes;
+    std::vector<std::unique_ptr<WheelRec>> wheels;
+    std::vector<std::unique_ptr<DriveRec>> drives;
+    // Looked up again whenever the scene's structure changes.
+    std::unordered_map<const engine::SceneObject*, BodyRec*> bodyByObject;
+    std::unordered_map<const engine::SceneObject*, std::vector<ShapeRec*>> shapesByObject;
+    std::unordered_map<const engine::SceneObject*, std::vector<ShapeRec*>> shapesByOwner;
+    std::unordered_map<std::uint64_t, WheelRec*> wheelBySerial;
+    std::unordered_map<std::uint64_t, engine::Collider*> colliders; // by user id (= serial)
+    std::vector<ShapeRec*> queuedShapes;
+    std::vector<engine::SceneObject*> edits;
     std::unordered_map<std::string, bool> reported;
 
     void reportOnce(const std::string& line) {
@@ -100,29 +118,68 @@ struct PhysicsSystem::Impl {
     // ---- keeping the simulation in step with the scene
 
     void rescan() {
+        std::uint64_t highest = scannedUpTo;
         for (const auto& o : world.objects())
             for (const auto& c : o->components()) {
-                if (c->destroyed()) continue;
                 const std::uint64_t id = c->serial();
-                if (auto* rb = dynamic_cast<RigidBody*>(c.get()); rb && !bodies.count(id)) {
-                    bodies[id] = BodyRec{.component = engine::Handle<RigidBody>(rb)};
-                    order.push_back(id);
-                } else if (auto* sc = dynamic_cast<ShapeCollider*>(c.get()); sc && !shapes.count(id)) {
-                    shapes[id] = {engine::Handle<ShapeCollider>(sc)};
-                } else if (auto* pw = dynamic_cast<PhysicsWheel*>(c.get()); pw && !wheels.count(id)) {
-                    wheels[id] = {engine::Handle<PhysicsWheel>(pw)};
-                } else if (auto* dc = dynamic_cast<DriveController*>(c.get()); dc && !drives.count(id)) {
-                    drives[id] = {engine::Handle<DriveController>(dc)};
+                if (c->destroyed() || id <= scannedUpTo) continue;
+                highest = std::max(highest, id);
+                if (auto* rb = dynamic_cast<RigidBody*>(c.get())) {
+                    bodies.push_back(std::make_unique<BodyRec>(BodyRec{.component = engine::Handle<RigidBody>(rb), .serial = id}));
+                } else if (auto* sc = dynamic_cast<ShapeCollider*>(c.get())) {
+                    shapes.push_back(std::make_unique<ShapeRec>(ShapeRec{.component = engine::Handle<ShapeCollider>(sc), .serial = id}));
+                } else if (auto* pw = dynamic_cast<PhysicsWheel*>(c.get())) {
+                    wheels.push_back(std::make_unique<WheelRec>(WheelRec{.component = engine::Handle<PhysicsWheel>(pw), .serial = id}));
+                } else if (auto* dc = dynamic_cast<DriveController*>(c.get())) {
+                    drives.push_back(std::make_unique<DriveRec>(DriveRec{.component = engine::Handle<DriveController>(dc), .serial = id}));
                 }
             }
+        scannedUpTo = highest;
+        auto bySerial = [](const auto& a, const auto& b) { return a->serial < b->serial; };
+        std::sort(bodies.begin(), bodies.end(), bySerial);
+        std::sort(shapes.begin(), shapes.end(), bySerial);
+        std::sort(wheels.begin(), wheels.end(), bySerial);
+        std::sort(drives.begin(), drives.end(), bySerial);
     }
 
-    BodyRec* bodyRecOf(engine::SceneObject* bodyObject) {
+    void indexRecords() {
+        bodyByObject.clear();
+        for (auto& r : bodies) {
+            RigidBody* rb = r->component.get();
+            r->object = rb ? &rb->object() : nullptr;
+            if (rb) bodyByObject.emplace(r->object, r.get()); // the object's first rigid body
+        }
+        shapesByObject.clear();
+        for (auto& r : shapes)
+            if (ShapeCollider* c = r->component.get()) {
+                r->object = &c->object();
+                shapesByObject[r->object].push_back(r.get());
+            }
+        wheelBySerial.clear();
+        for (auto& r : wheels)
+            if (r->component) wheelBySerial.emplace(r->serial, r.get());
+        findOwners();
+    }
+
+    // Which object holds each collider's and wheel's rigid body; this changes only with the
+    // structure and with a rigid body switched on or off.
+    void findOwners() {
+        shapesByOwner.clear();
+        for (auto& r : shapes)
+            if (ShapeCollider* c = r->component.get()) {
+                r->owner = c->bodyObject();
+                if (r->owner) shapesByOwner[r->owner].push_back(r.get());
+            }
+        for (auto& r : wheels)
+            if (PhysicsWheel* w = r->component.get()) r->owner = w->bodyObject();
+        for (auto& r : bodies)
+            if (RigidBody* rb = r->component.get()) r->enabledSeen = rb->enabled();
+    }
+
+    BodyRec* bodyRecOf(const engine::SceneObject* bodyObject) const {
         if (!bodyObject) return nullptr;
-        auto rb = bodyObject->getComponent<RigidBody>();
-        if (!rb) return nullptr;
-        auto it = bodies.find(rb->serial());
-        return it == bodies.end() ? nullptr : &it->second;
+        auto it = bodyByObject.find(bodyObject);
+        return it == bodyByObject.end() ? nullptr : it->second;
     }
 
     void dropShape(ShapeRec& r) {
@@ -133,17 +190,18 @@ struct PhysicsSystem::Impl {
     // A body going away takes its shapes and wheels with it in the simulation.
     void dropBody(BodyRec& r) {
         if (!r.body) return;
-        for (auto& [id, s] : shapes)
-            if (s.shape && s.shape->body() == r.body) s.shape = nullptr;
-        for (auto& [id, w] : wheels)
-            if (w.wheel && &w.wheel->body() == r.body) w.wheel = nullptr;
-        for (auto& [id, d] : drives)
-            if (d.body == r.body) {
-                if (d.component) d.component->model_.reset();
-                d.body = nullptr;
+        for (auto& s : shapes)
+            if (s->shape && s->shape->body() == r.body) s->shape = nullptr;
+        for (auto& w : wheels)
+            if (w->wheel && &w->wheel->body() == r.body) w->wheel = nullptr;
+        for (auto& d : drives)
+            if (d->body == r.body) {
+                if (d->component) d->component->model_.reset();
+                d->body = nullptr;
             }
         sim.destroyBody(*r.body);
         r.body = nullptr;
+        r.rebuilt = true;
     }
 
     // Drag and gravity may change while the body lives (off-road drag, weightless respawns).
@@ -179,6 +237,7 @@ struct PhysicsSystem::Impl {
                 reportOnce(fmt::format("RigidBody on '{}': {}", o.path(), e.what()));
                 return;
             }
+            r.rebuilt = true;
             r.body->setVelocity(rb->velocity_);
             r.body->setAngularVelocity(rb->angularVelocity_);
             rb->dirty_ = false;
@@ -233,7 +292,7 @@ struct PhysicsSystem::Impl {
             return;
         }
         engine::SceneObject& o = c->object();
-        engine::SceneObject* bodyObject = c->bodyObject();
+        engine::SceneObject* bodyObject = r.owner;
         BodyRec* owner = bodyRecOf(bodyObject);
         Body* body = owner ? owner->body : nullptr;
         if (bodyObject && !body) { // its body is not simulated (inactive, disabled): nothing to do
@@ -272,7 +331,7 @@ struct PhysicsSystem::Impl {
     void syncWheel(WheelRec& r) {
         PhysicsWheel* w = r.component.get();
         if (!w) return; // dies with its body
-        engine::SceneObject* bodyObject = w->bodyObject();
+        engine::SceneObject* bodyObject = r.owner;
         BodyRec* owner = bodyRecOf(bodyObject);
         if (!owner || !owner->body) {
             r.wheel = nullptr;
@@ -319,10 +378,10 @@ struct PhysicsSystem::Impl {
         std::array<Wheel*, 4> ws{};
         for (int i = 0; i < 4; ++i) {
             PhysicsWheel* pw = d->wheels[static_cast<std::size_t>(i)].get();
-            auto it = pw ? wheels.find(pw->serial()) : wheels.end();
-            if (it == wheels.end() || !it->second.wheel) return; // try again next step
-            ws[static_cast<std::size_t>(i)] = it->second.wheel;
-            it->second.driven = true;
+            auto it = pw ? wheelBySerial.find(pw->serial()) : wheelBySerial.end();
+            if (it == wheelBySerial.end() || !it->second->wheel) return; // try again next step
+            ws[static_cast<std::size_t>(i)] = it->second->wheel;
+            it->second->driven = true;
         }
         DriveModelDef def;
         def.drive = d->allWheelDrive ? DriveType::AllWheels : DriveType::RearWheels;
@@ -343,63 +402,128 @@ struct PhysicsSystem::Impl {
         }
     }
 
-    void syncIn() {
-        if (world.structureRevision() != seenStructure) {
-            rescan();
-            seenStructure = world.structureRevision();
-        }
-        for (std::uint64_t id : order) syncBody(bodies[id]);
-        for (auto& [id, s] : shapes) syncShape(s);
-        for (auto& [id, w] : wheels) syncWheel(w);
-        for (auto& [id, d] : drives) syncDrive(d);
-        forgetDestroyed();
+    // ---- what changed since the last sync
+
+    void queueShape(ShapeRec& r) {
+        if (r.queued) return;
+        r.queued = true;
+        queuedShapes.push_back(&r);
     }
 
-    // Before a ray cast: only the bodies moved and the colliders changed since the last sync, so
-    // a physics tick full of sensor rays does not walk every body and wheel once per ray.
-    void syncShapesForRays() {
-        if (world.structureRevision() == seenStructure && world.editRevision() == seenEdits) return;
-        seenEdits = world.editRevision();
-        if (world.structureRevision() != seenStructure) {
-            syncIn();
+    void queueShapesOwnedBy(const engine::SceneObject* o) {
+        auto it = shapesByOwner.find(o);
+        if (it == shapesByOwner.end()) return;
+        for (ShapeRec* r : it->second) queueShape(*r);
+    }
+
+    // The colliders whose switch, shape, layer or (standing alone) place changed.
+    void queueChangedShapesOf(const engine::SceneObject& o) {
+        auto it = shapesByObject.find(&o);
+        if (it == shapesByObject.end()) return;
+        for (ShapeRec* r : it->second) {
+            const ShapeCollider* c = r->component.get();
+            if (!c) continue;
+            const bool movedAlone = r->shape && !r->shape->body() && r->transformRevision != o.transform().revision();
+            const bool relayered = r->shape && r->shape->layer() != o.layer();
+            if (c->revision() != r->colliderRevision || movedAlone || relayered) queueShape(*r);
+        }
+    }
+
+    // An edited object: its colliders, and below it (unless it carries a simulated body, whose
+    // colliders move with it) the colliders standing alone and the bodies it carried along.
+    void lookAtEdited(engine::SceneObject& o, bool placeBodies) {
+        queueChangedShapesOf(o);
+        if (BodyRec* b = bodyRecOf(&o); b && b->body) {
+            if (placeBodies && b->component && o.transform().revision() != b->writtenRevision) {
+                b->body->setPose(worldPoseOf(o));
+                b->writtenRevision = o.transform().revision();
+            }
             return;
         }
-        for (std::uint64_t id : order) { // bodies put somewhere else since the last step
-            BodyRec& r = bodies[id];
-            RigidBody* rb = r.component.get();
-            if (!rb || !r.body || rb->object().transform().revision() == r.writtenRevision) continue;
-            r.body->setPose(worldPoseOf(rb->object()));
-            r.writtenRevision = rb->object().transform().revision();
-        }
-        for (auto& [id, s] : shapes) {
-            ShapeCollider* c = s.component.get();
-            if (!c) continue;
-            const bool movedStatic = s.shape && !s.shape->body() && s.transformRevision != c->object().transform().revision();
-            if (c->revision() != s.colliderRevision || movedStatic) syncShape(s);
-        }
+        for (engine::SceneObject* child : o.children())
+            if (child->holdsColliders()) lookAtEdited(*child, placeBodies);
     }
 
-    // Serial order is creation order, so every sync walks the scene the same way each run.
+    // The shapes queued, made again in creation order.
+    void syncQueuedShapes() {
+        std::sort(queuedShapes.begin(), queuedShapes.end(), [](const ShapeRec* a, const ShapeRec* b) { return a->serial < b->serial; });
+        for (ShapeRec* r : queuedShapes) {
+            r->queued = false;
+            syncShape(*r);
+        }
+        queuedShapes.clear();
+    }
+
+    void syncAllShapes() {
+        for (ShapeRec* r : queuedShapes) r->queued = false;
+        queuedShapes.clear();
+        for (auto& s : shapes) syncShape(*s);
+    }
+
+    // Takes the world's list of collider edits; false when it overflowed (look at everything).
+    bool takeEdits(bool placeBodies) {
+        if (!world.takeColliderEdits(edits)) return false;
+        for (engine::SceneObject* o : edits) lookAtEdited(*o, placeBodies);
+        return true;
+    }
+
+    void syncIn() {
+        const bool restructured = world.structureRevision() != seenStructure;
+        bool whole = true, ownersChanged = false;
+        if (restructured) {
+            rescan();
+            seenStructure = world.structureRevision();
+            indexRecords();
+            world.takeColliderEdits(edits);
+        } else {
+            whole = takeEdits(false);
+        }
+        for (auto& b : bodies) {
+            b->rebuilt = false;
+            syncBody(*b);
+            if (b->rebuilt) queueShapesOwnedBy(b->object);
+            if (const RigidBody* rb = b->component.get(); rb && rb->enabled() != b->enabledSeen) ownersChanged = true;
+        }
+        if (ownersChanged) findOwners();
+        if (restructured || !whole || ownersChanged) syncAllShapes();
+        else syncQueuedShapes();
+        for (auto& w : wheels) syncWheel(*w);
+        for (auto& d : drives) syncDrive(*d);
+        if (restructured) forgetDestroyed();
+    }
+
+    // Before a ray cast: only what changed since the last sync and can be hit, so a physics
+    // tick full of sensor rays neither walks every collider once per ray nor notices the
+    // wheels spinning.
+    void syncShapesForRays() {
+        if (world.structureRevision() != seenStructure) {
+            syncIn();
+            seenColliderEdits = world.colliderEditRevision();
+            return;
+        }
+        if (world.colliderEditRevision() == seenColliderEdits) return;
+        seenColliderEdits = world.colliderEditRevision();
+        if (takeEdits(true)) syncQueuedShapes();
+        else syncAllShapes();
+    }
+
     void forgetDestroyed() {
-        for (auto it = shapes.begin(); it != shapes.end();) {
-            if (it->second.component) { ++it; continue; }
-            dropShape(it->second);
-            colliders.erase(it->first);
-            it = shapes.erase(it);
-        }
-        std::erase_if(drives, [](const auto& kv) { return !kv.second.component; });
-        for (auto it = bodies.begin(); it != bodies.end();) {
-            if (it->second.component) { ++it; continue; }
-            dropBody(it->second);
-            it = bodies.erase(it);
-        }
-        std::erase_if(wheels, [](const auto& kv) { return !kv.second.component; });
-        std::erase_if(order, [&](std::uint64_t id) { return !bodies.count(id); });
+        for (auto& s : shapes)
+            if (!s->component) {
+                dropShape(*s);
+                colliders.erase(s->serial);
+            }
+        std::erase_if(shapes, [](const auto& s) { return !s->component; });
+        std::erase_if(drives, [](const auto& d) { return !d->component; });
+        for (auto& b : bodies)
+            if (!b->component) dropBody(*b);
+        std::erase_if(bodies, [](const auto& b) { return !b->component; });
+        std::erase_if(wheels, [](const auto& w) { return !w->component; });
     }
 
     void syncOut() {
-        for (std::uint64_t id : order) {
-            BodyRec& r = bodies[id];
+        for (auto& rec : bodies) {
+            BodyRec& r = *rec;
             RigidBody* rb = r.component.get();
             if (!rb || !r.body || r.body->isStatic()) continue;
             const Pose p = r.body->pose();
@@ -412,7 +536,8 @@ struct PhysicsSystem::Impl {
             rb->angularVelocity_ = r.body->angularVelocity();
             rb->contactImpulse_ = r.body->contactImpulse();
         }
-        for (auto& [id, r] : wheels) {
+        for (auto& rec : wheels) {
+            WheelRec& r = *rec;
             PhysicsWheel* w = r.component.get();
             if (!w || !r.wheel) continue;
             w->rpm_ = r.wheel->rpm();
@@ -431,8 +556,15 @@ struct PhysicsSystem::Impl {
         }
     }
 
+    // After a step everything is in sync; the bodies just written are the simulation's own.
+    void settleAfterStep() {
+        world.takeColliderEdits(edits);
+        seenColliderEdits = world.colliderEditRevision();
+    }
+
     void beginDraw(float alpha) {
-        for (auto& [id, r] : bodies) {
+        for (auto& rec : bodies) {
+            BodyRec& r = *rec;
             RigidBody* rb = r.component.get();
             r.drawnBetween = false;
             if (!rb || !r.body || r.body->isStatic() || r.body->isKinematic()) continue;
@@ -445,7 +577,8 @@ struct PhysicsSystem::Impl {
     }
 
     void endDraw() {
-        for (auto& [id, r] : bodies) {
+        for (auto& rec : bodies) {
+            BodyRec& r = *rec;
             RigidBody* rb = r.component.get();
             if (!r.drawnBetween || !rb) continue;
             engine::Transform& t = rb->object().transform();
@@ -478,6 +611,7 @@ void PhysicsSystem::step(float dt) {
     impl_->syncIn();
     impl_->sim.step(dt);
     impl_->syncOut();
+    impl_->settleAfterStep();
 }
 
 void PhysicsSystem::overlaps(std::vector<engine::ContactPair>& out) {

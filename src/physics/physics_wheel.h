@@ -34,6 +34,7 @@ public:
     void getWorldPose(glm::vec3& position, glm::quat& rotation) const;
 
     engine::SceneObject* bodyObject() const override;
+    bool hasShape() const override { return false; }
 
     static void describe(engine::ComponentType<PhysicsWheel>& t) {
         t.field("radius", &PhysicsWheel::radius)

@@ -16,6 +16,7 @@ TEST(AiPathDrawing, AClosedChainOfLinesWithASphereAtEveryWaypoint) {
     for (const Row& r : {Row{{}, {}}, Row{{a}, {{{0, 0, 0}, a}}}, Row{{a, b}, {{b, a}, {a, b}}},
                          Row{{a, b, c}, {{c, a}, {a, b}, {b, c}}}}) {
         engine::World w;
+        w.debugDraw().setShown(true); // the window's debug key
         auto& root = w.createObject("Path");
         root.transform().setPosition({100, 0, 0}); // the root itself is no waypoint
         auto& pathh = root.addComponent<Pathh>();
@@ -35,6 +36,22 @@ TEST(AiPathDrawing, AClosedChainOfLinesWithASphereAtEveryWaypoint) {
             EXPECT_EQ(w.debugDraw().spheres()[i].radius, 0.3f);
         }
     }
+}
+
+TEST(AiPathDrawing, BuiltOnlyWhileTheDebugDrawingIsShown) {
+    engine::World w;
+    auto& root = w.createObject("Path");
+    root.addComponent<Pathh>();
+    w.createObject("P", &root).transform().setPosition({1, 0, 0});
+    w.runFrames(1);
+    EXPECT_TRUE(w.debugDraw().lines().empty());
+    EXPECT_TRUE(w.debugDraw().spheres().empty());
+    w.debugDraw().setShown(true);
+    w.runFrames(1);
+    EXPECT_EQ(w.debugDraw().spheres().size(), 1u);
+    w.debugDraw().setShown(false);
+    w.runFrames(1);
+    EXPECT_TRUE(w.debugDraw().spheres().empty()) << "switched off again, the next frame draws nothing";
 }
 
 TEST(AiPathDrawing, FollowsTheDriversRuleDepthFirstActiveOnly) {

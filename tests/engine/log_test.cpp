@@ -1,5 +1,6 @@
-// The terminal side of the debug log: warnings and errors once each with their repeats counted at
-// the end, plain lines only when asked for; the log itself (memory and file) keeps every line.
+// The debug log: the terminal gets warnings and errors once each with their repeats counted at the
+// end, plain lines only when asked for; the log itself (memory and file) keeps every line, its last
+// lines oldest first, and a full log reuses the oldest line's place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,4 +46,33 @@ TEST(LogTerminal, VerboseShowsEveryDebugLineAndNoEchoShowsNothing) {
     quiet.warning("w");
     quiet.reportRepeats();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+TEST(Log, AFullLogDropsItsOldestLinesAndKeepsTheOrder) {
+    engine::Log log;
+    log.setEcho(false);
+    const std::size_t most = engine::Log::kKeptLines;
+    for (std::size_t i = 0; i < most + 3; ++i) {
+        if (i % 2 == 0) log.info("line " + std::to_string(i));
+        else log.warning("a much longer line than fits in place, number " + std::to_string(i));
+    }
+    const auto& lines = log.lines();
+    ASSERT_EQ(lines.size(), most);
+    EXPECT_EQ(lines.front().text, "a much longer line than fits in place, number 3");
+    EXPECT_EQ(lines.front().level, engine::Log::Level::Warning);
+    EXPECT_EQ(lines[1].text, "line 4");
+    EXPECT_EQ(lines.back().text, "line " + std::to_string(most + 2));
+    std::size_t n = 3, outOfOrder = 0;
+    for (const auto& line : lines) {
+        if (line.text.find(" " + std::to_string(n)) == std::string::npos) ++outOfOrder;
+        ++n;
+    }
+    EXPECT_EQ(outOfOrder, 0u);
+    EXPECT_TRUE(log.contains("number 5"));
+    EXPECT_EQ(log.count("a much longer line than fits in place, number 1"), 0u) << "dropped";
+    EXPECT_EQ(log.count("line 2"), 0u);
+    log.clear();
+    EXPECT_TRUE(log.lines().empty());
+    log.info("after");
+    EXPECT_EQ(log.lines().front().text, "after");
 }

@@ -154,7 +154,10 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
     const std::string role = options_.keys.roleOf(name);
     if (down && !repeat) {
         if (name == "f11") window_->toggleFullscreen();
-        if (name == "f3") renderer_->setShowDebug(!renderer_->showDebug());
+        if (name == "f3") {
+            renderer_->setShowDebug(!renderer_->showDebug());
+            world_.debugDraw().setShown(renderer_->showDebug());
+        }
     }
     // A full-screen ad takes every key; the back key or a press closes it.
     if (down && adShown()) {
