@@ -312,7 +312,7 @@ void GlRenderer::gather(engine::World& world) {
             const glm::mat4 model = o->transform().localToWorld();
             // Roads, kerbs and the ground cast no shadow worth a pass over the whole map.
             const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight || d->radius * largestScale(model) < kUnderlayRadius;
-            items_.push_back({r.get(), d, d->radius * largestScale(model), casts, model});
+            items_.push_back({r.get(), d, d->radius * largestScale(model), casts, o->layer(), model});
         }
     }
 }
@@ -337,14 +337,16 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
 
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
     glm::vec3 focus{0.0f};
+    const Camera* viewer = nullptr;
     for (const Camera* c : cameras)
         if (c->targetTexture.empty()) {
             const auto& t = c->object().transform();
             focus = t.position() + t.forward() * lighting.shadowRange * 0.5f;
+            viewer = c;
             break;
         }
     markPass(PassTimes::Shadow);
-    drawShadowMap(focus);
+    drawShadowMap(focus, viewer);
     markPass(-1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -389,7 +391,7 @@ void GlRenderer::countDraw(const GlMesh& mesh, int instances) {
     stats_.triangles += long(mesh.triangles()) * instances;
 }
 
-void GlRenderer::drawShadowMap(const glm::vec3& centre) {
+void GlRenderer::drawShadowMap(const glm::vec3& centre, const Camera* viewer) {
     const float r = lighting.shadowRange;
     const glm::vec3 up = std::abs(lighting.toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     // The map moves in whole texels, so shadow edges stay put while the camera moves.
@@ -411,10 +413,11 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre) {
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->use();
     shadowShader_->set("uLightViewProj", lightViewProj_);
-    // Casters by part, one instanced draw per part; a model's far twin casts the same shadow.
+    // Casters by part, one instanced draw per part; a model's far twin casts the same shadow. What
+    // the screen's camera does not see (the map's markers) casts nothing.
     draws_.clear();
     for (const Item& it : items_) {
-        if (!it.castsShadow || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
+        if (!it.castsShadow || (viewer && !viewer->seesLayer(it.layer)) || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
         const Drawable* d = it.drawable->far ? it.drawable->far : it.drawable;
         for (const Part& p : d->parts) draws_.push_back({&p, 0, {}, {}, {}, {}, it.model, 0.0f, false});
     }
@@ -440,7 +443,7 @@ void GlRenderer::drawCamera(engine::World& world, const Camera& camera, glm::ive
     const auto& t = camera.object().transform();
     const float aspect = size.y > 0 ? float(size.x) / float(size.y) : 1.0f;
     const glm::mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(t);
-    drawItems(world, viewProj, t.position(), !camera.orthographic);
+    drawItems(world, camera, viewProj, t.position());
     if (showDebug_ && toScreen) drawDebug(world, viewProj);
 }
 
@@ -466,10 +469,12 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::collectDraws(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
+void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
     const auto* library = world.findService<MaterialLibrary>();
+    const bool perspective = !camera.orthographic;
     draws_.clear();
     for (const Item& it : items_) {
+        if (!camera.seesLayer(it.layer)) continue;
         const glm::vec3 centre(it.model[3]);
         const float distance = glm::distance(centre, eye);
         // Past the haze's end a mesh is the haze's colour: it is left out.
@@ -494,8 +499,9 @@ void GlRenderer::collectDraws(engine::World& world, const glm::mat4& viewProj, c
     }
 }
 
-void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
-    collectDraws(world, viewProj, eye, perspective);
+void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
+    const bool perspective = !camera.orthographic;
+    collectDraws(world, camera, viewProj, eye);
     // Opaque first, grouped so that everything that looks the same is one instanced draw; then
     // the see-through ones, furthest first.
     auto translucent = [](const Draw& d) { return d.colour.a < 0.999f; };
