@@ -266,9 +266,12 @@ MISSIONS = [
 ]
 
 
-def marker_children(material):
+def marker_children(material, map_material):
+    """The glowing column and ring the driver sees, and a dot only the minimap sees, high over the
+    roofs so no building covers it."""
     return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
-            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5])]
+            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5]),
+            obj("MarcaMapa", (0, MAP_MARK_HEIGHT, 0), [renderer("sphere", [map_material])], scale=[16, 1, 16], layer=MAP_LAYER)]
 
 
 def zone(number, kind, timed, limit, description, point, first, second):
@@ -280,14 +283,14 @@ def zone(number, kind, timed, limit, description, point, first, second):
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
                [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
-               children=marker_children("marker_mission"), tag="Mision", layer=ZONE_LAYER)
+               children=marker_children("marker_mission", "map_zone"), tag="Mision", layer=ZONE_LAYER)
 
 
 def objective(name, point, reward):
     comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere", ["marker_objective"]), {"type": "Objetivos"}]
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
-    return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective"),
+    return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective", "map_objective"),
                tag="ObjetivoMision", active=False, layer=ZONE_LAYER)
 
 
@@ -341,7 +344,7 @@ def player_car(name):
     wheels = [obj(w, None, children=[obj("Rueda", None, [renderer(f"{model}_wheel")])])
               for w in ("WheelFL", "WheelFR", "WheelRL", "WheelRR")]
     body = obj("Body", (0, -0.63, 0), [renderer(f"{model}_body", slots)], scale=[1, 1, 1])
-    camera = obj("Camara", (0, 4.5, -10), [{"type": "Camera"}, {"type": "AudioListener"},
+    camera = obj("Camara", (0, 4.5, -10), [{"type": "Camera", "cullingMask": DRIVER_SEES}, {"type": "AudioListener"},
                                             {"type": "VistasCamara", "Dentro": {"ref": f"{name}/Dentro"},
                                              "FueraL": {"ref": f"{name}/FueraL"}, "FueraC": {"ref": f"{name}/FueraC"}}],
                  rotation=[14, 0, 0])
@@ -352,7 +355,8 @@ def player_car(name):
     return {"prefab": "car", "name": name, "position": [START[0], 0.6, START[1]], "rotation": [0, START[2], 0],
             "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
-                           {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}}],
+                           {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}},
+                           {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, "height": 2.6, "tilt": 50}],
             "children": [body] + wheels + anchors + [camera]}
 
 
@@ -371,7 +375,8 @@ GREEN = [0.15, 0.55, 0.25, 1]
 RED = [0.72, 0.18, 0.15, 1]
 GOLD = [0.85, 0.6, 0.1, 1]
 BACKING = [0, 0, 0, 0.5]
-PANEL = [0.05, 0.07, 0.12, 0.88]
+PANEL = [0.05, 0.07, 0.12, 1]
+DIM = [0, 0, 0, 0.55]  # over the whole screen behind an open panel
 WHITE = [1, 1, 1, 1]
 YELLOW = [1, 0.85, 0.3, 1]
 
@@ -476,6 +481,12 @@ def ui_button(name, position, size, target, call, words="", arg=None, colour=BLU
                children=[caption(words, font)] if words else None)
 
 
+def icon_button(name, position, size, target, call, icon):
+    """A square button that is its icon (the content's icons bring their own dark tile)."""
+    return obj(name, None, [rect(position, (size, size)), {"type": "Image", "colour": list(WHITE), "texture": icon},
+                            {"type": "Button", "onClick": [{"target": target, "call": call}]}])
+
+
 def main_action(o):
     """Marks a button as its screen's main action: the keyboard and pad focus go to it when it shows."""
     next(c for c in o["components"] if c["type"] == "Button")["mainAction"] = True
@@ -489,16 +500,25 @@ def ui_toggle(name, position, target, call, words=""):
                children=[label("Texto", words, 24, at=(20, 0), box=(160, 40))] if words else None)
 
 
-def panel_backing(size):
-    return [rect((0, 0), size), {"type": "Image", "colour": PANEL}]
+def panel(name, size, components=(), children=(), **extra):
+    """A panel over the game: the whole screen dimmed, so no text of the HUD or of another panel
+    reads through, and its own opaque box of `size` under its children."""
+    box = obj("Fondo", None, [rect((0, 0), size), {"type": "Image", "colour": PANEL}])
+    return obj(name, None, [fill_rect(), {"type": "Image", "colour": DIM}] + list(components),
+               children=[box] + list(children), **extra)
 
 
 def minimap():
     """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
-    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["marker_objective"])], scale=[4, 4, 4]),
-            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10]),
+    return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[12, 12, 12], layer=MAP_LAYER),
+            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10],
+                layer=MAP_LAYER),
+            # The driver's pointer toward the objective, over the car; the minimap has the cube.
+            obj("Flecha", (START[0], 3.8, START[1]), [renderer("pointer_arrow", ["pointer_arrow"])], scale=[1.3, 1.3, 1.3],
+                active=False, layer=VIEW_LAYER),
             obj("CamaraMinimapa", (START[0], 100, START[1]),
-                [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap"},
+                [{"type": "Camera", "orthographic": True, "orthographicSize": 60, "targetTexture": "minimap",
+                  "cullingMask": MAP_SEES},
                  {"type": "MiniMapConstantPosition", "boton": {"ref": "Canvas/Resto/Orientacion"}},
                  {"type": "MapInteraction", "Marcador": {"ref": "Marcador"}}], tag="MinimapCamera")]
 
@@ -506,8 +526,8 @@ def minimap():
 def minimap_controls():
     return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
             ui_toggle("Orientacion", (360, 100), "CamaraMinimapa", "Emparentar", "Turn"),
-            ui_button("ZoomMas", (480, 100), (50, 40), "CamaraMinimapa", "AumentarRango", "+", font=28),
-            ui_button("ZoomMenos", (540, 100), (50, 40), "CamaraMinimapa", "DisminuirRango", "-", font=28),
+            icon_button("ZoomMas", (480, 100), 46, "CamaraMinimapa", "AumentarRango", "icon_zoom_out"),
+            icon_button("ZoomMenos", (535, 100), 46, "CamaraMinimapa", "DisminuirRango", "icon_zoom_in"),
             ui_button("VistaMapa", (600, 100), (60, 40), "CamaraMinimapa", "GoToPosition", "Map"),
             # both cars' cameras: the hidden car's view changes unseen
             obj("Vista", None, [rect((560, -300), (140, 60)), {"type": "Image", "colour": BLUE}, {"type": "Button", "onClick": [
@@ -518,37 +538,37 @@ def minimap_controls():
 def top_buttons():
     """Pause, settings and tutorial along the top left."""
     return [
-        ui_button("Pausar", (-590, 320), (70, 50), "UI", "Pausar", "||", font=28),
+        icon_button("Pausar", (-590, 318), 56, "UI", "Pausar", "icon_pause"),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
-        ui_button("BotonTutorial", (-400, 320), (50, 50), "UI", "Panel", "?", font=28),
+        icon_button("BotonTutorial", (-405, 318), 56, "UI", "Panel", "icon_help"),
     ]
 
 
 def panels():
     """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
     return [
-        obj("Ajustes", None, panel_backing((420, 240)), active=False, children=[
+        panel("Ajustes", (420, 240), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
             ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED)]),
-        obj("Tutorial", None, panel_backing((640, 300)) + [text(
+        panel("Tutorial", (640, 300), active=False, children=[obj("Texto", None, [rect((0, 0), (600, 260)), text(
             "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
-            30, fit=True)], active=False),
+            30, fit=True)])]),
         obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
-        obj("PausaMenu", None, panel_backing((500, 320)), active=False, children=[
+        panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
             ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28),
             ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
-        obj("PanelSalida", None, panel_backing((500, 300)), active=False, children=[
+        panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
             main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
-        obj("PanelVotacion", None, panel_backing((640, 380)) +
-            [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
-              "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
-            active=False, children=[
+        panel("PanelVotacion", (640, 380),
+              [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
+                "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
+              active=False, children=[
                 obj("Votacion", None, children=[
                     label("Pregunta", "Do you like citydrive? Rate it from 0 to 10.", 30, at=(0, 120), box=(580, 60)),
                     obj("Barra", None, [rect((0, 20), (400, 40)), {"type": "Slider", "value": 5, "minValue": 0,
@@ -581,6 +601,11 @@ def sound():
 # ---------------------------------------------------------------- traffic
 
 ZONE_LAYER = 9            # speed zones and mission zones: the AI sensors look through them
+MAP_LAYER = 10            # what only the minimap shows: its markers
+VIEW_LAYER = 11           # what only the driving view shows: the objective arrow
+DRIVER_SEES = ~(1 << MAP_LAYER)   # camera culling masks, a bit per layer
+MAP_SEES = ~(1 << VIEW_LAYER)
+MAP_MARK_HEIGHT = 80      # minimap dots over a zone or objective, above the tallest roof
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]
@@ -773,7 +798,7 @@ def road_graph():
 
 def scene(with_traffic):
     rng = random.Random(SEED)
-    objects = ground() + roads()
+    objects = [obj("CrashReporter", components=[{"type": "CrashReporter"}])] + ground() + roads()
     for bi in range(LINES - 1):
         for bj in range(LINES - 1):
             objects.append(kerb(bi, bj))

@@ -309,7 +309,22 @@ def props():
     arrow = Geometry().polygon([(0, 0.02, 1.0), (-0.8, 0.02, -0.8), (0, 0.02, -0.35), (0.8, 0.02, -0.8)],
                                facing=(0, 1, 0))
     out.update(single("marker_arrow", [("marker_minimap", arrow)]))
+    out.update(single("pointer_arrow", [("pointer_arrow", pointer_arrow())]))
     return out
+
+
+def pointer_arrow():
+    """A chevron with thickness pointing along +z, 2.4 m long: it reads from the chase camera
+    behind and above it, where a flat arrow would be a line."""
+    head = [(0, 1.3), (-0.95, -0.6), (0, -0.1), (0.95, -0.6)]
+    low, high = 0.0, 0.35
+    g = Geometry()
+    g.polygon([(x, high, z) for x, z in head], facing=(0, 1, 0))
+    g.polygon([(x, low, z) for x, z in head], facing=(0, -1, 0))
+    for (x0, z0), (x1, z1) in zip(head, head[1:] + head[:1]):
+        out = ((x0 + x1) / 2, 0, (z0 + z1) / 2 - 0.4)  # away from the middle of the head
+        g.quad((x0, low, z0), (x1, low, z1), (x1, high, z1), (x0, high, z0), facing=out)
+    return g
 
 
 def all_models():

@@ -592,6 +592,15 @@ def icon_zoom_out(size):
     return i.result()
 
 
+def icon_help(size):
+    i = Icon(size)
+    i.tile()
+    i.ring(0.5, 0.38, 0.17, 0.1, WHITE, -3.3, 1.2)  # the hook of the question mark, open at the lower left
+    i.poly([(0.53, 0.5), (0.6, 0.5), (0.53, 0.64), (0.46, 0.64)])
+    i.circle(0.5, 0.76, 0.055)
+    return i.result()
+
+
 def icon_back(size):
     i = Icon(size)
     i.tile()
@@ -675,7 +684,7 @@ LOADING = {"loading_1": loading_dusk, "loading_2": loading_night, "loading_3": l
 ICONS = {"icon_music_on": icon_music_on, "icon_music_off": icon_music_off, "icon_sound_on": icon_sound_on,
          "icon_sound_off": icon_sound_off, "icon_pause": icon_pause, "icon_play": icon_play,
          "icon_camera": icon_camera, "icon_zoom_in": icon_zoom_in, "icon_zoom_out": icon_zoom_out,
-         "icon_back": icon_back, "icon_map": icon_map, "icon_coin": icon_coin}
+         "icon_back": icon_back, "icon_help": icon_help, "icon_map": icon_map, "icon_coin": icon_coin}
 ICON_SIZE = 128
 APP_ICON_SIZES = (16, 32, 48, 64, 128, 256)
 OPAQUE = set(SURFACES) - {"marker_stripes", "ui_button", "ui_panel"}

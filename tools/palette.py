@@ -63,6 +63,11 @@ def materials():
         "marker_mission": _m((1.0, 0.78, 0.10), texture="marker_stripes", emission=(0.55, 0.38, 0.03), alpha=0.4),
         "marker_objective": _m((0.20, 1.0, 0.35), texture="marker_stripes", emission=(0.06, 0.5, 0.16), alpha=0.4),
         "marker_minimap": _m((1.0, 0.15, 0.10), emission=(1.0, 0.12, 0.08)),
+        # the minimap's dots for the open zones and the running objective, in the zones' colours
+        "map_zone": _m((1.0, 0.78, 0.10), emission=(0.9, 0.62, 0.05)),
+        "map_objective": _m((0.20, 1.0, 0.35), emission=(0.12, 0.8, 0.25)),
+        # the arrow over the player's car that points at the objective
+        "pointer_arrow": _m((0.25, 1.0, 0.40), emission=(0.10, 0.55, 0.18)),
         "turntable": _m((0.30, 0.31, 0.34), texture="turntable"),
     })
     return out

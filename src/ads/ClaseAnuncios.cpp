@@ -68,7 +68,10 @@ void ClaseAnuncios::PedirBonificado() {
 void ClaseAnuncios::MostrarBonificado() {
     if (!bonificado || !bonificado->isLoaded()) return;
     bonificado->show();
-    // Added on every showing and never removed; each pair keeps this wrapper alive.
+    // Added at this wrapper's first showing and never removed; the pair keeps this wrapper alive.
+    // Adding it at every showing made the pairs pile up: each closing asked for one more video.
+    if (subscribed_) return;
+    subscribed_ = true;
     auto self = shared_from_this();
     bonificado->onRewarded([self](platform::RewardedVideo& s, const platform::AdReward& r) {
         self->HandleRewardBasedVideoRewarded(s, r);

@@ -55,4 +55,5 @@ private:
     platform::AdsSdk& sdk_;
     const platform::AdIdentifiers ids_;
     engine::Log& log_;
+    bool subscribed_ = false; // to the shared video's reward and close, once per wrapper
 };

@@ -1,6 +1,8 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdlib>
 #include <fmt/format.h>
 #include <fstream>
 #include <iostream>
@@ -131,6 +133,8 @@ std::filesystem::path openLog(const Options& o, const platform::DataPaths* paths
         file = *o.logFile;
     } else if (paths) {
         file = paths->state / "citydrive.log";
+        // A game already running on this save keeps its log: this start will be turned away.
+        if (platform::heldByAnother(platform::SqliteStore::lockPath(paths->data / platform::kSaveFileName))) return {};
         std::error_code ec;
         std::filesystem::create_directories(paths->state, ec);
         if (std::string problem = platform::rotateLogs(file); !problem.empty()) err << "citydrive: " << problem << '\n';
@@ -149,6 +153,13 @@ void announceLastCrash(const std::filesystem::path& crashFolder, engine::Log& lo
         err << "citydrive: " << line << '\n';
         log.record(engine::Log::Level::Warning, line);
     }
+}
+
+// The aimed kill trial stops the game right after a flush asked for during a frame (a mission's
+// record just written), kills it there and looks at what reached the disk.
+void stopAtDeferredFlushForTests(platform::SqliteStore& store) {
+    if (const char* stop = std::getenv("CITYDRIVE_TEST_STOP_AT_FLUSH"); stop && *stop == '1')
+        store.onFlushDeferred([] { ::raise(SIGSTOP); });
 }
 
 int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
@@ -247,7 +258,9 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
         }
     }
     try {
-        session->setStore(platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }));
+        auto store = platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); });
+        stopAtDeferredFlushForTests(*store);
+        session->setStore(std::move(store));
     } catch (const std::exception& e) {
         err << "citydrive: " << e.what() << '\n';
         log.record(engine::Log::Level::Error, e.what());

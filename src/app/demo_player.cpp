@@ -279,7 +279,8 @@ void DemoPlayer::awaitResult(float dt) {
     if (world_.prefs().readInt(state::missionKey(number)) == 1) {
         ++completed_;
         report(fmt::format("mission {} completed in {:.1f} s ({} in all)", number, missionTime_, completed_));
-        out_ << fmt::format("demo: mission {} completed in {:.1f} s\n", number, missionTime_);
+        // Line by line: a run killed half-way keeps the lines of the missions it completed.
+        out_ << fmt::format("demo: mission {} completed in {:.1f} s\n", number, missionTime_) << std::flush;
     } else {
         ++failed_;
         ++failures_[mission_->object().name()];

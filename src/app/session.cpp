@@ -4,10 +4,20 @@
 #include <fmt/format.h>
 
 #include "app/registration.h"
+#include "engine/content_file.h"
 #include "platform/ads/ads_config.h"
 #include "platform/links_config.h"
 
 namespace app {
+
+namespace {
+
+void refuseOutsideContentOf(const std::filesystem::path& root, const std::filesystem::path& file) {
+    if (const std::string outside = engine::outsideRootProblem(root, file); !outside.empty())
+        throw engine::EngineError(fmt::format("{}: {}", file.generic_string(), outside));
+}
+
+} // namespace
 
 Session::Session(std::filesystem::path contentDir)
     : assets_(engine::AssetCatalogue::scan(contentDir)), contentDir_(contentDir), loader_(contentDir, assets_) {
@@ -31,6 +41,7 @@ void Session::readContent() {
     const std::filesystem::path adsFile = contentDir_ / "config" / "ads.json";
     std::error_code ec;
     if (std::filesystem::exists(adsFile, ec)) {
+        refuseOutsideContentOf(contentDir_, adsFile);
         platform::AdsConfig config = platform::loadAdsConfig(adsFile.generic_string());
         adIds_ = config.ids;
         ads_ = std::make_unique<platform::TestAdNetwork>(config);
@@ -42,6 +53,7 @@ void Session::readContent() {
     }
     const std::filesystem::path linksFile = contentDir_ / "config" / "links.json";
     if (std::filesystem::exists(linksFile, ec)) {
+        refuseOutsideContentOf(contentDir_, linksFile);
         linksConfig_ = platform::loadLinksConfig(linksFile.generic_string());
         world_.provide(linksConfig_);
     }

@@ -42,6 +42,7 @@ public:
     const std::filesystem::path& contentDir() const { return contentDir_; }
     // Headless, links are recorded rather than opened.
     const platform::RecordingLinkOpener& links() const { return links_; }
+    platform::RecordingLinkOpener& linkRecorder() { return links_; }
     const platform::AppControl& app() const { return app_; }
     ui::ImmediateGui& gui() { return services_.gui; }
 

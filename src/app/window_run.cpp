@@ -13,6 +13,7 @@
 #include "backends/gl/gl_renderer.h"
 #include "backends/window/key_bindings.h"
 #include "backends/window/window_settings.h"
+#include "platform/system_link_opener.h"
 #include "render/material_file.h"
 
 namespace app {
@@ -55,6 +56,9 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
+    links_ = std::make_unique<platform::SystemLinkOpener>(session_.world().log());
+    session_.world().provide<platform::LinkOpener>(*links_);
+
     // Sound before the scene loads, so sources that play on wake-up are heard.
     std::string why;
     audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
@@ -65,6 +69,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
 WindowRun::~WindowRun() {
     // The world outlives this run; it must not reach the device or the materials once they are gone.
     if (audio_) session_.world().withdraw<engine::AudioOutput>();
+    session_.world().provide<platform::LinkOpener>(session_.linkRecorder());
     session_.world().withdraw<render::MaterialLibrary>();
 }
 

@@ -16,10 +16,14 @@ public:
     virtual float readFloat(std::string_view key) = 0;
     virtual void writeFloat(std::string_view key, float value) = 0;
 
-    // Everything written so far becomes durable before this returns.
+    // Everything written so far becomes durable. Between frames, before this returns; asked for
+    // during a frame, at that frame's end, together with the rest of the frame's writes, so that a
+    // frame's writes reach the disk together or not at all.
     virtual void flush() = 0;
 
-    // Called by the frame loop once per frame: writes made during the frame are committed here.
+    // Called by the frame loop at the start and the end of every frame: writes made during the
+    // frame are committed at its end.
+    virtual void beginFrame() {}
     virtual void endFrame() {}
 };
 

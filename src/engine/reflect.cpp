@@ -3,6 +3,7 @@
 #include "engine/world.h"
 
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 
 namespace engine {
@@ -27,6 +28,17 @@ std::string typeMismatch(const char* expected, const Json& got) {
     return std::string("expected ") + expected + ", got " + kind;
 }
 
+void checkLowerBound(const Json& j, double min, bool exclusive) {
+    auto check = [&](const Json& n, const std::string& where) {
+        if (!n.is_number()) return;
+        const double d = n.get<double>();
+        if (exclusive ? d > min : d >= min) return;
+        throw FieldError(fmt::format("expected a number {} {}, got {}", exclusive ? ">" : ">=", min, n.dump()), where);
+    };
+    if (!j.is_array()) return check(j, "");
+    for (std::size_t i = 0; i < j.size(); ++i) check(j[i], "/" + std::to_string(i));
+}
+
 void FieldCodec<int>::read(const Json& j, int& v, FieldContext&) {
     if (!j.is_number()) throw FieldError(typeMismatch("a whole number", j));
     const double d = j.get<double>();
@@ -42,6 +54,8 @@ glm::vec4 readNumbers(const Json& j, std::size_t minCount, std::size_t maxCount,
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) throw FieldError(typeMismatch("a number", j[i]), "/" + std::to_string(i));
         out[static_cast<int>(i)] = j[i].get<float>();
+        if (!std::isfinite(out[static_cast<int>(i)]))
+            throw FieldError("expected a finite number, got " + j[i].dump() + " (too large for a float)", "/" + std::to_string(i));
     }
     return out;
 }

@@ -16,6 +16,7 @@
 //
 // Values travel as JSON: scene files hold them, `print field` and `dump` show them.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -94,6 +95,10 @@ public:
 
 std::string typeMismatch(const char* expected, const Json& got);
 
+// FieldError unless every number in `j` (the value itself, or each element of a list) is at least
+// `min`, or above it when `exclusive`. Values of another type are left to the field's reader.
+void checkLowerBound(const Json& j, double min, bool exclusive);
+
 template <class T, class = void>
 struct FieldCodec; // specialised below for every supported type
 
@@ -120,6 +125,7 @@ struct FieldCodec<float> {
     static void read(const Json& j, float& v, FieldContext&) {
         if (!j.is_number()) throw FieldError(typeMismatch("a number", j));
         v = j.get<float>();
+        if (!std::isfinite(v)) throw FieldError("expected a finite number, got " + j.dump() + " (too large for a float)");
     }
     static Json write(const float& v) { return v; }
 };
@@ -248,10 +254,12 @@ struct FieldInfo {
     std::string typeName;
     std::function<void(Component&, const Json&, FieldContext&)> read;
     std::function<Json(const Component&)> write;
+    // Not empty for a reference the component cannot do without: what belongs there.
+    std::string required;
 };
 
 // What a call's integer argument means, so that the loader can check it.
-enum class CallArg { Int, BuildIndex };
+enum class CallArg { Int, BuildIndex, Amount /* a sum of coins: 0 or more */ };
 
 struct CallInfo {
     std::string name;
@@ -284,9 +292,22 @@ public:
             [member](Component& c, const Json& j, FieldContext& ctx) {
                 FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
             },
-            [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); }});
+            [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+            {}});
         return *this;
     }
+    // The field declared last takes only numbers of at least `min` (every element, for vectors and
+    // lists); the loader refuses others with the field's place and the range.
+    ComponentType& atLeast(double min) { return bounded(min, false); }
+    // ... only numbers greater than `min`.
+    ComponentType& above(double min) { return bounded(min, true); }
+    // The field declared last is a reference the component cannot do without; `what` says what
+    // belongs there, for the loader's refusal of a scene that leaves it empty.
+    ComponentType& required(std::string what) {
+        info_.fields.back().required = std::move(what);
+        return *this;
+    }
+
     template <class C>
         requires std::is_base_of_v<C, T>
     ComponentType& call(std::string name, void (C::*op)()) {
@@ -308,6 +329,15 @@ public:
     }
 
 private:
+    ComponentType& bounded(double min, bool exclusive) {
+        FieldInfo& f = info_.fields.back();
+        f.read = [read = std::move(f.read), min, exclusive](Component& c, const Json& j, FieldContext& ctx) {
+            checkLowerBound(j, min, exclusive);
+            read(c, j, ctx);
+        };
+        return *this;
+    }
+
     ComponentInfo& info_;
 };
 

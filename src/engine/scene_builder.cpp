@@ -1,5 +1,6 @@
 #include "engine/scene_builder.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace engine::scene_file {
@@ -48,6 +49,9 @@ void SceneBuilder::checkCall(SceneObject& target, std::string_view call, std::op
     if (info->arg == CallArg::BuildIndex && (*arg < 0 || static_cast<std::size_t>(*arg) >= buildListSize_))
         throw FieldError(fmt::format("build index {} is out of range: the build list has {} scenes", *arg, buildListSize_),
                          "/arg");
+    if (info->arg == CallArg::Amount && *arg < 0)
+        throw FieldError(fmt::format("{}.{} takes a sum of coins: expected a number >= 0, got {}", component->kind(), call, *arg),
+                         "/arg");
 }
 
 bool SceneBuilder::inside(const SceneObject& o, const SceneObject& root) {
@@ -70,7 +74,18 @@ void SceneBuilder::create(const ObjectPlan& plan, SceneObject* parent) {
     o.setActive(plan.active);
 }
 
+void SceneBuilder::requireReferences(const ComponentPlan& plan) {
+    for (const FieldInfo& field : plan.info->fields) {
+        if (field.required.empty()) continue;
+        auto set = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.info == &field; });
+        if (set != plan.fields.end() && !set->value.is_null()) continue;
+        refuse(plan.place / field.name, fmt::format("{}.{}: needs a reference ({{\"ref\": \"Name\"}}): {}", plan.info->kind,
+                                                    field.name, field.required));
+    }
+}
+
 void SceneBuilder::setFields(const ComponentPlan& plan, Component& component) {
+    requireReferences(plan);
     for (const FieldPlan& f : plan.fields) {
         if (!f.info) {
             component.setEnabled(f.value.get<bool>());

@@ -30,6 +30,8 @@ private:
     void create(const ObjectPlan& plan, SceneObject* parent);
 
     void setFields(const ComponentPlan& plan, Component& component);
+    // Refuses a component whose scene leaves a reference it cannot do without empty.
+    void requireReferences(const ComponentPlan& plan);
 
     World& world_;
     const ComponentRegistry& registry_;

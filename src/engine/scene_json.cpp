@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/content_file.h"
 #include "engine/json_message.h"
 
 namespace engine::scene_file {
@@ -13,10 +14,12 @@ namespace engine::scene_file {
 namespace {
 
 // JSON keeps the last of two equal keys and drops the other without a word; a scene author would
-// never see which value counted. This finds the first such key and where it is.
-class DuplicateKeyFinder : public nlohmann::json_sax<Json> {
+// never see which value counted. This finds the first such key and where it is, and the first value
+// nested past kMaxJsonDepth (copying or printing such a value would recurse through the stack).
+class ShapeChecker : public nlohmann::json_sax<Json> {
 public:
     std::string duplicate; // the JSON pointer of the repeated key, once found
+    std::string tooDeep;   // the JSON pointer of the first value nested too deep, once found
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -27,6 +30,7 @@ public:
     bool binary(binary_t&) override { return value(); }
     bool start_object(std::size_t) override {
         value();
+        if (frames_.size() >= kMaxJsonDepth) return refuseDepth();
         frames_.push_back({true, {}, ""});
         return true;
     }
@@ -42,6 +46,7 @@ public:
     bool end_object() override { return pop(); }
     bool start_array(std::size_t) override {
         value();
+        if (frames_.size() >= kMaxJsonDepth) return refuseDepth();
         frames_.push_back({false, {}, ""});
         return true;
     }
@@ -62,6 +67,10 @@ private:
     bool pop() {
         frames_.pop_back();
         return true;
+    }
+    bool refuseDepth() {
+        for (const Frame& fr : frames_) tooDeep += "/" + Place::escape(fr.current);
+        return false;
     }
     std::vector<Frame> frames_;
 };
@@ -97,6 +106,9 @@ Json readJsonFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
         throw SceneError(fmt::format("{}: is not a file (a folder, a device or a pipe); a scene is a .json file", displayPath(path)));
+    if (std::filesystem::is_regular_file(path, ec))
+        if (const std::string big = fileSizeProblem(path, kMaxSceneFileBytes); !big.empty())
+            throw SceneError(fmt::format("{}: {}", displayPath(path), big));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
     std::stringstream text;
@@ -107,11 +119,14 @@ Json readJsonFile(const std::filesystem::path& path) {
     } catch (const Json::exception& e) { // a syntax error, or a number too large to hold
         throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), jsonParseMessage(e)));
     }
-    DuplicateKeyFinder finder;
-    Json::sax_parse(text.str(), &finder);
-    if (!finder.duplicate.empty())
+    ShapeChecker shape;
+    Json::sax_parse(text.str(), &shape);
+    if (!shape.tooDeep.empty())
+        throw SceneError(fmt::format("{}: {}: nested deeper than {} levels of arrays and objects; content never needs that",
+                                     displayPath(path), shape.tooDeep, kMaxJsonDepth));
+    if (!shape.duplicate.empty())
         throw SceneError(fmt::format("{}: {}: this key is given twice in the same object; keep one",
-                                     displayPath(path), finder.duplicate));
+                                     displayPath(path), shape.duplicate));
     return j;
 }
 

@@ -31,6 +31,11 @@ struct Place {
     }
 };
 
+// How deep arrays and objects may nest in a content file, and scene objects (children inside
+// children, prefabs included) in a scene; the shipped city needs 14 and 7.
+inline constexpr std::size_t kMaxJsonDepth = 64;
+inline constexpr int kMaxObjectNesting = 32;
+
 [[noreturn]] void refuse(const Place& at, const std::string& what);
 std::string displayPath(const std::filesystem::path& p);
 // Throws SceneError naming the file when it is not a readable regular file of valid JSON.

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content_file.h"
 #include "engine/scene_builder.h"
 #include "engine/scene_json.h"
 #include "engine/scene_plans.h"
@@ -31,8 +32,9 @@ const std::vector<SceneEntry>& SceneLoader::readBuildList() {
     const std::filesystem::path path = scenes / "build.json";
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return buildList_;
-    const Json j = readJsonFile(path);
     const Place at{std::make_shared<const std::string>(displayPath(path)), ""};
+    if (const std::string outside = outsideRootProblem(contentDir_, path); !outside.empty()) refuse(at, outside);
+    const Json j = readJsonFile(path);
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         refuse(at / "scenes", "a build list needs \"scenes\": a list of scene files, index 0 first");
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -45,6 +47,8 @@ const std::vector<SceneEntry>& SceneLoader::readBuildList() {
         if (!staysInside(f.get<std::string>())) refuse(here, fmt::format("'{}' must be a file name inside {}", f.get<std::string>(), displayPath(scenes)));
         const std::filesystem::path file = scenes / f.get<std::string>();
         if (!std::filesystem::is_regular_file(file, ec)) refuse(here, fmt::format("no scene file {}", displayPath(file)));
+        if (const std::string outside = outsideRootProblem(contentDir_, file); !outside.empty())
+            refuse(here, fmt::format("scene file {} {}", displayPath(file), outside));
         SceneEntry entry = entryForFile(file);
         for (std::size_t k = 0; k < list.size(); ++k)
             if (list[k].name == entry.name)

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/content_file.h"
+
 namespace engine::scene_file {
 
 namespace {
@@ -36,6 +38,17 @@ std::vector<ObjectPlan> PlanReader::readScene(const Json& scene, const Place& at
 
 ObjectPlan PlanReader::readObject(const Json& j, const Place& at, int depth) {
     if (!j.is_object()) refuse(at, typeMismatch("an object {\"name\": ...}", j));
+    if (++objectCount_ > kMaxSceneObjects)
+        refuse(at, fmt::format("the scene holds more than {} objects once its prefabs are placed (the budget for a scene)",
+                               kMaxSceneObjects));
+    if (nesting_ >= kMaxObjectNesting)
+        refuse(at, fmt::format("objects nested deeper than {} levels (children inside children, prefabs included)",
+                               kMaxObjectNesting));
+    struct Level {
+        int& n;
+        explicit Level(int& count) : n(++count) {}
+        ~Level() { --n; }
+    } level(nesting_);
     ObjectPlan plan;
     const bool instance = j.contains("prefab");
     if (instance) {
@@ -57,6 +70,8 @@ ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec))
         refuse(at, fmt::format("no prefab '{}' (expected the file {})", name.get<std::string>(), displayPath(path)));
+    if (const std::string outside = outsideRootProblem(contentDir_, path); !outside.empty())
+        refuse(at, fmt::format("prefab '{}' {}", file, outside));
     if (std::find(prefabStack_.begin(), prefabStack_.end(), file) != prefabStack_.end() ||
         prefabStack_.size() >= kMaxPrefabDepth) {
         std::string chain;
@@ -66,7 +81,9 @@ ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     prefabStack_.push_back(file);
     auto& cached = prefabs_[file];
     if (cached.is_null()) cached = readJsonFile(path);
+    --nesting_; // the prefab's root is the instance's object, counted already
     ObjectPlan plan = readObject(cached, Place{std::make_shared<const std::string>(displayPath(path)), ""}, 0);
+    ++nesting_;
     plan.prefabName = plan.name;
     prefabStack_.pop_back();
     return plan;
@@ -90,7 +107,12 @@ void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool ov
             } else if (key == "active") FieldCodec<bool>::read(v, plan.active, none);
             else if (key == "position") FieldCodec<glm::vec3>::read(v, plan.position, none);
             else if (key == "rotation") FieldCodec<glm::vec3>::read(v, plan.rotation, none);
-            else if (key == "scale") FieldCodec<glm::vec3>::read(v, plan.scale, none);
+            else if (key == "scale") {
+                FieldCodec<glm::vec3>::read(v, plan.scale, none);
+                for (int axis = 0; axis < 3; ++axis)
+                    if (plan.scale[axis] == 0.0f)
+                        refuse(here / static_cast<std::size_t>(axis), "a scale of 0 flattens the object to nothing; expected a number other than 0");
+            }
             else if (key == "components") readComponents(plan, v, here, overriding, depth);
             else if (key == "children") readChildren(plan, v, here, overriding, depth < 0 ? -1 : depth + 1);
             else refuse(here, fmt::format("unknown key '{}' in an object (expected {})", key, kObjectKeys));

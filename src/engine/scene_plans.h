@@ -70,6 +70,8 @@ private:
     const std::filesystem::path& contentDir_;
     const ComponentRegistry& registry_;
     std::vector<std::string> prefabStack_;
+    int nesting_ = 0; // objects being read, one inside the other
+    std::size_t objectCount_ = 0;
     std::map<std::string, Json> prefabs_;
 };
 

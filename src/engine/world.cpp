@@ -211,6 +211,7 @@ void World::reportCallError(Component& c, const char* call, const char* what) {
 // ---------------------------------------------------------------- the frame
 
 void World::frame(float unscaledDeltaTime) {
+    if (prefs_) prefs_->beginFrame();
     input_.beginFrame();
     debugDraw_.clear();
     time_.beginFrame(unscaledDeltaTime);

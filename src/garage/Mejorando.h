@@ -56,9 +56,9 @@ public:
             .field("slider", &Mejorando::slider)
             .field("cocheActual", &Mejorando::cocheActual)
             .field("avisoSinMonedas", &Mejorando::avisoSinMonedas)
-            .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad)
-            .call("MejoraDeFreno", &Mejorando::MejoraDeFreno)
-            .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion)
+            .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)
+            .call("MejoraDeFreno", &Mejorando::MejoraDeFreno, engine::CallArg::Amount)
+            .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion, engine::CallArg::Amount)
             .call("CambioMat", &Mejorando::CambioMat)
             .call("SiguienteCoche", &Mejorando::SiguienteCoche)
             .call("ElegirCoche", &Mejorando::ElegirCoche);

@@ -2,6 +2,7 @@
 
 #include "hud/MapInteraction.h"
 #include "hud/MiniMapConstantPosition.h"
+#include "hud/ObjectiveArrow.h"
 #include "hud/ObjectivesAtCamera.h"
 #include "hud/VistasCamara.h"
 
@@ -10,4 +11,5 @@ void registerHudKinds(engine::ComponentRegistry& registry) {
     registry.add<MiniMapConstantPosition>();
     registry.add<MapInteraction>();
     registry.add<VistasCamara>();
+    registry.add<ObjectiveArrow>();
 }

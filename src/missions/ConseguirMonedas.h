@@ -16,6 +16,6 @@ public:
     void tick() override;
 
     static void describe(engine::ComponentType<ConseguirMonedas>& t) {
-        t.field("recompensa", &ConseguirMonedas::recompensa);
+        t.field("recompensa", &ConseguirMonedas::recompensa).atLeast(0);
     }
 };

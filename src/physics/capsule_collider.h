@@ -12,7 +12,7 @@ public:
     int direction = 1;
     static void describe(engine::ComponentType<CapsuleCollider>& t) {
         describeShared(t);
-        t.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height).field("direction", &CapsuleCollider::direction);
+        t.field("radius", &CapsuleCollider::radius).atLeast(0).field("height", &CapsuleCollider::height).atLeast(0).field("direction", &CapsuleCollider::direction);
     }
 };
 

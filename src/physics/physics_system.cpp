@@ -223,10 +223,12 @@ struct PhysicsSystem::Impl {
         if (r.body && rb->dirty_) dropBody(r); // settings changed: build it again
         if (!r.body) {
             BodyDef def;
-            def.mass = std::max(rb->mass, 1e-4f);
+            // Scenes hold only sound values (the loader refuses others); a bad one set later is
+            // refused here with the object's name, never bent into range.
+            def.mass = rb->mass;
             def.kinematic = rb->isKinematic;
-            def.linearDrag = std::max(0.0f, rb->drag);
-            def.angularDrag = std::max(0.0f, rb->angularDrag);
+            def.linearDrag = rb->drag;
+            def.angularDrag = rb->angularDrag;
             def.useGravity = rb->useGravity;
             def.centerOfMass = rb->centerOfMass;
             def.pose = worldPoseOf(o);

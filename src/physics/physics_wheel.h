@@ -38,10 +38,15 @@ public:
 
     static void describe(engine::ComponentType<PhysicsWheel>& t) {
         t.field("radius", &PhysicsWheel::radius)
+            .above(0)
             .field("mass", &PhysicsWheel::mass)
+            .above(0)
             .field("suspensionDistance", &PhysicsWheel::suspensionDistance)
+            .atLeast(0)
             .field("suspensionSpring", &PhysicsWheel::suspensionSpring)
+            .atLeast(0)
             .field("suspensionDamper", &PhysicsWheel::suspensionDamper)
+            .atLeast(0)
             .field("forwardFriction", &PhysicsWheel::forwardFriction)
             .field("sidewaysFriction", &PhysicsWheel::sidewaysFriction)
             .field("motorTorque", &PhysicsWheel::motorTorque)

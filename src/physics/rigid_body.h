@@ -44,8 +44,11 @@ public:
 
     static void describe(engine::ComponentType<RigidBody>& t) {
         t.field("mass", &RigidBody::mass)
+            .above(0)
             .field("drag", &RigidBody::drag)
+            .atLeast(0)
             .field("angularDrag", &RigidBody::angularDrag)
+            .atLeast(0)
             .field("useGravity", &RigidBody::useGravity)
             .field("isKinematic", &RigidBody::isKinematic)
             .field("centerOfMass", &RigidBody::centerOfMass)

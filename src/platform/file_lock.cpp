@@ -13,7 +13,10 @@
 namespace platform {
 
 FileLock::FileLock(const std::filesystem::path& path) {
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Never through a link: it would create or lock a file outside the data folder.
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd_ < 0 && errno == ELOOP)
+        throw StoreError("the lock file " + path.string() + " is a symbolic link; remove it (the game makes a plain one)");
     if (fd_ < 0)
         throw StoreError("cannot create the lock file " + path.string() + ": " + std::strerror(errno));
     int rc;
@@ -27,6 +30,18 @@ FileLock::FileLock(const std::filesystem::path& path) {
         ::close(fd_);
         throw StoreError("cannot lock " + path.string() + ": " + reason);
     }
+}
+
+bool heldByAnother(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false; // no lock file: nobody holds it (a bad one is the store's to report)
+    int rc;
+    do {
+        rc = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    ::close(fd); // closing drops the lock just taken, if it was taken
+    return held;
 }
 
 FileLock::~FileLock() {

@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// True when another process holds the lock on `path` now (taken and dropped again when free).
+bool heldByAnother(const std::filesystem::path& path);
+
 class FileLock {
 public:
     // Creates the lock file if needed and tries once to take the lock, without waiting.

@@ -3,6 +3,8 @@
 
 #include "engine/json_message.h"
 
+#include "engine/content_file.h"
+#include <filesystem>
 #include <fmt/format.h>
 
 #include <fstream>
@@ -49,6 +51,10 @@ LinksConfig parseLinksConfig(const std::string& text, const std::string& sourceN
 }
 
 LinksConfig loadLinksConfig(const std::string& path) {
+    std::error_code missing;
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
+        std::filesystem::exists(path, missing) && !problem.empty())
+        throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) fail(path, "/", "cannot open the file");
     std::ostringstream text;

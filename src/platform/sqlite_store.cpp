@@ -36,6 +36,10 @@ std::string fullDiskHint(const fs::path& file) {
 
 const fs::path& refuseUnusablePath(const fs::path& file) {
     std::error_code ec;
+    // A link would put the save, its journal and its backup wherever the link points.
+    if (fs::is_symlink(file, ec))
+        throw StoreError("the saved game " + file.string() +
+                         " is a symbolic link; the game keeps its save only in a plain file (put the file itself there)");
     if (fs::is_directory(file, ec))
         throw StoreError("the saved game " + file.string() +
                          " is a folder, not a file; move it away or choose another data folder");
@@ -150,7 +154,7 @@ SqliteStore::SqliteStore(fs::path file, NoticeSink onNotice, std::string vfs)
     writeBackup();
 }
 
-SqliteStore::~SqliteStore() { flush(); }
+SqliteStore::~SqliteStore() { commitDurably(); }
 
 void SqliteStore::openSoundStore() {
     std::error_code ec;
@@ -332,10 +336,27 @@ bool SqliteStore::commitChanges() {
 }
 
 void SqliteStore::endFrame() {
+    inFrame_ = false;
+    if (durableAtFrameEnd_) {
+        durableAtFrameEnd_ = false;
+        commitDurably();
+        return;
+    }
     if (values_.hasChanges() && commitChanges()) reportSaveWorks();
 }
 
+// During a frame a commit would split the frame's writes (a mission's record without its reward), so
+// the frame's end makes the whole frame durable instead.
 void SqliteStore::flush() {
+    if (inFrame_) {
+        durableAtFrameEnd_ = true;
+        if (onFlushDeferred_) onFlushDeferred_();
+        return;
+    }
+    commitDurably();
+}
+
+void SqliteStore::commitDurably() {
     if (!commitChanges()) return;
     int rc = sqlite3_wal_checkpoint_v2(db_.handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     if (rc != SQLITE_OK) {

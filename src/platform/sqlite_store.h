@@ -1,6 +1,6 @@
 // The saved game on disk: a preference store kept in one SQLite file (WAL mode). Writes are held in
 // memory and committed in one transaction at the end of the frame that made them; flush() also makes
-// them durable. The file is checked when opened; a damaged one is kept aside and never overwritten.
+// them durable (at once between frames; at the frame's end when asked for during one). The file is checked when opened; a damaged one is kept aside and never overwritten.
 #pragma once
 #include "engine/prefs.h"
 #include "platform/file_lock.h"
@@ -36,7 +36,12 @@ public:
     float readFloat(std::string_view key) override { return values_.readFloat(key); }
     void writeFloat(std::string_view key, float value) override { values_.write(key, value); }
     void flush() override;
+    void beginFrame() override { inFrame_ = true; }
     void endFrame() override;
+
+    // Called when a flush is asked for during a frame, before the frame's end commits it (tests stop
+    // the game there to show that nothing of a half frame reaches the disk).
+    void onFlushDeferred(std::function<void()> hook) { onFlushDeferred_ = std::move(hook); }
 
     const std::filesystem::path& file() const { return file_; }
     // True while writes wait in memory because the last save attempt failed.
@@ -54,6 +59,7 @@ private:
     void prepareForWrites();
     void writeBackup();
     bool commitChanges();
+    void commitDurably();
     void reportSaveFailure(const std::string& reason);
     void reportSaveWorks();
     void notify(const std::string& text) const;
@@ -66,6 +72,9 @@ private:
     SqliteStatement begin_, commit_, upsertInt_, upsertFloat_, upsertNull_;
     PrefValues values_;
     bool savingFails_ = false;
+    bool inFrame_ = false;
+    bool durableAtFrameEnd_ = false;
+    std::function<void()> onFlushDeferred_;
 };
 
 // Creates `dir` when needed and opens the store in dir/save.sqlite. Throws StoreError.

@@ -17,6 +17,9 @@ public:
     int depth = 0; // cameras draw in increasing depth
     glm::vec4 clearColour{0.45f, 0.65f, 0.9f, 1.0f};
     std::string targetTexture; // empty: the screen
+    int cullingMask = -1;      // bit n set: the camera sees objects on layer n
+
+    bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> unsigned(layer)) & 1u; }
 
     static void describe(engine::ComponentType<Camera>& t) {
         t.field("orthographic", &Camera::orthographic)
@@ -26,7 +29,8 @@ public:
             .field("farClip", &Camera::farClip)
             .field("depth", &Camera::depth)
             .field("clearColour", &Camera::clearColour)
-            .field("targetTexture", &Camera::targetTexture);
+            .field("targetTexture", &Camera::targetTexture)
+            .field("cullingMask", &Camera::cullingMask);
     }
 };
 

@@ -30,9 +30,9 @@ void DineroActual::start() {
 void DineroActual::tick() {
     texto->text = std::to_string(Dinero) + "$";
     if (ca && ca->bonificadoVisto && !unaPorAnuncio) {
+        unaPorAnuncio = true; // first: a step below that failed must not pay the bonus again next frame
         RecibirMonedas(kVideoBonus);
-        botonBonificado->setActive(false);
-        unaPorAnuncio = true;
+        if (botonBonificado) botonBonificado->setActive(false);
     }
     if (input().keyDown("m")) SaveMoney();
 }

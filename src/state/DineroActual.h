@@ -31,10 +31,11 @@ public:
     static void describe(engine::ComponentType<DineroActual>& t) {
         t.field("Dinero", &DineroActual::Dinero)
             .field("botonBonificado", &DineroActual::botonBonificado)
+            .required("the button that offers the rewarded video, hidden once its bonus is paid")
             .call("MostrarBonif", &DineroActual::MostrarBonif)
             .call("LoadMoney", &DineroActual::LoadMoney)
             .call("SaveMoney", &DineroActual::SaveMoney)
-            .call("SpendMoney", &DineroActual::SpendMoney)
-            .call("RecibirMonedas", &DineroActual::RecibirMonedas);
+            .call("SpendMoney", &DineroActual::SpendMoney, engine::CallArg::Amount)
+            .call("RecibirMonedas", &DineroActual::RecibirMonedas, engine::CallArg::Amount);
     }
 };

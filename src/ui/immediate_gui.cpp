@@ -4,6 +4,12 @@
 
 namespace ui {
 
+bool ImmediateGui::buttonAt(glm::vec2 p) const {
+    for (const Widget& w : lastWidgets_)
+        if (p.x >= w.x && p.x <= w.x + w.w && p.y >= w.y && p.y <= w.y + w.h) return true;
+    return false;
+}
+
 bool ImmediateGui::button(float x, float y, float w, float h, std::string_view caption) {
     widgets_.push_back({x, y, w, h, std::string(caption)});
     auto byCaption = std::find(activeCaptions_.begin(), activeCaptions_.end(), caption);

@@ -29,6 +29,8 @@ public:
     void beginPass();
     void endPass();
     const std::vector<Widget>& widgets() const { return lastWidgets_; }
+    // True when a button drawn in the last pass covers the point (they are drawn over the canvases).
+    bool buttonAt(glm::vec2 point) const;
 
 private:
     std::vector<Widget> widgets_, lastWidgets_;

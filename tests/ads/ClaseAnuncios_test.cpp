@@ -142,8 +142,9 @@ TEST_F(Anuncios, EverySubscribedPairRunsWhenOneVideoIsRewardedAndClosed) {
     struct Case {
         const char* name;
         bool sameWrapper; // the earlier showing was by the wrapper that shows the last video
+        int requests;     // once the last video is closed: one more per subscribed pair
     };
-    for (const Case c : {Case{"two wrappers", false}, Case{"one wrapper twice", true}}) {
+    for (const Case c : {Case{"two wrappers", false, 4}, Case{"one wrapper twice: subscribed once", true, 3}}) {
         TestAdNetwork fresh(testAdsConfig());
         auto make = [&] {
             auto w = ClaseAnuncios::crear(fresh, ids, log, nullptr);
@@ -169,8 +170,20 @@ TEST_F(Anuncios, EverySubscribedPairRunsWhenOneVideoIsRewardedAndClosed) {
         EXPECT_TRUE(first->bonificadoVisto) << c.name;
         EXPECT_TRUE(second->bonificadoVisto) << c.name;
         EXPECT_FALSE(bystander->bonificadoVisto) << c.name;
-        EXPECT_EQ(fresh.counts(AdKind::Rewarded).loadRequests, 4) << c.name; // two pairs, two requests
+        EXPECT_EQ(fresh.counts(AdKind::Rewarded).loadRequests, c.requests) << c.name;
     }
+}
+
+TEST_F(Anuncios, ManyVideosShownByOneWrapperEachAskForOneMore) {
+    auto w = nuevo();
+    w->PedirBonificado();
+    for (int i = 0; i < 400; ++i) {
+        stepTo(net, net.now() + 1.0);
+        w->MostrarBonificado();
+        ASSERT_TRUE(net.closeShown()) << "video " << i;
+        net.waitIdle();
+    }
+    EXPECT_EQ(rewardedRequests(), 401) << "the first request and one per closing";
 }
 
 TEST_F(Anuncios, ASubscribedWrapperOutlivesItsOwner) {

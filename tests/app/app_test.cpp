@@ -99,7 +99,7 @@ TEST(App, ScenarioFromStandardInputAgainstAStartScene) {
 TEST(App, WithoutADisplayTheWindowedRunSaysSoAndWritesNoSave) {
     TempDir t;
     const std::string data = (t.path / "data").string();
-    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11|--frames 1 --data-dir " + data +
+    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER|--frames 1 --data-dir " + data +
                             " --log " + (t.path / "l.log").string() + " --content " + std::string(CITYDRIVE_SOURCE_DIR) +
                             "/tests/fixtures/content";
     EXPECT_EQ(runBinary(run), 4);
@@ -107,6 +107,19 @@ TEST(App, WithoutADisplayTheWindowedRunSaysSoAndWritesNoSave) {
     std::ifstream log(t.path / "l.log");
     const std::string text((std::istreambuf_iterator<char>(log)), {});
     EXPECT_NE(text.find("--headless"), std::string::npos) << text;
+}
+
+TEST(App, ADriverAskedForByNameIsHonouredWithoutADisplay) {
+    TempDir t;
+    const std::string run = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen|--frames 1 --data-dir " +
+                            (t.path / "data").string() + " --log " + (t.path / "l.log").string() + " --content " +
+                            std::string(CITYDRIVE_SOURCE_DIR) + "/tests/fixtures/content";
+    runBinary(run);
+    // The off-screen driver may still fail for its own reasons (no OpenGL context), but it is never
+    // refused for being off-screen.
+    std::ifstream log(t.path / "l.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(text.find("no display"), std::string::npos) << text;
 }
 
 TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {

@@ -3,6 +3,7 @@
 // Children run as an unprivileged user when the tests run as root, so permissions count.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -51,6 +52,9 @@ void remove(std::vector<std::string>& args, const std::string& word, int valuesA
 
 // Models are read by the renderer, so this case needs a window: on a virtual display.
 constexpr const char* kXvfbRun = "/usr/bin/xvfb-run";
+// Its own range of display numbers: two xvfb-run -a started at once may pick the same number, and
+// the window suite's server (from 99 up) must not be the one that goes away when these end.
+constexpr const char* kXvfbFirstServer = "400";
 
 // A copy of the content whose "Noise" scene shows a model of random bytes (fixed seed).
 fs::path contentWithNoiseModel(const fs::path& root) {
@@ -63,6 +67,23 @@ fs::path contentWithNoiseModel(const fs::path& root) {
     testing_support::writeBytes(content / "scenes" / "noise.json", R"({"name": "Noise", "objects": [
         {"name": "Main Camera", "position": [0, 4, -14], "rotation": [12, 0, 0], "components": [{"type": "Camera"}]},
         {"name": "Ruido", "position": [0, 1, 0], "components": [{"type": "MeshRenderer", "mesh": "noise"}]}]})");
+    return content;
+}
+
+// A copy of the content whose "Huge" scene shows a texture that says it is 16000x16000 pixels (a
+// PNG's signature and header, which is all a reader looks at before it decodes).
+fs::path contentWithHugeTexture(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    std::string png = "\x89PNG\r\n\x1a\n";
+    png += std::string("\0\0\0\x0dIHDR", 8);
+    png += std::string("\0\0\x3e\x80\0\0\x3e\x80\x08\x06\0\0\0", 13); // 16000 x 16000, RGBA
+    png += std::string("\0\0\0\0", 4);                                    // the header's CRC
+    testing_support::writeBytes(content / "textures" / "huge.png", png);
+    testing_support::writeBytes(content / "scenes" / "huge.json", R"({"name": "Huge", "objects": [
+        {"name": "Main Camera", "components": [{"type": "Camera"}]},
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+            {"name": "Cartel", "components": [{"type": "Rect", "size": [200, 200]}, {"type": "Image", "texture": "huge"}]}]}]})");
     return content;
 }
 
@@ -106,26 +127,36 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          [](Setting& s) {
              const fs::path content = contentWithNoiseModel(s.root);
              remove(s.game.args, "--headless");
-             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-s", "-screen 0 640x480x24"});
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
              s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
              s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "noise.json").string()});
          },
          0, "models/noise.glb: not a glTF binary model (such a file begins with \"glTF\")"},
+        {"texture of 16000x16000 pixels: drawn without it, said once",
+         [](Setting& s) {
+             const fs::path content = contentWithHugeTexture(s.root);
+             remove(s.game.args, "--headless");
+             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
+             s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
+             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "huge.json").string()});
+         },
+         0, "textures/huge.png: 16000x16000 pixels, over the budget of 8192 a side; drawn without it"},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",
          [](Setting& s) {
              remove(s.game.args, "--headless");
-             s.game.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY"};
-             s.game.env.insert({"SDL_VIDEODRIVER", "x11"}); // no falling back to an off-screen driver
+             // SDL would fall back to its off-screen driver by itself; that counts as no display.
+             s.game.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
          },
-         4, "citydrive: "},
+         4, "citydrive: cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set); run with --headless"},
         {"no audio device",
          [](Setting& s) { s.game.env.insert({{"SDL_AUDIODRIVER", "no-such-driver"}, {"AUDIODEV", "/no/such/device"}}); }, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (std::string_view(c.name).rfind("model file", 0) == 0 && !fs::exists(kXvfbRun)) {
+        const bool needsWindow = std::string_view(c.name).rfind("model file", 0) == 0 || std::string_view(c.name).rfind("texture", 0) == 0;
+        if (needsWindow && !fs::exists(kXvfbRun)) {
             std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
             continue;
         }
@@ -172,4 +203,204 @@ TEST(BadInputEndToEnd, ASecondGameOnTheSameSaveIsTurnedAwayAndTheFirstGoesOn) {
     EXPECT_EQ(firstEnd.exitCode, 0) << firstEnd.out << firstEnd.err;
     platform::SqliteStore store(t / "data" / platform::kSaveFileName, [](const std::string&) {});
     EXPECT_EQ(store.readInt("Dinero"), 778);
+}
+
+namespace {
+
+// Changes the first `from` in a file of the content copy to `to`; false when it is not there.
+bool edit(const fs::path& file, const std::string& from, const std::string& to) {
+    std::string text = testing_support::readBytes(file);
+    const auto at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    testing_support::writeBytes(file, text);
+    return true;
+}
+
+std::string nested(const std::string& open, const std::string& inner, const std::string& close, int depth) {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += open;
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += close;
+    return s;
+}
+
+// A file of `bytes` that takes no room on the disk.
+void sparse(const fs::path& file, std::uintmax_t bytes) {
+    std::ofstream(file).put('{');
+    fs::resize_file(file, bytes);
+}
+
+constexpr const char* kSecret = "SECRET-BYTES-OF-AN-OUTSIDE-FILE";
+
+} // namespace
+
+// Content a hostile author could ship: every case is refused at load with the file, the JSON path
+// or the budget and exit 3, quickly and without a crash; nothing outside the content folder is
+// read or quoted; the save stays as it was.
+TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) {
+    struct Case {
+        const char* name;
+        std::function<bool(const fs::path& content, const fs::path& root)> arrange; // false: the edit found nothing
+        const char* scene;                                                         // under content/scenes
+        const char* says;
+    } cases[] = {
+        {"negative garage price",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/garage.json", "\"arg\": 300", "\"arg\": -1000000"); },
+         "garage.json", "Mejorando.MejoraDeVelocidad takes a sum of coins: expected a number >= 0, got -1000000"},
+        {"negative mission reward",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/city.json", "\"recompensa\": 150", "\"recompensa\": -150"); },
+         "city.json", "ConseguirMonedas.recompensa: expected a number >= 0, got -150"},
+        {"negative mass",
+         [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"mass\": 1200", "\"mass\": -1200"); },
+         "test_drive.json", "prefabs/car.json: /components/0/mass: RigidBody.mass: expected a number > 0, got -1200"},
+        {"negative collider size",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"size\": [\n            600", "\"size\": [\n            -600");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/components/0/size/0: BoxCollider.size: expected a number >= 0, got -600"},
+        {"zero scale",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/test_drive.json", "\"scale\": [\n        1,", "\"scale\": [\n        0,"); },
+         "test_drive.json", "test_drive.json: /objects/1/scale/0: a scale of 0 flattens the object to nothing"},
+        {"position too large for a float",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"position\": [\n        0,", "\"position\": [\n        1e39,");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/position/0: expected a finite number, got 1e+39"},
+        {"wallet without its bonus button",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_wallet.json", ", \"botonBonificado\": {\"ref\": \"BotonBonificado\"}", "");
+         },
+         "test_wallet.json", "DineroActual.botonBonificado: needs a reference ({\"ref\": \"Name\"}): the button that offers the rewarded video"},
+        {"10,000 nested children",
+         [](const fs::path& c, const fs::path&) {
+             testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [" +
+                 nested("{\"name\": \"C\", \"children\": [", "{\"name\": \"C\"}", "]}", 10000) + "]}");
+             return true;
+         },
+         "deep.json", "deep.json: /objects/0/children/0/children/0/"},
+        {"a text of 100,000 nested lists",
+         [](const fs::path& c, const fs::path&) {
+             testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [{\"name\": \"A\", \"components\": "
+                 "[{\"type\": \"TextLabel\", \"text\": " + nested("[", "", "]", 100000) + "}]}]}");
+             return true;
+         },
+         "deep.json", ": nested deeper than 64 levels of arrays and objects"},
+        {"prefab bomb: 16 files, each placing the next ten times",
+         [](const fs::path& c, const fs::path&) {
+             for (int i = 0; i < 16; ++i) {
+                 std::string children;
+                 for (int k = 0; k < 10 && i < 15; ++k) children += std::string(k ? ", " : "") + "{\"prefab\": \"bomb" + std::to_string(i + 1) + "\"}";
+                 testing_support::writeBytes(c / "prefabs" / ("bomb" + std::to_string(i) + ".json"),
+                                             "{\"name\": \"B\", \"children\": [" + children + "]}");
+             }
+             testing_support::writeBytes(c / "scenes/bomb.json", R"({"name": "Bomb", "objects": [{"prefab": "bomb0"}]})");
+             return true;
+         },
+         "bomb.json", "objects once its prefabs are placed (the budget for a scene)"},
+        {"2 GB scene", [](const fs::path& c, const fs::path&) { sparse(c / "scenes/huge.json", 2ull << 30); return true; },
+         "huge.json", "huge.json: is 2147483648 bytes, over the budget of 16777216 bytes"},
+        {"2 GB build list", [](const fs::path& c, const fs::path&) { sparse(c / "scenes/build.json", 2ull << 30); return true; },
+         nullptr, "build.json: is 2147483648 bytes, over the budget of 16777216 bytes"},
+        {"2 GB ads configuration", [](const fs::path& c, const fs::path&) { sparse(c / "config/ads.json", 2ull << 30); return true; },
+         nullptr, "ads.json: is 2147483648 bytes, over the budget of 1048576 bytes"},
+        {"2 GB links configuration", [](const fs::path& c, const fs::path&) { sparse(c / "config/links.json", 2ull << 30); return true; },
+         nullptr, "links.json: is 2147483648 bytes, over the budget of 1048576 bytes"},
+        {"prefab linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.json", std::string("{\"name\": \"") + kSecret + "\", \"oops\": 1}");
+             fs::remove(c / "prefabs/car.json");
+             fs::create_symlink(root / "outside.json", c / "prefabs/car.json");
+             return true;
+         },
+         "test_drive.json", "prefab 'car.json' leads outside the content folder"},
+        {"build list linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.json", std::string("{\"") + kSecret + "\": 1}");
+             fs::remove(c / "scenes/build.json");
+             fs::create_symlink(root / "outside.json", c / "scenes/build.json");
+             return true;
+         },
+         nullptr, "build.json: leads outside the content folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::TempFolder t;
+        ::chmod(t.path().c_str(), 0777);
+        makeSave(t.path());
+        const fs::path content = t / "content";
+        fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+        ASSERT_TRUE(c.arrange(content, t.path())) << "the case's edit found nothing to change";
+        std::vector<std::string> extra = {"--frames", "5", "--content", content.string()};
+        if (c.scene) extra.insert(extra.end(), {"--scene", (content / "scenes" / c.scene).string()});
+        ChildProcess game = playerRun(t.path(), extra);
+        const auto began = std::chrono::steady_clock::now();
+        const ChildEnd end = game.run(t / "run");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        EXPECT_EQ(end.exitCode, 3) << end.err;
+        EXPECT_EQ(end.signal, 0);
+        EXPECT_NE(end.err.find(c.says), std::string::npos) << end.err.substr(0, 2000);
+        EXPECT_EQ(end.err.find(kSecret), std::string::npos) << "bytes of a file outside the content were shown";
+        EXPECT_LT(seconds, 10.0) << "refused quickly";
+        platform::SqliteStore store(t / "data" / platform::kSaveFileName, [](const std::string&) {});
+        EXPECT_EQ(store.readInt("Dinero"), 777) << "the save is as it was";
+    }
+}
+
+// The save folder's files are never reached through a link: a linked save is refused, and a linked
+// lock file neither creates nor locks its target outside the data folder.
+TEST(BadInputEndToEnd, LinkedSaveAndLockFilesAreRefusedAndNothingOutsideIsMade) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    makeSave(t.path());
+    const fs::path data = t / "data";
+    {
+        fs::create_directories(t / "elsewhere");
+        ::chmod((t / "elsewhere").c_str(), 0777);
+        fs::create_symlink(t / "elsewhere" / "made-by-the-lock", platform::SqliteStore::lockPath(data / platform::kSaveFileName).string() + ".tmp");
+        fs::remove(platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+        fs::rename(platform::SqliteStore::lockPath(data / platform::kSaveFileName).string() + ".tmp",
+                   platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+        const ChildEnd end = playerRun(t.path(), {"--frames", "1"}).run(t / "lock");
+        EXPECT_EQ(end.exitCode, 5) << end.err;
+        EXPECT_NE(end.err.find("is a symbolic link; remove it"), std::string::npos) << end.err;
+        EXPECT_FALSE(fs::exists(t / "elsewhere" / "made-by-the-lock")) << "the link's target was created";
+        fs::remove(platform::SqliteStore::lockPath(data / platform::kSaveFileName));
+    }
+    {
+        fs::rename(data / platform::kSaveFileName, t / "elsewhere" / "save.sqlite");
+        fs::create_symlink(t / "elsewhere" / "save.sqlite", data / platform::kSaveFileName);
+        const ChildEnd end = playerRun(t.path(), {"--frames", "1"}).run(t / "save");
+        EXPECT_EQ(end.exitCode, 5) << end.err;
+        EXPECT_NE(end.err.find("is a symbolic link; the game keeps its save only in a plain file"), std::string::npos) << end.err;
+    }
+}
+
+// A start turned away because a game is running on the save leaves that game's log alone: four
+// refused starts rotate nothing, so the running game writes on to the file it opened.
+TEST(BadInputEndToEnd, RefusedStartsLeaveTheRunningGamesLogAlone) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    makeSave(t.path());
+    const fs::path fifo = t / "scenario";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    ChildProcess first = playerRun(t.path(), {"--scenario", fifo.string()});
+    remove(first.args, "--log", 1); // the default log, kept with the three before it
+    first.start(t / "first");
+    std::ofstream script(fifo);
+    const fs::path log = t / "state" / "citydrive" / "citydrive.log";
+    struct stat before {};
+    ASSERT_EQ(::stat(log.c_str(), &before), 0);
+    for (int i = 0; i < 4; ++i) {
+        ChildProcess again = playerRun(t.path(), {"--frames", "1"});
+        remove(again.args, "--log", 1);
+        EXPECT_EQ(again.run(t / ("again" + std::to_string(i))).exitCode, 5);
+    }
+    struct stat after {};
+    ASSERT_EQ(::stat(log.c_str(), &after), 0) << "the running game's log is still there";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the running game's log was rotated away";
+    EXPECT_FALSE(fs::exists(log.string() + ".1")) << "nothing was rotated";
+    script << "frames 1\n";
+    script.close();
+    EXPECT_EQ(first.wait().exitCode, 0);
 }

@@ -3,6 +3,7 @@
 // buttons; it answers the rating prompt and waits out a pause; and the options it does not go with are refused.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "app/demo_player.h"
 #include "app/session.h"
 #include "platform/memory_store.h"
+#include "support/child_process.h"
 
 namespace fs = std::filesystem;
 
@@ -128,4 +130,27 @@ TEST(Demo, WaitsOutAPauseAndGoesOn) {
     c.play(60);
     EXPECT_FALSE(c.logged("demo: gave up"));
     EXPECT_TRUE(c.logged("demo: accepted mission"));
+}
+
+// The real program with its output in a file: each mission's line is there as soon as the mission is
+// done, so a run killed before its end keeps the lines of what it played.
+TEST(Demo, AKilledRunKeepsTheLinesOfTheMissionsItCompleted) {
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-demo-kill-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    testing_support::ChildProcess game;
+    game.args = {CITYDRIVE_BINARY, "--demo", "--headless", "--frames", "100000000", "--data-dir", (dir / "data").string(),
+                 "--log", (dir / "log").string()};
+    game.workingDir = CITYDRIVE_SOURCE_DIR;
+    game.start(dir / "run");
+    std::string out;
+    for (int i = 0; i < 3600 && out.find("demo: mission ") == std::string::npos; ++i) { // a sanitizer build is slow
+        ::usleep(50000);
+        std::ifstream in(game.outFile);
+        out.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ::kill(game.pid, SIGKILL);
+    const testing_support::ChildEnd end = game.wait();
+    EXPECT_EQ(end.signal, SIGKILL);
+    EXPECT_TRUE(std::regex_search(end.out, std::regex(R"(demo: mission \d+ completed in [0-9.]+ s\n)"))) << end.out;
+    fs::remove_all(dir);
 }

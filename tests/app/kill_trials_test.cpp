@@ -9,6 +9,8 @@
 //    no key exists that the game does not write.
 //  - frames: the wallet scene writes a balance and a count that belong together every frame; the
 //    store holds a whole frame, never one key of a frame without the other.
+// And one trial aimed at the moment a mission is recorded: the game stops itself right after the
+// record's flush is asked for, mid-frame, and is killed there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -335,5 +337,53 @@ TEST(KillTrials, WritingEveryFrameEveryKillLeavesAWholeFrameNoOlderThanTheLastRe
         const std::set<std::string> allowed = {"Dinero", "MisionesCompletadas"};
         for (const std::string& key : keysIn(save)) EXPECT_TRUE(allowed.count(key)) << "a key nobody wrote: " << key;
         if (HasFailure()) break;
+    }
+}
+
+// Aimed at the moment a mission is recorded: the game stops itself right after the record's flush is
+// asked for (mid-frame, the reward and the completion count written in the same frame), is killed
+// there, and the disk must hold the frame before it whole: no record without its coins and count.
+TEST(KillTrials, KilledRightAfterAMissionRecordIsWrittenTheRecordItsRewardAndItsCountStandOrFallTogether) {
+    testing_support::TempFolder t;
+    const Mission m = cityMissions().front();
+    const std::string n = std::to_string(m.number), record = state::missionKey(m.number);
+    std::string s;
+    for (const auto& [key, value] : std::vector<std::pair<std::string, int>>{
+             {state::kDinero, 1000}, {state::kMisionesCompletadas, 0}, {state::kVotado, 0}, {state::kEntraUnaVez, 1},
+             {state::kCoche, 0}, {record, 0}})
+        s += fmt::format("pref set {} {}\n", key, value);
+    s += "frames 1\nload content/scenes/city.json\nframes 3\n";
+    s += moveLine(m.toZone) + "frames 1\ndrive-to Zona" + n + "\nclick BotonMision" + n + "\nframes 1\n";
+    s += moveLine(m.toObjective) + "frames 1\ndrive-to Objetivo" + n + "\nframes 2\n";
+    const fs::path script = t / "mission.scn";
+    std::ofstream(script) << s;
+
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "killed at the flush" : "let go on after the flush");
+        const fs::path data = t / (killed ? "killed" : "went-on");
+        ChildProcess run = game(data, t / "game.log", script);
+        run.env = {{"CITYDRIVE_TEST_STOP_AT_FLUSH", "1"}};
+        run.start(t / "run");
+        int status = 0;
+        ASSERT_EQ(::waitpid(run.pid, &status, WUNTRACED), run.pid);
+        ASSERT_TRUE(WIFSTOPPED(status)) << "the game never stopped at a mission's flush";
+        ::kill(run.pid, killed ? SIGKILL : SIGCONT);
+        const testing_support::ChildEnd end = run.wait();
+        if (!killed) {
+            ASSERT_EQ(end.exitCode, 0) << end.out << end.err;
+        }
+
+        std::vector<std::string> notices;
+        const auto store = platform::openStore(data, [&](const std::string& notice) { notices.push_back(notice); });
+        EXPECT_TRUE(notices.empty()) << notices.front();
+        const int recorded = store->readInt(record), count = store->readInt(state::kMisionesCompletadas);
+        const int coins = store->readInt(state::kDinero);
+        EXPECT_EQ(recorded, killed ? 0 : 1) << "the frame that recorded the mission is on the disk whole or not at all";
+        EXPECT_EQ(count, recorded) << "the completion count goes with the record";
+        if (recorded) {
+            EXPECT_GT(coins, 1000) << "the reward goes with the record";
+        } else {
+            EXPECT_EQ(coins, 1000) << "no reward without the record";
+        }
     }
 }

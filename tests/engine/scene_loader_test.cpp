@@ -58,6 +58,44 @@ class Plain : public Component {
     CITYDRIVE_COMPONENT(Plain)
 };
 
+// Fields that declare the values they take, and a reference it cannot do without.
+class Strict : public Component {
+    CITYDRIVE_COMPONENT(Strict)
+public:
+    float mass = 1;
+    glm::vec3 size{1};
+    int reward = 0;
+    Handle<SceneObject> button;
+    void Buy(int) {}
+    static void describe(ComponentType<Strict>& t) {
+        t.field("mass", &Strict::mass).above(0).field("size", &Strict::size).atLeast(0)
+            .field("reward", &Strict::reward).atLeast(0)
+            .field("button", &Strict::button).required("the button it hides")
+            .call("Buy", &Strict::Buy, CallArg::Amount);
+    }
+};
+
+// Text of `depth` objects, each the only child of the one before.
+std::string nestedChildren(int depth, const std::string& innermost = R"({"name": "C"})") {
+    std::string s;
+    for (int i = 0; i < depth; ++i) s += R"({"name": "C", "children": [)";
+    s += innermost;
+    for (int i = 0; i < depth; ++i) s += "]}";
+    return s;
+}
+
+const char* kept(std::string text) {
+    static std::vector<std::unique_ptr<std::string>> texts;
+    texts.push_back(std::make_unique<std::string>(std::move(text)));
+    return texts.back()->c_str();
+}
+
+std::string repeated(const std::string& part, int times) {
+    std::string s;
+    for (int i = 0; i < times; ++i) s += part;
+    return s;
+}
+
 AssetCatalogue fixtureAssets() {
     AssetCatalogue a;
     a.add(AssetKind::Mesh, "box", "models/box.glb");
@@ -262,6 +300,7 @@ TEST_P(BadInput, IsRefusedWithOneMessageAndTheRunningSceneStays) {
     ComponentRegistry registry;
     registry.add<Probe>();
     registry.add<Plain>();
+    registry.add<Strict>();
     world.provide(registry);
     AssetCatalogue assets = fixtureAssets();
     SceneLoader loader(dir, assets);
@@ -341,6 +380,39 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing asset", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Probe", "texture": "mapp"}]}]})",
                 "FILE: /objects/0/components/0/texture: Probe.texture: no texture named 'mapp' (expected a file "
                 "mapp{.png|.jpg|.jpeg|.tga} in content/textures/); did you mean 'map'?"},
+        BadCase{"children nested 10,000 deep", kept(R"({"name": "Bad", "objects": [)" + nestedChildren(10000) + "]}"),
+                kept("FILE: /objects/0" + repeated("/children/0", 31) + ": nested deeper than 64 levels of "
+                     "arrays and objects; content never needs that")},
+        BadCase{"a field of 100,000 nested lists",
+                kept(R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Probe", "label": )" +
+                     repeated("[", 100000) + repeated("]", 100000) + "}]}]}"),
+                kept("FILE: /objects/0/components/0/label" + repeated("/0", 59) + ": nested deeper than 64 levels of "
+                     "arrays and objects; content never needs that")},
+        BadCase{"objects nested too deep through a prefab",
+                kept(R"({"name": "Bad", "objects": [)" + nestedChildren(20, R"({"prefab": "part"})") + "]}"),
+                kept("DIR/prefabs/part.json: " + repeated("/children/0", 12) + ": objects nested deeper than 32 levels "
+                     "(children inside children, prefabs included)"),
+                kept(nestedChildren(20))},
+        BadCase{"zero mass", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict", "button": {"ref": "A"}, "mass": 0}]}]})",
+                "FILE: /objects/0/components/0/mass: Strict.mass: expected a number > 0, got 0"},
+        BadCase{"negative size", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict", "button": {"ref": "A"}, "size": [1, -2, 1]}]}]})",
+                "FILE: /objects/0/components/0/size/1: Strict.size: expected a number >= 0, got -2"},
+        BadCase{"negative reward", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict", "button": {"ref": "A"}, "reward": -150}]}]})",
+                "FILE: /objects/0/components/0/reward: Strict.reward: expected a number >= 0, got -150"},
+        BadCase{"negative price",
+                R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict", "button": {"ref": "A"}}, {"type": "Probe", "onClick": [{"target": "A", "call": "Buy", "arg": -1000000}]}]}]})",
+                "FILE: /objects/0/components/1/onClick/0/arg: Probe.onClick: Strict.Buy takes a sum of coins: expected a "
+                "number >= 0, got -1000000"},
+        BadCase{"required reference left out", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict"}]}]})",
+                "FILE: /objects/0/components/0/button: Strict.button: needs a reference ({\"ref\": \"Name\"}): the button it hides"},
+        BadCase{"required reference set to null", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Strict", "button": null}]}]})",
+                "FILE: /objects/0/components/0/button: Strict.button: needs a reference ({\"ref\": \"Name\"}): the button it hides"},
+        BadCase{"position too large for a float", R"({"name": "Bad", "objects": [{"name": "A", "position": [0, 1e39, 0]}]})",
+                "FILE: /objects/0/position/1: expected a finite number, got 1e+39 (too large for a float)"},
+        BadCase{"field too large for a float", R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+                "FILE: /objects/0/components/0/speed: Probe.speed: expected a finite number, got -1e+39 (too large for a float)"},
+        BadCase{"zero scale", R"({"name": "Bad", "objects": [{"name": "A", "scale": [1, 0, 1]}]})",
+                "FILE: /objects/0/scale/1: a scale of 0 flattens the object to nothing; expected a number other than 0"},
         BadCase{"build index out of range",
                 R"({"name": "Bad", "objects": [{"name": "A", "components": [{"type": "Probe", "onClick": [{"target": "A", "call": "Load", "arg": 1}]}]}]})",
                 "FILE: /objects/0/components/0/onClick/0/arg: Probe.onClick: build index 1 is out of range: the build "

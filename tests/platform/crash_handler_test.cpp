@@ -1,7 +1,8 @@
 // The crash handler, in forked children that crash on purpose: each way of dying leaves one whole
 // report (signal or reason, stack, the log's last lines, version) and dies of the same signal; the
 // next start is told once; the last handler armed reports; and the real game, killed by a fatal
-// signal while in a scene that carries a CrashReporter, leaves a report its next start names.
+// signal while in a scene that carries a CrashReporter (every scene of the build list does), leaves
+// a report its next start names.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -185,4 +186,32 @@ TEST(CrashHandler, TheGameKilledInASceneLeavesAReportItsNextStartNames) {
 
     const ChildEnd third = next.run(t / "run3");
     EXPECT_EQ(third.err.find("the last run crashed"), std::string::npos) << third.err;
+}
+
+TEST(CrashHandler, TheGameKilledInEveryShippedSceneLeavesAReport) {
+    // The build list's five scenes, by build index: title, menu, garage, loading, city.
+    for (const char* scene : {"0", "1", "2", "3", "4"}) {
+        SCOPED_TRACE(std::string("build index ") + scene);
+        TempFolder t;
+        const fs::path fifo = t / "scenario";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        testing_support::ChildProcess game;
+        game.args = {CITYDRIVE_BINARY, "--headless", "--data-dir", (t / "data").string(), "--scene", scene,
+                     "--scenario", fifo.string()};
+        game.workingDir = CITYDRIVE_SOURCE_DIR;
+        game.env = {{"XDG_STATE_HOME", (t / "state").string()}};
+        game.start(t / "run");
+        {
+            std::ofstream scenario(fifo); // opened once the scene has started
+            ASSERT_TRUE(scenario.good());
+            ::kill(game.pid, SIGSEGV);
+        }
+        const ChildEnd crashed = game.wait();
+        EXPECT_EQ(crashed.signal, SIGSEGV) << crashed.err;
+        std::vector<fs::path> reports;
+        for (const fs::path& f : filesIn(t / "state" / "citydrive" / "crashes"))
+            if (f.extension() == ".txt") reports.push_back(f);
+        ASSERT_EQ(reports.size(), 1u) << crashed.err;
+        EXPECT_NE(readBytes(t / "state" / "citydrive" / "crashes" / reports[0]).find("signal: 11 SIGSEGV"), std::string::npos);
+    }
 }

@@ -2,6 +2,9 @@
 // say so — unless CITYDRIVE_REQUIRE_DISPLAY is set (the CTest run under xvfb-run), where a
 // window that cannot be made is a failure.
 #pragma once
+#include <chrono>
+#include <string>
+#include <thread>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -38,11 +41,20 @@ struct WindowWorld : GameWorld {
         o.touchPads = touchPads;
         o.verbose = verbose;
         o.developer = developer;
-        try {
-            window = std::make_unique<platform::GameWindow>(world, o);
-        } catch (const platform::WindowError& e) {
-            if (required) ADD_FAILURE() << e.what();
-            return false;
+        // A virtual display on a machine under load now and then turns a connection away; the game
+        // would refuse to draw off-screen instead, so the suite asks again a few times.
+        for (int attempt = 1;; ++attempt) {
+            try {
+                window = std::make_unique<platform::GameWindow>(world, o);
+                break;
+            } catch (const platform::WindowError& e) {
+                if (attempt < 5 && std::string(e.what()).find("could not be reached") != std::string::npos) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(200 * attempt));
+                    continue;
+                }
+                if (required) ADD_FAILURE() << e.what();
+                return false;
+            }
         }
         window->setKeepPixels(true);
         return true;

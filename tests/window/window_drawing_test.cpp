@@ -186,6 +186,42 @@ TEST(WindowDrawing, TheMinimapCameraDrawsIntoTheTextureItsImageShows) {
     EXPECT_FALSE(reddish(w.pixel(centre)));
 }
 
+// The map's markers live on a layer the driving camera leaves out, and the driver's own pointer on
+// one the map leaves out: each camera draws only the layers its mask holds, shadows included.
+TEST(WindowDrawing, EachCameraDrawsOnlyTheLayersItsMaskHolds) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("grass", {0.2f, 0.7f, 0.2f, 1});
+    w.material("red", {0.95f, 0.1f, 0.1f, 1});
+    w.mesh("Ground", "plane", "grass", {0, 0, 0}, {10, 1, 10});
+    auto& marker = w.mesh("Marker", "box", "red", {0, 0.5f, 0}, {6, 1, 6});
+    auto& screen = w.camera("Main", {0, 30, -30}, {45, 0, 0});
+    screen.clearColour = {0, 0, 0, 1};
+    auto& map = w.camera("MinimapCamera", {0, 100, 0}, {90, 0, 0});
+    map.orthographic = true;
+    map.orthographicSize = 20;
+    map.farClip = 300;
+    map.targetTexture = "minimap";
+    auto& img = w.element(w.canvas(), "Mapa", {-440, 160}, {300, 300});
+    img.addComponent<ui::Image>().renderTexture = "minimap";
+    const glm::vec4 box = boxOf(img, w.size());
+    const glm::vec2 onMap{box.x + box.z / 2, box.y + box.w / 2};
+    const int mapOnly = 10, screenOnly = 11;
+    screen.cullingMask = ~(1 << mapOnly);
+    map.cullingMask = ~(1 << screenOnly);
+    struct Case {
+        int layer;
+        bool onScreen, onTheMap;
+    };
+    for (const Case c : {Case{0, true, true}, Case{mapOnly, false, true}, Case{screenOnly, true, false}}) {
+        marker.setLayer(c.layer);
+        w.draw(2);
+        const glm::vec2 atMarker = w.project(screen, {0, 0.5f, 0});
+        EXPECT_EQ(reddish(w.pixel(atMarker)), c.onScreen) << "layer " << c.layer << " on the screen";
+        EXPECT_EQ(reddish(w.pixel(onMap)), c.onTheMap) << "layer " << c.layer << " on the map";
+    }
+}
+
 TEST(WindowDrawing, TestAdCreativesCoverTheScreenAndTheirCloseButtonClosesThem) {
     WindowWorld w;
     OPEN_WINDOW_OR_SKIP(w);

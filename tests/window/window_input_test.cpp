@@ -4,8 +4,18 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
 #include "app/session.h"
+#include "app/window_run.h"
+#include "platform/links_config.h"
+#include "platform/memory_store.h"
 #include "support/window_world.h"
+
+namespace fs = std::filesystem;
 
 using testing_support::WindowWorld;
 
@@ -16,6 +26,16 @@ void pushKey(SDL_Keycode key, bool down) {
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = key;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void pushButton(Uint32 type, glm::ivec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = at.x;
+    e.button.y = at.y;
     SDL_PushEvent(&e);
 }
 
@@ -220,4 +240,61 @@ TEST(WindowInput, HoldingWDrivesTheCarOfTheDriveScene) {
     EXPECT_GT(glm::dot(moved, car->transform().forward()), 2.0f) << "two seconds of throttle move the car forward";
     pushKey(SDLK_w, false);
     window->frame(app::Session::kFrameTime);
+}
+
+// The shipped menu in the window game: a click on the promotional button (drawn over the menu's
+// full-screen background) opens its link with the desktop's opener; here a stand-in opener on the
+// PATH writes down the link it was given.
+TEST(WindowInput, TheMenusPromotionalButtonOpensItsLinkInTheBrowser) {
+    if (!std::getenv("DISPLAY") && !std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) GTEST_SKIP() << "no display";
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-opener-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " << (dir / "opened").string() << "\n";
+    fs::permissions(dir / "xdg-open", fs::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    ::setenv("PATH", (dir.string() + ":" + path).c_str(), 1);
+
+    app::Session session(CITYDRIVE_SOURCE_DIR "/content");
+    platform::MemoryStore store;
+    session.world().log().setEcho(false);
+    session.world().setPrefs(&store);
+    app::WindowRunOptions o;
+    o.vsync = false;
+    o.size = glm::ivec2(1280, 720);
+    o.frames = 40;
+    o.contentDir = CITYDRIVE_SOURCE_DIR "/content";
+    int frame = 0;
+    o.beforeFrame = [&frame](float) {
+        if (++frame == 20) pushButton(SDL_MOUSEBUTTONDOWN, {220, 45});
+        if (frame == 21) pushButton(SDL_MOUSEBUTTONUP, {220, 45});
+    };
+    std::unique_ptr<app::WindowRun> run;
+    try {
+        run = std::make_unique<app::WindowRun>(session, o);
+    } catch (const platform::WindowError& e) {
+        ::setenv("PATH", path.c_str(), 1);
+        if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) FAIL() << e.what();
+        GTEST_SKIP() << e.what();
+    }
+    session.readContent();
+    session.loadNow(session.sceneEntry("Menu"));
+    std::ostringstream out, err;
+    run->begin();
+    while (run->frame()) {
+    }
+    EXPECT_EQ(run->end(out, err), 0) << err.str();
+    run.reset();
+    ::setenv("PATH", path.c_str(), 1);
+
+    std::string opened;
+    for (int i = 0; i < 100 && opened.empty(); ++i) {
+        std::ifstream in(dir / "opened");
+        std::getline(in, opened);
+        if (opened.empty()) ::usleep(50000);
+    }
+    const auto* links = session.world().findService<platform::LinksConfig>();
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(opened, links->promotionalPage) << "the link reached the desktop's opener";
+    EXPECT_TRUE(session.links().opened().empty()) << "the window game opens links; it does not only record them";
+    fs::remove_all(dir);
 }

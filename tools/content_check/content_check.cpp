@@ -1,6 +1,7 @@
 // Loads the generated content with the libraries the game itself reads it with: every model
-// through tinygltf, every texture through stb_image. Run by CTest over content/; prints one line
-// per file that fails and exits non-zero if any does.
+// through tinygltf, every texture through stb_image; and checks that every scene of the build list
+// carries a CrashReporter, so a crash anywhere in the shipped game leaves a report. Run by CTest
+// over content/; prints one line per file that fails and exits non-zero if any does.
 #define TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_NO_STB_IMAGE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
@@ -10,7 +11,10 @@
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <fstream>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -62,6 +66,42 @@ std::string checkTexture(const fs::path& file) {
     return {};
 }
 
+bool carriesCrashReporter(const nlohmann::json& objects) {
+    if (!objects.is_array()) return false;
+    for (const auto& object : objects) {
+        if (!object.is_object()) continue;
+        for (const auto& component : object.value("components", nlohmann::json::array()))
+            if (component.is_object() && component.value("type", "") == "CrashReporter") return true;
+        if (carriesCrashReporter(object.value("children", nlohmann::json::array()))) return true;
+    }
+    return false;
+}
+
+std::string checkShippedScene(const fs::path& file) {
+    std::ifstream in(file);
+    if (!in) return "cannot be read";
+    const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+    if (scene.is_discarded() || !scene.is_object()) return "not a JSON object";
+    if (!carriesCrashReporter(scene.value("objects", nlohmann::json::array())))
+        return "a scene of the build list without a CrashReporter object: a crash there would leave no report";
+    return {};
+}
+
+// The scene files build.json lists, or a problem with the list itself.
+std::vector<fs::path> buildListScenes(const fs::path& scenes, std::string& problem) {
+    std::ifstream in(scenes / "build.json");
+    const nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    std::vector<fs::path> out;
+    if (list.is_discarded() || !list.is_object() || !list.contains("scenes") || !list["scenes"].is_array()) {
+        problem = "not a build list ({\"scenes\": [FILE, ...]})";
+        return out;
+    }
+    for (const auto& name : list["scenes"])
+        if (name.is_string()) out.push_back(scenes / name.get<std::string>());
+    if (out.empty()) problem = "lists no scene";
+    return out;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +121,10 @@ int main(int argc, char** argv) {
     };
     for (const auto& f : filesWithExtension(content / "models", ".glb")) report(f, checkModel(f, materials));
     for (const auto& f : filesWithExtension(content / "textures", ".png")) report(f, checkTexture(f));
+    std::string listProblem;
+    const std::vector<fs::path> shipped = buildListScenes(content / "scenes", listProblem);
+    if (!listProblem.empty()) report(content / "scenes" / "build.json", listProblem);
+    for (const auto& f : shipped) report(f, checkShippedScene(f));
     std::cout << checked << " files checked, " << failures << " failed\n";
     return failures == 0 && checked > 0 ? 0 : 1;
 }

@@ -10,7 +10,7 @@ from contentlib.png import PngError, decode_png, encode_png, read_chunks
 from contentlib.raster import hash01
 
 ICONS = ["icon_music_on", "icon_music_off", "icon_sound_on", "icon_sound_off", "icon_pause", "icon_camera",
-         "icon_zoom_in", "icon_zoom_out", "icon_back"]
+         "icon_zoom_in", "icon_zoom_out", "icon_back", "icon_help"]
 
 
 class PngCodec(unittest.TestCase):

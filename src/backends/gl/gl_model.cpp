@@ -1,5 +1,6 @@
 #include "backends/gl/gl_model.h"
 
+#include "engine/content_file.h"
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -151,6 +152,9 @@ std::string whyUnreadable(const std::string& path, bool binary, std::string err)
 } // namespace
 
 std::vector<ModelPart> loadModel(const std::string& path) {
+    if (std::filesystem::is_regular_file(path))
+        if (const std::string big = engine::fileSizeProblem(path, engine::kMaxModelFileBytes); !big.empty())
+            throw std::runtime_error("model " + path + ": " + big);
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;

@@ -14,6 +14,8 @@
 #include <stb_image.h>
 
 #include "engine/asset_catalogue.h"
+#include "engine/content_file.h"
+#include <fmt/format.h>
 #include "render/camera.h"
 #include "backends/gl/gl_model.h"
 #include "backends/gl/gl_shaders.h"
@@ -259,7 +261,10 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
     int w = 0, h = 0, n = 0;
     unsigned t = 0;
-    if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
+    if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
+        tooLarge_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
+                                        engine::kMaxTextureSide));
+    } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
         t = makeTexture(w, h, px);
         glGenerateMipmap(GL_TEXTURE_2D);
         // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
@@ -307,12 +312,14 @@ void GlRenderer::gather(engine::World& world) {
             const glm::mat4 model = o->transform().localToWorld();
             // Roads, kerbs and the ground cast no shadow worth a pass over the whole map.
             const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight || d->radius * largestScale(model) < kUnderlayRadius;
-            items_.push_back({r.get(), d, d->radius * largestScale(model), casts, model});
+            items_.push_back({r.get(), d, d->radius * largestScale(model), casts, o->layer(), model});
         }
     }
 }
 
 void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
+    for (const std::string& refusal : tooLarge_) world.log().warning(refusal);
+    tooLarge_.clear();
     stats_ = {};
     gather(world);
     std::vector<Camera*>& cameras = cameras_;
@@ -330,14 +337,16 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
 
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
     glm::vec3 focus{0.0f};
+    const Camera* viewer = nullptr;
     for (const Camera* c : cameras)
         if (c->targetTexture.empty()) {
             const auto& t = c->object().transform();
             focus = t.position() + t.forward() * lighting.shadowRange * 0.5f;
+            viewer = c;
             break;
         }
     markPass(PassTimes::Shadow);
-    drawShadowMap(focus);
+    drawShadowMap(focus, viewer);
     markPass(-1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -382,7 +391,7 @@ void GlRenderer::countDraw(const GlMesh& mesh, int instances) {
     stats_.triangles += long(mesh.triangles()) * instances;
 }
 
-void GlRenderer::drawShadowMap(const glm::vec3& centre) {
+void GlRenderer::drawShadowMap(const glm::vec3& centre, const Camera* viewer) {
     const float r = lighting.shadowRange;
     const glm::vec3 up = std::abs(lighting.toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     // The map moves in whole texels, so shadow edges stay put while the camera moves.
@@ -404,10 +413,11 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre) {
     glPolygonOffset(2.0f, 4.0f);
     shadowShader_->use();
     shadowShader_->set("uLightViewProj", lightViewProj_);
-    // Casters by part, one instanced draw per part; a model's far twin casts the same shadow.
+    // Casters by part, one instanced draw per part; a model's far twin casts the same shadow. What
+    // the screen's camera does not see (the map's markers) casts nothing.
     draws_.clear();
     for (const Item& it : items_) {
-        if (!it.castsShadow || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
+        if (!it.castsShadow || (viewer && !viewer->seesLayer(it.layer)) || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
         const Drawable* d = it.drawable->far ? it.drawable->far : it.drawable;
         for (const Part& p : d->parts) draws_.push_back({&p, 0, {}, {}, {}, {}, it.model, 0.0f, false});
     }
@@ -433,7 +443,7 @@ void GlRenderer::drawCamera(engine::World& world, const Camera& camera, glm::ive
     const auto& t = camera.object().transform();
     const float aspect = size.y > 0 ? float(size.x) / float(size.y) : 1.0f;
     const glm::mat4 viewProj = projectionMatrix(camera, aspect) * viewMatrix(t);
-    drawItems(world, viewProj, t.position(), !camera.orthographic);
+    drawItems(world, camera, viewProj, t.position());
     if (showDebug_ && toScreen) drawDebug(world, viewProj);
 }
 
@@ -459,10 +469,12 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::collectDraws(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
+void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
     const auto* library = world.findService<MaterialLibrary>();
+    const bool perspective = !camera.orthographic;
     draws_.clear();
     for (const Item& it : items_) {
+        if (!camera.seesLayer(it.layer)) continue;
         const glm::vec3 centre(it.model[3]);
         const float distance = glm::distance(centre, eye);
         // Past the haze's end a mesh is the haze's colour: it is left out.
@@ -487,8 +499,9 @@ void GlRenderer::collectDraws(engine::World& world, const glm::mat4& viewProj, c
     }
 }
 
-void GlRenderer::drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective) {
-    collectDraws(world, viewProj, eye, perspective);
+void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
+    const bool perspective = !camera.orthographic;
+    collectDraws(world, camera, viewProj, eye);
     // Opaque first, grouped so that everything that looks the same is one instanced draw; then
     // the see-through ones, furthest first.
     auto translucent = [](const Draw& d) { return d.colour.a < 0.999f; };

@@ -65,6 +65,7 @@ public:
 
     // GL texture names for the UI: a texture file (0 when it cannot be read) and a camera's target.
     unsigned fileTexture(std::string_view name);
+    std::vector<std::string> tooLarge_; // textures refused since the last draw, said by it
     unsigned renderTexture(std::string_view name) const;
     const RenderStats& stats() const { return stats_; }
     void setPassTiming(bool on) { passTiming_ = on; }
@@ -106,15 +107,16 @@ private:
         const Drawable* drawable;
         float radius; // in the world
         bool castsShadow;
+        int layer;
         glm::mat4 model;
     };
 
     const Drawable* drawableFor(engine::World& world, std::string_view name);
     void gather(engine::World& world);
     void drawCamera(engine::World& world, const Camera& camera, glm::ivec2 size, bool toScreen);
-    void drawShadowMap(const glm::vec3& centre);
-    void drawItems(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective);
-    void collectDraws(engine::World& world, const glm::mat4& viewProj, const glm::vec3& eye, bool perspective);
+    void drawShadowMap(const glm::vec3& centre, const Camera* viewer);
+    void drawItems(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye);
+    void collectDraws(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye);
     void drawBatches(std::size_t from, std::size_t to);
     void orderFrontToBack(std::size_t count);
     void drawDepth(std::size_t from, std::size_t to);

@@ -86,8 +86,15 @@ void GameWindow::pressAt(glm::vec2 px, long finger) {
     if (suspended_) return;
     pads_.setWindow(window_->drawableSize());
     if (showPads_ && !pointer_.controlAt(px) && pads_.press(finger, px)) return; // a button over a pad wins
+    // The immediate-mode buttons are drawn over the canvases, so a canvas image under one (a
+    // full-screen background) must not take its press.
+    auto* gui = world_.findService<ui::ImmediateGui>();
+    if (gui && gui->buttonAt(px)) {
+        gui->pressAt(px);
+        return;
+    }
     if (pointer_.press(px)) return;
-    if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->pressAt(px);
+    if (gui) gui->pressAt(px);
 }
 
 void GameWindow::releaseAt(glm::vec2 px, long finger) {

@@ -1,5 +1,6 @@
 #include "backends/window/key_bindings.h"
 
+#include "engine/content_file.h"
 #include <algorithm>
 #include <cctype>
 #include <fstream>
@@ -111,6 +112,10 @@ KeyBindings loadKeyBindings(const std::string& path, const KeyBindings& defaults
     std::ifstream in(path);
     if (!in) {
         if (error) error->clear(); // no file: the defaults, and nothing to say
+        return defaults;
+    }
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty()) {
+        if (error) *error = path + ": " + problem + "; using the keys without it";
         return defaults;
     }
     std::stringstream ss;

@@ -1,6 +1,7 @@
 #include "backends/window/window.h"
 
 #include <SDL2/SDL.h>
+#include <string>
 #include <epoxy/gl.h>
 
 namespace platform {
@@ -10,12 +11,34 @@ const char* kHeadlessHint = " (no display? run with --headless)";
 
 SDL_Window* sdl(void* w) { return static_cast<SDL_Window*>(w); }
 
+// With no display SDL falls back to a driver that draws nowhere, and the game would run unseen.
+// A driver the player asked for by name (SDL_VIDEODRIVER) is theirs to choose.
+std::string noScreenReason() {
+    const char* x11 = SDL_getenv("DISPLAY");
+    const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland))
+        return std::string("cannot open a window: the display ") + (x11 && *x11 ? x11 : wayland) +
+               " could not be reached (only an off-screen driver was left)";
+    return "cannot open a window: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+}
+
+bool fellBackToNoScreen() {
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (asked && *asked) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+}
+
 } // namespace
 
 Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw WindowError(std::string("cannot open a window: ") + SDL_GetError() + kHeadlessHint);
+    if (fellBackToNoScreen()) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw WindowError(noScreenReason() + "; run with --headless to play without one");
+    }
 #ifdef __EMSCRIPTEN__
     // A browser's WebGL 2 is OpenGL ES 3.0.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -3,6 +3,8 @@
 
 #include "engine/json_message.h"
 
+#include "engine/content_file.h"
+#include <filesystem>
 #include <fmt/format.h>
 
 #include <cmath>
@@ -133,6 +135,10 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
 }
 
 AdsConfig loadAdsConfig(const std::string& path) {
+    std::error_code missing;
+    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
+        std::filesystem::exists(path, missing) && !problem.empty())
+        throw engine::EngineError(fmt::format("{}: {}", path, problem));
     std::ifstream in(path, std::ios::binary);
     if (!in) throw engine::EngineError(fmt::format("{}: cannot be opened", path));
     std::ostringstream text;
