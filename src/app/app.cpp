@@ -21,6 +21,7 @@
 #include "platform/crash/crash_handler.h"
 #include "backends/window/frame_loop.h"
 #ifdef __EMSCRIPTEN__
+#include "app/play_probe.h"
 #include "backends/web/screen_probe.h"
 #endif
 #include "backends/window/window.h"
@@ -309,7 +310,10 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     loop.frame = [run] { return run->window->frame(); };
     loop.done = [run, &out, &err] { return run->finish(run->window->end(out, err), out); };
 #ifdef __EMSCRIPTEN__
-    loop.describeScreen = [run] { return platform::describeScreen(run->session->world(), run->window->gameWindow()); };
+    loop.describeScreen = [run] {
+        engine::World& world = run->session->world();
+        return platform::describeScreen(world, run->window->gameWindow(), describePlay(world));
+    };
 #endif
     std::optional<int> code = platform::runFrameLoop(std::move(loop));
     return code.value_or(kExitOk);

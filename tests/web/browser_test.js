@@ -1,7 +1,9 @@
 // The web build in a real browser: Debian's chromium, headless, driven by puppeteer-core against
 // the page served on 127.0.0.1 (CITYDRIVE_PAGE). A phone-sized landscape viewport with touch: the
 // title draws, taps go menu → garage → loading → city, a touch drive moves the car, a coin
-// balance earned before a reload is there after it, and the console shows no error.
+// balance earned before a reload is there after it, a mission is played from the title to its
+// reward by touch alone and a reload keeps its record, a damaged saved game is kept aside and the
+// game goes on, a desktop browser's gamepad drives the car, and the console shows no error.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -11,6 +13,7 @@ const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { colourCount } = require('./png');
+const { RoadMap, Thumbs, driveTo, stop } = require('./touch_driver');
 
 const page_url = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
@@ -89,6 +92,14 @@ async function openPage() {
   await page.goto(page_url, { waitUntil: 'load' });
   await waitForScreen((s) => s.scene === 'Titulo', 'the title scene');
   return Date.now() - t0;
+}
+
+// The page started straight in a scene (index.html?scene=NAME, as --scene on the desktop).
+async function openPageIn(scene) {
+  const url = new URL(page_url);
+  url.searchParams.set('scene', scene);
+  await page.goto(url.href, { waitUntil: 'load' });
+  return waitForScreen((s) => s.scene === scene, `the scene ${scene}`, 120000);
 }
 
 async function shot(name) {
@@ -224,6 +235,156 @@ test('from the garage through loading to the city, where a touch drive moves the
   await touch('touchEnd', []);
   await shot('city-driving');
   assert.ok(fastest > 0, `the speed readout stayed at ${element(s, 'Velocidad').text}`);
+});
+
+// What the touch driver needs of the page: the screen, boxes in CSS pixels, taps and fingers.
+function touchGame() {
+  return {
+    screen,
+    tap,
+    thumbs: new Thumbs(cdp),
+    toPage: async (box) => {
+      const ratio = await page.evaluate(() => Module.canvas.width / Module.canvas.getBoundingClientRect().width);
+      return { ...(await toPage(box)), halfWidth: box[2] / 2 / ratio };
+    },
+  };
+}
+
+const cityRoads = () => new RoadMap(path.join(__dirname, '..', '..', 'content', 'scenes', 'city_roads.json'));
+const zoneNamed = (s, name) => s.missions.zones.find((z) => z.name === name);
+const elapsed = (t0) => `${((Date.now() - t0) / 1000).toFixed(1)} s`;
+
+// The drive, the acceptance and the objectives of the open mission zone the car reaches first
+// along the streets; returns the screen once the reward is paid.
+async function playNearestMission(game, roads, log) {
+  let s = await screen();
+  const { at, forward } = s.player;
+  const distance = (z) => roads.drivingDistance(at, forward, z.at);
+  const zone = s.missions.zones.filter((z) => !z.accepted).sort((a, b) => distance(a) - distance(b))[0];
+  assert.ok(zone, `no open mission zone in ${JSON.stringify(s.missions)}`);
+  log(`mission ${zone.number}: its zone at (${zone.at}), ${distance(zone).toFixed(0)} m along the streets`);
+  const accept = new RegExp(`^BotonMision${zone.number}$`);
+  await driveTo(game, roads, zone.at, {
+    stopAtEnd: true, log, timeout: 90000,
+    arrived: (s) => findButton(s, accept) && Math.abs(s.player.speed) < 1,
+  });
+  await stop(game);
+  s = await screen();
+  await tap(await toPage(findButton(s, accept).box));
+  s = await waitForScreen((s) => zoneNamed(s, zone.name)?.accepted, `mission ${zone.number} accepted`, 10000);
+  const before = coins(s);
+  log(`accepted; the countdown shows ${element(s, 'CuentaAtras')?.text || '(none)'}`);
+  // One objective, or a first that leads on to a second: each is driven to until it goes.
+  let countdown = '';
+  while (!(coins(s) > before)) {
+    const goal = s.missions.objectives[0];
+    assert.ok(goal, `mission ${zone.number} has no objective to drive to; ${JSON.stringify(s.missions)}`);
+    log(`objective ${goal.name} at (${goal.at})`);
+    s = await driveTo(game, roads, goal.at, {
+      log, timeout: 120000,
+      arrived: (s) => {
+        countdown = element(s, 'CuentaAtras')?.text || countdown;
+        return coins(s) > before || !s.missions.objectives.some((o) => o.name === goal.name);
+      },
+    });
+    log(`at ${goal.name} with ${countdown || '(untimed)'} s left on the countdown`);
+    if (!(coins(s) > before)) s = await waitForScreen((s) => coins(s) > before || s.missions.objectives.length > 0,
+      'the next objective or the reward', 10000);
+  }
+  await game.thumbs.liftAll();
+  return { zone, paid: coins(s) - before, screen: s };
+}
+
+test('by touch alone from the title through the city to a completed mission, whose record and reward a reload keeps', async () => {
+  const t0 = Date.now();
+  const log = (line) => console.log(`# ${elapsed(t0)}: ${line}`);
+  // A phone of pixel ratio 1: a quarter of the pixels, so SwiftShader draws the city about twice as
+  // often and the touch events (answered after the page's frames) come back in time to steer.
+  await page.setViewport({ ...phone, deviceScaleFactor: 1 });
+  await openPage();
+  await toGarage();
+  await tapUntilScene('IrALaCiudad', 'Loading');
+  await waitForScreen((s) => s.scene === 'Ciudad' && s.pads && s.player && s.missions, 'the city with its touch pads', 120000);
+  log('in the city');
+  const game = touchGame();
+  let { zone, paid, screen: s } = await playNearestMission(game, cityRoads(), log);
+  const balance = coins(s);
+  log(`mission ${zone.number} completed, ${paid} coins paid (balance ${balance})`);
+  assert.ok(paid > 0, 'the mission paid its reward');
+  await shot('city-mission-completed');
+  // The record and the coins are written to the browser's storage after the commit that paid (its
+  // frame has started the write by now).
+  await new Promise((r) => setTimeout(r, 1000));
+  await page.waitForFunction(() => !Module.citydriveSaveBusy(), { timeout: 15000 });
+  s = await openPageIn('Ciudad');
+  s = await waitForScreen((s) => s.missions && !Number.isNaN(coins(s)), 'the city after the reload', 60000);
+  log('reloaded into the city');
+  assert.equal(coins(s), balance, 'the coin balance after the reload');
+  assert.equal(zoneNamed(s, zone.name), undefined, `mission ${zone.number}'s zone is gone after the reload (recorded as done)`);
+  assert.ok(s.missions.zones.length > 0, 'the other missions are still offered');
+  await page.setViewport(phone);
+});
+
+test('a damaged saved game in the browser\'s storage is kept aside and the game goes on', async () => {
+  await openPage();
+  const before = await page.evaluate(() => Module.FS.readdir('/save'));
+  assert.ok(before.includes('save.sqlite'), `the saved game is in the browser's storage: ${before}`);
+  // Garbage over the saved game, written to IndexedDB; then the page starts over and reads it.
+  await page.evaluate(() => new Promise((resolve, reject) => {
+    Module.FS.writeFile('/save/save.sqlite', 'this is not a saved game '.repeat(400));
+    Module.FS.syncfs(false, (err) => (err ? reject(String(err)) : resolve()));
+  }));
+  await openPage();
+  const after = await page.evaluate(() => Module.FS.readdir('/save'));
+  assert.ok(after.some((f) => /^save\.sqlite\.corrupt-/.test(f)), `the damaged file is kept aside: ${after}`);
+  await toGarage();
+  assert.ok(!Number.isNaN(coins(await waitForScreen((s) => !Number.isNaN(coins(s)), 'the coin balance'))),
+    'the garage shows a balance');
+  // The game goes on from its backup and saves again: the new file is a sound one.
+  const header = await page.evaluate(() => String.fromCharCode(...Module.FS.readFile('/save/save.sqlite').slice(0, 15)));
+  assert.equal(header, 'SQLite format 3');
+});
+
+// A gamepad on a desktop browser: SDL reads the browser's Gamepad API, so a page whose
+// navigator.getGamepads() holds a standard-mapped pad (set before the game starts) has one plugged
+// in. Its right trigger drives the car on, its left stick turns it.
+test('a desktop browser\'s gamepad drives the car', async () => {
+  const desk = await browser.newPage();
+  await desk.setViewport({ width: 960, height: 540 });
+  desk.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(`(gamepad page) ${m.text()}`); });
+  desk.on('pageerror', (e) => consoleErrors.push(`(gamepad page) ${e}`));
+  await desk.evaluateOnNewDocument(() => {
+    const button = () => ({ pressed: false, touched: false, value: 0 });
+    window.testPad = { id: 'Test pad (standard mapping)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, button) };
+    navigator.getGamepads = () => [window.testPad, null, null, null];
+  });
+  const deskScreen = () => desk.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+  const waitDesk = async (what, description, timeout = 60000) => {
+    const end = Date.now() + timeout;
+    let last = null;
+    while (Date.now() < end) {
+      last = await deskScreen().catch(() => null);
+      if (last && what(last)) return last;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)?.slice(0, 400)}`);
+  };
+  try {
+    const url = new URL(page_url);
+    url.searchParams.set('scene', 'Ciudad');
+    await desk.goto(url.href, { waitUntil: 'load' });
+    let s = await waitDesk((s) => s.scene === 'Ciudad' && s.player, 'the city', 120000);
+    assert.equal(s.pads, undefined, 'no touch pads on a desktop browser');
+    const start = s.player.forward;
+    await desk.evaluate(() => { testPad.buttons[7] = { pressed: true, touched: true, value: 1 }; testPad.axes[0] = 1; testPad.timestamp++; });
+    s = await waitDesk((s) => s.player.speed > 2, 'the car to move on the right trigger', 30000);
+    // x east, z north: the right of a heading (x, z) is (z, -x).
+    s = await waitDesk((s) => s.player.forward[0] * start[1] - s.player.forward[1] * start[0] > 0.2,
+      'the car to turn right on the left stick', 30000);
+  } finally {
+    await desk.close();
+  }
 });
 
 test('the console showed no error', () => {

@@ -32,6 +32,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     });
   };
 
+  // True while a write to the browser's storage is running or queued (the page's tests wait on it).
+  Module.citydriveSaveBusy = function () { return syncing || again; };
+
   // The screen as the game lays it out (screen_probe.h), for the page's tests.
   Module.citydriveScreen = function () {
     return JSON.parse(UTF8ToString(Module._citydrive_describe_screen(Module.citydriveLoop || 0)));

@@ -1,10 +1,13 @@
 #include "backends/web/screen_probe.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
+#include "backends/window/ad_creatives.h"
 #include "backends/window/game_window.h"
 #include "engine/scenes.h"
+#include "platform/ads/test_ad_network.h"
 #include "ui/button.h"
 #include "ui/canvas_layout.h"
 #include "ui/text_label.h"
@@ -15,9 +18,18 @@ namespace {
 
 nlohmann::json boxJson(glm::vec4 b) { return {b.x, b.y, b.z, b.w}; }
 
+// The full-screen test ad over the game, if one is shown: its kind and its close button.
+std::optional<nlohmann::json> shownAdJson(const engine::World& world, glm::ivec2 drawableSize) {
+    auto* network = dynamic_cast<TestAdNetwork*>(world.findService<AdsSdk>());
+    if (!network) return std::nullopt;
+    auto ad = network->shown();
+    if (!ad) return std::nullopt;
+    return nlohmann::json{{"kind", adKindName(ad->kind)}, {"close", boxJson(AdCreatives::closeButton(drawableSize))}};
+}
+
 } // namespace
 
-std::string describeScreen(engine::World& world, const GameWindow& window) {
+std::string describeScreen(engine::World& world, const GameWindow& window, nlohmann::json play) {
     const glm::vec2 drawableSize = window.window().drawableSize();
     std::vector<ui::LaidOut> laidOut;
     ui::layoutCanvases(world, drawableSize, laidOut);
@@ -31,11 +43,14 @@ std::string describeScreen(engine::World& world, const GameWindow& window) {
     nlohmann::json screen{{"scene", world.scenes().activeName()},
                           {"size", {drawableSize.x, drawableSize.y}},
                           {"elements", std::move(elements)}};
+    screen.update(play);
+    if (auto ad = shownAdJson(world, glm::ivec2(drawableSize))) screen["ad"] = std::move(*ad);
     if (window.touchPadsShown()) {
         const TouchPads& pads = window.touchPads();
         screen["pads"] = {{"steering", boxJson(pads.steeringPad())},
                           {"throttle", boxJson(pads.throttle())},
-                          {"brake", boxJson(pads.brake())}};
+                          {"brake", boxJson(pads.brake())},
+                          {"value", {pads.value().x, pads.value().y}}};
     }
     return screen.dump();
 }
