@@ -195,7 +195,9 @@ bare::Traffic bareTrafficOf(engine::World& world) {
     world.findObjectsOfType(bodies);
     for (auto& b : bodies) {
         const engine::Transform& t = b->transform();
-        bare::CarStart car{bt(t.position()), btq(t.rotation())};
+        bare::CarStart car;
+        car.position = bt(t.position());
+        car.rotation = btq(t.rotation());
         if (auto ai = b->object().getComponent<CarPropEngine>()) {
             car.sensors = true;
             for (auto& node : ai->nodes)
