@@ -21,6 +21,14 @@ const char* shaderHeader() {
     return header;
 }
 
+// The driver's message for a shader or program that failed; getLog is glGetShaderInfoLog or glGetProgramInfoLog.
+template <class GetLog>
+std::string infoLog(unsigned id, GetLog getLog) {
+    char log[2048];
+    getLog(id, sizeof log, nullptr, log);
+    return log;
+}
+
 unsigned compile(const std::string& name, GLenum kind, const char* body) {
     const unsigned s = glCreateShader(kind);
     const char* parts[] = {shaderHeader(), body};
@@ -29,8 +37,7 @@ unsigned compile(const std::string& name, GLenum kind, const char* body) {
     int ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        const std::string log = infoLog(s, glGetShaderInfoLog);
         glDeleteShader(s);
         throw std::runtime_error("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                                  " does not compile: " + log);
@@ -55,11 +62,7 @@ GlShader::GlShader(const std::string& name, const char* vertex, const char* frag
     glDeleteShader(fs);
     int ok = 0;
     glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetProgramInfoLog(program_, sizeof log, nullptr, log);
-        throw std::runtime_error("shader " + name + " does not link: " + log);
-    }
+    if (!ok) throw std::runtime_error("shader " + name + " does not link: " + infoLog(program_, glGetProgramInfoLog));
 }
 
 GlShader::~GlShader() { glDeleteProgram(program_); }
