@@ -52,7 +52,6 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.touchPads = options_.touch;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
-    o.finishDrawing = options_.bench;
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ctime>
@@ -183,6 +184,15 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Bound where a camera takes no sun shadows, so it never waits for the shadow map being drawn.
+    const std::uint32_t farthest = 0xffffffffu;
+    glGenTextures(1, &noShadow_);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
@@ -211,6 +221,7 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &lineVbo_);
@@ -345,9 +356,6 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             viewer = c;
             break;
         }
-    markPass(PassTimes::Shadow);
-    drawShadowMap(focus, viewer);
-    markPass(-1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
@@ -355,9 +363,17 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // The pictures for the UI first: they need no shadows, and the shadow map is then filled while
+    // the screen's depth is being sent.
+    ++frame_;
     bool firstScreen = true;
     for (const Camera* c : cameras) {
         const bool toScreen = c->targetTexture.empty();
+        if (toScreen && firstScreen) {
+            markPass(PassTimes::Shadow);
+            drawShadowMap(focus, viewer);
+            markPass(-1);
+        }
         if (toScreen) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, drawable.x, drawable.y);
@@ -371,6 +387,10 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             markPass(-1);
         } else {
             Target& t = target(c->targetTexture);
+            // A software rasteriser redraws a picture every second frame: the minimap's marks move
+            // less than a pixel a frame, so the skipped frames do not show.
+            if (software_ && t.drawnAt == frame_ - 1) continue;
+            t.drawnAt = frame_;
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, kTargetSize, kTargetSize);
             glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, c->clearColour.a);
@@ -535,6 +555,8 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         markPass(PassTimes::Depth);
         drawDepth(0, opaque);
+        // Sent on its own, so the rasteriser fills depth while the lit batches are still being sent.
+        glFlush();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     meshShader_->use();
@@ -551,7 +573,7 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
     // A top-down map needs no sun shadows.
     meshShader_->set("uShadowed", perspective ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, perspective ? shadowDepth_ : noShadow_);
     glActiveTexture(GL_TEXTURE0);
 
     matrices_.clear();

@@ -90,6 +90,7 @@ public:
 private:
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
+        long drawnAt = -2; // the frame it was last drawn in
     };
     struct Part {
         std::unique_ptr<GlMesh> mesh;
@@ -159,6 +160,8 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<float> debugLines_;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0, shadowColour_ = 0;
+    unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
+    long frame_ = 0;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool showDebug_ = false;

@@ -42,7 +42,6 @@ struct GameWindowOptions {
     bool touchPads = false; // on-screen steering pad and pedals
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
-    bool finishDrawing = false; // wait for the GPU at the end of drawing, so drawing can be timed
 };
 
 class GameWindow {
@@ -128,6 +127,7 @@ private:
     std::vector<unsigned char> pixels_;
     glm::ivec2 pixelsSize_{0};
     bool keepPixels_ = false;
+    bool picturePending_ = false; // drawn, not yet presented
     std::function<void(float)> beforeWorldFrame_;
 };
 
