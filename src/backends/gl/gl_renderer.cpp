@@ -161,6 +161,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
     software_ = softwareRasteriser();
+    samples_ = software_ ? 0 : 4;
     const std::string meshFragment =
         std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") + shaders::kOutput + shaders::kMeshFragment;
     const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
@@ -221,6 +222,9 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &multisampled_.fbo);
+    glDeleteRenderbuffers(1, &multisampled_.colour);
+    glDeleteRenderbuffers(1, &multisampled_.depth);
     glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
@@ -366,6 +370,7 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     // The pictures for the UI first: they need no shadows, and the shadow map is then filled while
     // the screen's depth is being sent.
     ++frame_;
+    const unsigned screen = screenFramebuffer(drawable);
     bool firstScreen = true;
     for (const Camera* c : cameras) {
         const bool toScreen = c->targetTexture.empty();
@@ -375,7 +380,7 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             markPass(-1);
         }
         if (toScreen) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
             glViewport(0, 0, drawable.x, drawable.y);
             // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
             // every pixel a perspective camera leaves empty, so its colour needs no clearing.
@@ -402,8 +407,48 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
         }
         ++stats_.cameras;
     }
+    if (screen && !firstScreen) resolveScreen(drawable);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
+}
+
+// The framebuffer the screen's cameras draw into: the window's own, or a multisampled one of the
+// window's size (made again when the size or the sample count changes).
+unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
+    Multisampled& m = multisampled_;
+    if (samples_ == 0 || size.x <= 0 || size.y <= 0) return 0;
+    if (m.fbo && m.size == size && m.samples == samples_) return m.fbo;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(samples_, int(most));
+    if (samples <= 1) return 0;
+    if (!m.fbo) {
+        glGenFramebuffers(1, &m.fbo);
+        glGenRenderbuffers(1, &m.colour);
+        glGenRenderbuffers(1, &m.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.size = size;
+    m.samples = samples_;
+    if (!complete) {
+        samples_ = 0; // the GL cannot: draw without, as before
+        return 0;
+    }
+    return m.fbo;
+}
+
+void GlRenderer::resolveScreen(glm::ivec2 size) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlRenderer::countDraw(const GlMesh& mesh, int instances) {

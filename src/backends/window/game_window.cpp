@@ -35,6 +35,7 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
     try {
         renderer_ = std::make_unique<render::GlRenderer>(options_.contentRoot);
         drawer_ = std::make_unique<ui::UiDrawer>(*renderer_, options_.fontFile.empty() ? CITYDRIVE_FONT_FILE : options_.fontFile);
+        if (options_.antialias) renderer_->setMultisampling(*options_.antialias);
     } catch (const std::exception& e) {
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }

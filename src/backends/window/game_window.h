@@ -40,6 +40,7 @@ struct GameWindowOptions {
     std::string configDir; // the player's gamecontrollerdb.txt is looked for here
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
+    std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
 };
