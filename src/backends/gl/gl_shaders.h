@@ -27,7 +27,7 @@ vec4 toScreen(vec3 linear, float alpha) { return vec4(encodeSrgb(toneMap(linear)
 inline const char* kMeshVertex = R"(
 in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightViewProj; uniform vec2 uTile;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec3 vLight;
 invariant gl_Position;
 // A face's texture coordinates follow the object's stretch along the face's own axes; with a
 // tile they are taken back to metres, so a 150 m block shows slabs and a tall building floors.
@@ -43,12 +43,13 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(aModel) * aNormal;
     vUv = tiledUv();
-    vLight = uLightViewProj * world;
+    // The sun's projection is orthographic (w = 1), so the map coordinates interpolate exactly.
+    vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 })";
 
 inline const char* kMeshFragment = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec3 vLight;
 uniform vec4 uColour; uniform vec3 uEmission; uniform sampler2D uTexture; uniform float uTextured;
 uniform vec2 uOffset; uniform highp sampler2DShadow uShadow; uniform float uShadowed;
 uniform vec3 uToSun; uniform vec3 uSunColour; uniform vec3 uAmbient;
@@ -58,7 +59,7 @@ out vec4 fragColour;
 // edge about three texels wide) where the GL is a GPU, one on a software rasteriser. The shadows
 // fade out toward the border of the map.
 float sunShare() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float reach = max(edge.x, edge.y);
     if (uShadowed < 0.5 || reach >= 1.0 || p.z > 1.0) return 1.0;
