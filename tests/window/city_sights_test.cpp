@@ -51,7 +51,7 @@ struct CityWindow {
     render::MaterialLibrary materials; // outlives the session's world, which holds it
     app::Session session{CITYDRIVE_SOURCE_DIR "/content"};
     std::unique_ptr<platform::GameWindow> window;
-    std::string shots; // CITYDRIVE_TEST_SHOTS: where to leave the pictures, to look at them
+    std::string shots; // CITYDRIVE_TEST_SHOTS: where to leave the README's pictures of these moments
 
     bool open() {
         session.world().log().setEcho(false);
@@ -86,8 +86,9 @@ struct CityWindow {
         }
     }
     void seconds(float s) { frames(int(s / app::Session::kFrameTime + 0.5f)); }
-    void look(const std::string& name) {
-        if (!shots.empty()) window->screenshotNextFrame(shots + "/" + name + ".png");
+    // Draws the frame to look at; with a name, also its picture for the README.
+    void look(const std::string& name = "") {
+        if (!shots.empty() && !name.empty()) window->screenshotNextFrame(shots + "/" + name + ".png");
         window->drawNow();
     }
     glm::ivec2 size() const { return window->lastPixelsSize(); }
@@ -188,7 +189,7 @@ TEST(WindowCitySights, ATaxiOfTheTrafficAheadFillsItsShareOfTheStreet) {
     const glm::vec3 behind = t.position() - t.forward() * 9.0f;
     city.place(city.player(), {behind.x, 0.6f, behind.z}, t.eulerAngles().y);
     city.frames(2);
-    city.look("taxi_ahead");
+    city.look("city_traffic");
 
     const Box whole{0, 0, city.size().x, city.size().y};
     const engine::SceneObject& body = *taxi->child("Body");
@@ -213,11 +214,12 @@ TEST(WindowCitySights, TheCarInsideAMissionZoneShowsThroughItsGlowingRing) {
     const glm::vec3 centre = zone->transform().position();
     city.place(car, {centre.x, 0.6f, centre.z}, 0);
     city.seconds(1);
+    city.look("city_zone");
     // The zone's Accept button sits over the lower part of the car; the world alone is looked at.
     auto hud = city.world().find("Canvas");
     ASSERT_TRUE(hud);
     hud->setActive(false);
-    city.look("inside_zone");
+    city.look();
 
     engine::SceneObject& ring = *zone->child("Baliza");
     const Box column = city.onScreen(ring, {-3, 0, -3}, {3, 3, 3});
@@ -239,14 +241,14 @@ TEST(WindowCitySights, TheBrakeKeyLightsTheTailLampsBrightRed) {
     city.seconds(0.5);
     pushKey(SDLK_UP, true);
     city.seconds(1.5);
-    city.look("tail_driving");
+    city.look();
     const Box lamps = city.onScreen(body, lo, hi);
     auto brightRed = [](Rgb p) { return p.r > 215 && p.g < 0.5 * p.r && p.b < 0.45 * p.r; };
     const int driving = city.count(lamps, brightRed);
     pushKey(SDLK_UP, false);
     pushKey(SDLK_DOWN, true);
     city.seconds(0.3);
-    city.look("tail_braking");
+    city.look("city_braking");
     const int braking = city.count(city.onScreen(body, lo, hi), brightRed);
     pushKey(SDLK_DOWN, false);
     ASSERT_GT(lamps.area(), 20) << "the lamps are in view behind the car";
