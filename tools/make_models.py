@@ -157,8 +157,8 @@ def far_car_parts(shape):
     sides, top = frustum((-(half - 0.06), c0, half - 0.06, c1, belt), (-(half - 0.22), c0 + rb, half - 0.22, c1 - rf, roof))
     paint.extend(top)
     lights = with_uv(box((-half + 0.08, belt - 0.2, front), (half - 0.08, belt - 0.08, front + 0.03), faces="Z"), HEADLIGHT_UV)
-    lights.extend(with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV))
-    return {"paint": paint, "car_glass": sides, "car_lights": lights}
+    taillights = with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV)
+    return {"paint": paint, "car_glass": sides, "car_lights": lights, "car_taillights": taillights}
 
 
 def far_wheel_geometry(radius, width):
