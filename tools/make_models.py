@@ -205,9 +205,12 @@ def build_far_car(name, shape, positions):
     out = {}
     whole = Model(name + "_far")
     body = far_body_mesh(whole, name + "_far_body", shape)
-    wheel = whole.mesh(name + "_far_wheel", far_wheel_geometry(shape["wheel_radius"], shape["wheel_width"]))
-    children = [whole.builder.node("body", mesh=body)]
-    children += [whole.builder.node(w, mesh=wheel, translation=positions[w]) for w in WHEEL_NAMES]
+    # The wheels of an axle as one block, its sides and ends: at that distance a wheel is a few pixels.
+    r, x = shape["wheel_radius"], positions["wheel_fl"][0] + shape["wheel_width"] / 2
+    axles = Geometry()
+    for z in (positions["wheel_fl"][2], positions["wheel_rl"][2]):
+        axles.extend(box((-x, 0, z - r), (x, 2 * r, z + r), faces="xXzZ"))
+    children = [whole.builder.node("body", mesh=body), whole.builder.node("wheels", mesh=whole.mesh(name + "_far_wheels", [("tyre", axles)]))]
     out[name + "_far"] = (whole, [whole.builder.node(name + "_far", children=children)])
     alone = Model(name + "_body_far")
     out[name + "_body_far"] = (alone, [alone.builder.node(name + "_body_far", mesh=far_body_mesh(alone, name + "_body_far", shape))])
