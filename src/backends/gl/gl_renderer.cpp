@@ -568,9 +568,9 @@ void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const 
             const glm::vec4 colour = toLinear(it.renderer->colourOverride(slot).value_or(own));
             glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
             if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
-            draws_.push_back(
-                {&part, fileTexture(m.texture), colour, toLinear(glm::vec3(m.emission)), offset, m.tile, it.model, distance,
-                 it.radius > kUnderlayRadius});
+            const glm::vec3 emission = toLinear(glm::vec3(m.emission)) * it.renderer->emissionScale(slot);
+            draws_.push_back({&part, fileTexture(m.texture), colour, emission, offset, m.tile, it.model, distance,
+                              it.radius > kUnderlayRadius});
         }
     }
 }

@@ -77,16 +77,20 @@ float sunShare() {
 }
 void main() {
     vec4 base = uColour;
+    vec3 glow = uEmission;
     if (uTextured > 0.5) {
         vec4 t = texture(uTexture, vUv + uOffset);
-        base *= vec4(decodeSrgb(t.rgb), t.a);
+        vec3 picture = decodeSrgb(t.rgb);
+        base *= vec4(picture, t.a);
+        // A lamp glows in its picture's colours: one texture holds white headlights and red tail lights.
+        glow *= picture;
     }
     vec3 n = normalize(vNormal);
     float facing = dot(n, uToSun);
     float diffuse = facing > 0.0 ? facing * sunShare() : 0.0;
     // Sky light from above, a little less on walls and less again under things.
     float sky = 0.75 + 0.25 * n.y;
-    vec3 lit = base.rgb * (uAmbient * sky + uSunColour * diffuse) + uEmission;
+    vec3 lit = base.rgb * (uAmbient * sky + uSunColour * diffuse) + glow;
     float t = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     float haze = 1.0 - (1.0 - t) * (1.0 - t);
     fragColour = toScreen(mix(lit, uFogColour, haze), base.a);
