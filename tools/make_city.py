@@ -267,10 +267,9 @@ MISSIONS = [
 
 
 def marker_children(material, map_material):
-    """The glowing column and ring the driver sees, and a dot only the minimap sees, high over the
-    roofs so no building covers it."""
+    """The glowing column the driver sees (the ring on the ground is the zone's own marker), and a dot
+    only the minimap sees, high over the roofs so no building covers it."""
     return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
-            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5]),
             obj("MarcaMapa", (0, MAP_MARK_HEIGHT, 0), [renderer("sphere", [map_material])], scale=[16, 1, 16], layer=MAP_LAYER)]
 
 
@@ -282,12 +281,12 @@ def zone(number, kind, timed, limit, description, point, first, second):
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
-               [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
+               [box_collider((11, 4, 11), trigger=True), renderer("zone_ring", ["marker_mission"]), fields],
                children=marker_children("marker_mission", "map_zone"), tag="Mision", layer=ZONE_LAYER)
 
 
 def objective(name, point, reward):
-    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere", ["marker_objective"]), {"type": "Objetivos"}]
+    comps = [box_collider((10, 4, 10), trigger=True), renderer("zone_ring", ["marker_objective"]), {"type": "Objetivos"}]
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
     return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective", "map_objective"),

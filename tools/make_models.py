@@ -360,6 +360,9 @@ def props():
     out.update(single("traffic_cone", [("cone_orange", cone_base.extend(cone_low).extend(cone_top)),
                                        ("cone_band", band)]))
     out.update(single("marker_ring", [("marker_mission", ring(2.6, 3.0, 0.08, 48, u_repeat=12.0))]))
+    # The ring a mission zone or objective draws as its own marker, sized and placed for the zone's
+    # object, which sits 1 m over the road with a trigger 11 m across.
+    out.update(single("zone_ring", [("marker_mission", ring(3.9, 4.5, 0.08, 48, u_repeat=12.0).transformed((0, -0.93, 0)))]))
     out.update(single("marker_beacon", [("marker_mission", cylinder(3.0, 3.0, 32, caps=False, uv_wrap=12.0))]))
     out.update(single("turntable", [("turntable", cylinder(3.2, 0.2, 32))]))
     # A flat arrow pointing along +z, 2 m long: the player's mark on the minimap.
