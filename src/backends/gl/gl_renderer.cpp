@@ -602,7 +602,11 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // Opaque meshes are closed or seen from one side, so their far sides are never shaded; the
+    // see-through ones (a zone's column, seen from inside too) keep both.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     if (perspective) {
         // Depth first, so the lit pass shades each pixel once however the batches overlap.
@@ -637,6 +641,7 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
     uploadInstances(matrices_);
     markPass(PassTimes::Opaque);
     drawBatches(0, opaque);
+    glDisable(GL_CULL_FACE);
     markPass(PassTimes::Sky);
     if (perspective) drawSky(viewProj);
     markPass(PassTimes::Translucent);
