@@ -106,6 +106,7 @@ void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     }
     for (std::uint32_t idx : part.mesh.indices)
         if (idx >= part.mesh.vertices.size()) throw std::runtime_error("an index points past the vertices");
+    part.mesh.windAlongNormals();
     out.push_back(std::move(part));
 }
 
