@@ -50,6 +50,7 @@ bool AssetCatalogue::isPrimitiveMesh(std::string_view name) {
 
 AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
     AssetCatalogue out;
+    out.root_ = contentDir;
     for (const std::string& name : primitiveMeshes()) out.add(AssetKind::Mesh, name, "primitive:" + name);
     for (AssetKind kind : kKinds) {
         const std::filesystem::path dir = contentDir / folder(kind);

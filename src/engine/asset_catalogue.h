@@ -28,11 +28,15 @@ public:
     static const std::vector<std::string>& primitiveMeshes();
     static bool isPrimitiveMesh(std::string_view name);
 
+    // The content folder the files were found in (empty for a catalogue filled by hand).
+    const std::filesystem::path& root() const { return root_; }
+
     // Where assets of a kind live, and the extensions they may have, for messages.
     static const char* folder(AssetKind kind);
     static const std::vector<std::string>& extensions(AssetKind kind);
 
 private:
+    std::filesystem::path root_;
     std::map<std::pair<AssetKind, std::string>, std::filesystem::path, std::less<>> files_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "engine/content_file.h"
+
 namespace engine::scene_file {
 
 void SceneBuilder::build(const std::vector<ObjectPlan>& roots) {
@@ -23,7 +25,12 @@ SceneObject& SceneBuilder::resolveObject(std::string_view path) {
 }
 
 void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {
-    if (assets_.find(kind, name)) return;
+    if (const std::filesystem::path* file = assets_.find(kind, name)) {
+        const bool primitive = kind == AssetKind::Mesh && AssetCatalogue::isPrimitiveMesh(name);
+        if (const std::string outside = primitive ? std::string() : outsideRootProblem(assets_.root(), *file); !outside.empty())
+            throw FieldError(fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), outside));
+        return;
+    }
     std::string exts;
     for (const std::string& e : AssetCatalogue::extensions(kind)) exts += (exts.empty() ? "" : "|") + e;
     std::string hint = closest(name, assets_.names(kind));
