@@ -74,7 +74,7 @@ public:
     void triggerExit(engine::Collider& other) override;
 
     static void describe(engine::ComponentType<CarPropEngine>& t) {
-        t.field("path", &CarPropEngine::path)
+        t.field("path", &CarPropEngine::path).expected("the path (an object whose children are its waypoints) the car drives along")
             .field("maxSteerAngle", &CarPropEngine::maxSteerAngle)
             .field("turnSpeed", &CarPropEngine::turnSpeed)
             .field("wheelFL", &CarPropEngine::wheelFL)

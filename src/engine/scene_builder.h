@@ -30,8 +30,10 @@ private:
     void create(const ObjectPlan& plan, SceneObject* parent);
 
     void setFields(const ComponentPlan& plan, Component& component);
-    // Refuses a component whose scene leaves a reference it cannot do without empty.
-    void requireReferences(const ComponentPlan& plan);
+    // Refuses a component whose scene leaves a reference it cannot do without empty, and warns
+    // once about each expected reference left empty.
+    void checkReferences(const ComponentPlan& plan, const SceneObject& object);
+    static bool referenceLeftOut(const ComponentPlan& plan, const FieldInfo& field);
 
     World& world_;
     const ComponentRegistry& registry_;

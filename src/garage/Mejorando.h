@@ -47,13 +47,13 @@ public:
     void Reseteo();
 
     static void describe(engine::ComponentType<Mejorando>& t) {
-        t.field("_Da", &Mejorando::_Da)
+        t.field("_Da", &Mejorando::_Da).required("the wallet that upgrades are paid from")
             .field("materialesCoche1", &Mejorando::materialesCoche1)
             .field("materialesCoche2", &Mejorando::materialesCoche2)
             .field("meshRender", &Mejorando::meshRender)
-            .field("_coches", &Mejorando::_coches)
+            .field("_coches", &Mejorando::_coches).required("the garage's two cars, the first and the second, of which one is shown")
             .field("cocheActivo", &Mejorando::cocheActivo)
-            .field("slider", &Mejorando::slider)
+            .field("slider", &Mejorando::slider).required("the three level bars: speed, acceleration, brake")
             .field("cocheActual", &Mejorando::cocheActual)
             .field("avisoSinMonedas", &Mejorando::avisoSinMonedas)
             .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)
