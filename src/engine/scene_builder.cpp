@@ -10,6 +10,7 @@ namespace engine::scene_file {
 void SceneBuilder::build(const std::vector<ObjectPlan>& roots) {
     for (const ObjectPlan& r : roots) create(r, nullptr);
     for (auto& [plan, component] : made_) setFields(*plan, *component);
+    for (const std::string& w : warnings_) world_.log().warning(w); // only for a scene that is built whole
 }
 
 SceneObject& SceneBuilder::resolveObject(std::string_view path) {
@@ -94,7 +95,7 @@ void SceneBuilder::checkReferences(const ComponentPlan& plan, const SceneObject&
         if (!field.required.empty())
             refuse(at, fmt::format("{}.{}: needs a reference ({{\"ref\": \"Name\"}}): {}", plan.info->kind, field.name,
                                    field.required));
-        world_.log().warning(fmt::format("{}: {}: {}.{} on '{}' is left empty; it is meant to hold {}", *at.file, at.pointer,
+        warnings_.push_back(fmt::format("{}: {}: {}.{} on '{}' is left empty; it is meant to hold {}", *at.file, at.pointer,
                                          plan.info->kind, field.name, object.path(), field.expected));
     }
 }

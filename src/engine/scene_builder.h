@@ -43,6 +43,7 @@ private:
     SceneObject* scope_ = nullptr; // the prefab instance the field being read was written for
     std::map<const SceneObject*, std::string> prefabNames_;
     std::vector<std::pair<const ComponentPlan*, Component*>> made_;
+    std::vector<std::string> warnings_; // said once the scene is built
 };
 
 } // namespace engine::scene_file

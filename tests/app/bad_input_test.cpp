@@ -193,6 +193,19 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
                        "linked.json");
          },
          0, "models/lamp_post_far.glb: leads outside the content folder"},
+        {"the car's arrow left out of the city: plays on, said at load",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             const fs::path city = content / "scenes" / "city.json";
+             std::string text = testing_support::readBytes(city);
+             const std::string arrow = R"("type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, )";
+             text.replace(text.find(arrow), arrow.size(), R"("type": "ObjectiveArrow", )");
+             testing_support::writeBytes(city, text);
+             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", city.string()});
+         },
+         0, "ObjectiveArrow.arrow on 'Coche1' is left empty; it is meant to hold the arrow over the car that points at the "
+            "running mission's objective"},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",
@@ -319,6 +332,12 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
              return edit(c / "scenes/test_wallet.json", ", \"botonBonificado\": {\"ref\": \"BotonBonificado\"}", "");
          },
          "test_wallet.json", "DineroActual.botonBonificado: needs a reference ({\"ref\": \"Name\"}): the button that offers the rewarded video"},
+        {"camera views without the view from inside the car (the view button stuck there for good)",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/city.json", R"("type": "VistasCamara", "Dentro": {"ref": "Coche1/Dentro"}, )",
+                         R"("type": "VistasCamara", )");
+         },
+         "city.json", "VistasCamara.Dentro: needs a reference ({\"ref\": \"Name\"}): the point inside the car the driver's view is taken from"},
         {"10,000 nested children",
          [](const fs::path& c, const fs::path&) {
              testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [" +

@@ -430,7 +430,8 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // An expected reference left empty is said once, at load, naming the file, the place, the object,
-// the field and what belongs there; the scene loads and runs, and the frames after say nothing.
+// the field and what belongs there; the scene loads and runs, and the frames after say nothing. A
+// scene refused for another reason says only why it was refused.
 TEST(SceneLoader, AnExpectedReferenceLeftEmptyIsSaidOnceAtLoadAndTheSceneRuns) {
     const fs::path dir = fs::temp_directory_path() / ("citydrive-expected-" + std::to_string(::getpid()));
     fs::create_directories(dir / "scenes");
@@ -441,19 +442,22 @@ TEST(SceneLoader, AnExpectedReferenceLeftEmptyIsSaidOnceAtLoadAndTheSceneRuns) {
                                          "meant to hold the signs it lights";
     struct Case {
         const char* what;
-        const char* fields; // of the Strict component, beside its button
+        const char* fields; // of the Strict component
         std::vector<std::string> said;
+        bool loads = true;
     } cases[] = {
-        {"both set", R"("lamp": {"ref": "Tienda"}, "signs": [{"ref": "Tienda"}])", {}},
-        {"lamp left out", R"("signs": [{"ref": "Tienda"}])", {lampSaid}},
-        {"lamp null", R"("lamp": null, "signs": [{"ref": "Tienda"}])", {lampSaid}},
-        {"signs an empty list", R"("lamp": {"ref": "Tienda"}, "signs": [])", {signsSaid}},
-        {"both left out", "", {lampSaid, signsSaid}},
+        {"both set", R"("button": {"ref": "Tienda"}, "lamp": {"ref": "Tienda"}, "signs": [{"ref": "Tienda"}])", {}},
+        {"lamp left out", R"("button": {"ref": "Tienda"}, "signs": [{"ref": "Tienda"}])", {lampSaid}},
+        {"lamp null", R"("button": {"ref": "Tienda"}, "lamp": null, "signs": [{"ref": "Tienda"}])", {lampSaid}},
+        {"signs an empty list", R"("button": {"ref": "Tienda"}, "lamp": {"ref": "Tienda"}, "signs": [])", {signsSaid}},
+        {"both left out", R"("button": {"ref": "Tienda"})", {lampSaid, signsSaid}},
+        {"both left out of a scene refused for its mass", R"("button": {"ref": "Tienda"}, "mass": 0)",
+         {"scene 'S' refused: " + file + ": /objects/0/components/0/mass: Strict.mass: expected a number > 0, got 0"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(dir / "scenes/s.json") << R"({"name": "S", "objects": [{"name": "Tienda", "components": [{"type": "Strict", "button": {"ref": "Tienda"})"
-                                             << (*c.fields ? ", " : "") << c.fields << "}]}]}";
+        std::ofstream(dir / "scenes/s.json") << R"({"name": "S", "objects": [{"name": "Tienda", "components": [{"type": "Strict", )"
+                                             << c.fields << "}]}]}";
         World world;
         world.log().setEcho(false);
         ComponentRegistry registry;
@@ -462,13 +466,13 @@ TEST(SceneLoader, AnExpectedReferenceLeftEmptyIsSaidOnceAtLoadAndTheSceneRuns) {
         AssetCatalogue assets;
         SceneLoader loader(dir, assets);
         loader.install(world);
-        ASSERT_TRUE(world.switchScene(loader.entryForFile(dir / "scenes/s.json")));
+        EXPECT_EQ(world.switchScene(loader.entryForFile(dir / "scenes/s.json")), c.loads);
         for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
         std::vector<std::string> warnings;
         for (const Log::Line& l : world.log().lines())
             if (l.level != Log::Level::Info) warnings.push_back(l.text);
         EXPECT_EQ(warnings, c.said);
-        EXPECT_TRUE(world.find("Tienda")) << "the scene runs";
+        EXPECT_EQ(world.find("Tienda") != nullptr, c.loads) << "the scene runs";
     }
     fs::remove_all(dir);
 }
