@@ -172,6 +172,17 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
              inAWindow(s, content, "test_drive.json");
          },
          0, "config/input.json: is 2147483648 bytes, over the budget of 1048576 bytes for such a file; using the keys without it"},
+        {"material file of 2 GB (sparse): left out, said once",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             sparse(content / "materials" / "barrier.json", 2ull << 30);
+             inAWindow(s, content, "test_drive.json");
+         },
+         0, "materials/barrier.json: is 2147483648 bytes, over the budget of 1048576 bytes for such a file"},
+        {"material file linked out of the content: left out, said once",
+         [](Setting& s) { inAWindow(s, contentWithFileLinkedOut(s.root, "materials/barrier.json", R"({"name": "Nada"})"), "linked.json"); },
+         0, "materials/barrier.json: leads outside the content folder"},
         {"input settings linked out of the content: the built-in keys, said once",
          [](Setting& s) {
              inAWindow(s, contentWithFileLinkedOut(s.root, "config/input.json", R"({"name": "Nada"})"), "linked.json");
@@ -221,7 +232,8 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string_view name = c.name;
-        const bool needsWindow = name.starts_with("model file") || name.starts_with("texture") || name.starts_with("input settings");
+        const bool needsWindow = name.starts_with("model file") || name.starts_with("texture") || name.starts_with("input settings") ||
+                                 name.starts_with("material file");
         if (needsWindow && !fs::exists(kXvfbRun)) {
             std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
             continue;
