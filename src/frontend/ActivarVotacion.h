@@ -22,7 +22,8 @@ public:
     static bool cuentaConVotacion(int misionesCompletadas);
 
     static void describe(engine::ComponentType<ActivarVotacion>& t) {
-        t.field("PanelVotacion", &ActivarVotacion::PanelVotacion).required("the rating panel it shows after a number of missions")
+        t.field("PanelVotacion", &ActivarVotacion::PanelVotacion)
+            .required("the rating panel it shows after a number of missions")
             .field("tiempo", &ActivarVotacion::tiempo)
             .field("tiempoMax", &ActivarVotacion::tiempoMax)
             .field("numeroDeMisionesCompletadas", &ActivarVotacion::numeroDeMisionesCompletadas)

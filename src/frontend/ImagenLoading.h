@@ -22,6 +22,7 @@ public:
             .field("Contador", &ImagenLoading::Contador)
             .field("Imagen1", &ImagenLoading::Imagen1).required("the first loading picture, taken away first")
             .field("Imagen2", &ImagenLoading::Imagen2).required("the second loading picture, taken away next")
-            .field("Imagen3", &ImagenLoading::Imagen3).required("the last loading picture, shown until the city is loaded");
+            .field("Imagen3", &ImagenLoading::Imagen3)
+            .required("the last loading picture, shown until the city is loaded");
     }
 };

@@ -21,7 +21,8 @@ public:
     void Atras();
 
     static void describe(engine::ComponentType<Salirdelaescena>& t) {
-        t.field("panelDeSalida", &Salirdelaescena::panelDeSalida).expected("the panel that asks before leaving, shown by the back key")
+        t.field("panelDeSalida", &Salirdelaescena::panelDeSalida)
+            .expected("the panel that asks before leaving, shown by the back key")
             .field("Cambio", &Salirdelaescena::Cambio)
             .call("MostrarAnuncio", &Salirdelaescena::MostrarAnuncio)
             .call("Salir", &Salirdelaescena::Salir)

@@ -27,7 +27,8 @@ public:
     static void describe(engine::ComponentType<MiniMapConstantPosition>& t) {
         t.field("jugador", &MiniMapConstantPosition::jugador)
             .field("rotacion", &MiniMapConstantPosition::rotacion)
-            .field("boton", &MiniMapConstantPosition::boton).required("the toggle that switches the minimap between following the car and the whole city")
+            .field("boton", &MiniMapConstantPosition::boton)
+            .required("the toggle that switches the minimap between following the car and the whole city")
             .field("posicionAmirarPorLaCamara", &MiniMapConstantPosition::posicionAmirarPorLaCamara)
             .field("registroDelaorientacion", &MiniMapConstantPosition::registroDelaorientacion)
             .call("Emparentar", &MiniMapConstantPosition::Emparentar);
