@@ -138,6 +138,37 @@ def wheel_positions(shape):
     return {"wheel_fl": (x, y, zf), "wheel_fr": (-x, y, zf), "wheel_rl": (x, y, zr), "wheel_rr": (-x, y, zr)}
 
 
+def far_car_parts(shape):
+    """What a car is drawn as further off: the body's outline and cabin, a strip of head and tail
+    light at each end, in a sixth of the triangles; roles as car_parts."""
+    L, W = shape["length"], shape["width"]
+    clear = shape["wheel_radius"] * 0.75
+    belt, roof, nose = shape["belt"], shape["roof"], shape["nose"]
+    half = W / 2 - 0.04
+    front, back = L / 2, -L / 2
+    paint = extruded_profile([(back, clear), (front, clear), (front, belt - 0.18), (front - nose, belt), (back, belt)], half)
+    c0, c1 = shape["cabin"]
+    rb, rf = shape["rake"]
+    sides, top = frustum((-(half - 0.06), c0, half - 0.06, c1, belt), (-(half - 0.22), c0 + rb, half - 0.22, c1 - rf, roof))
+    paint.extend(top)
+    lights = with_uv(box((-half + 0.08, belt - 0.2, front), (half - 0.08, belt - 0.08, front + 0.03), faces="Z"), HEADLIGHT_UV)
+    lights.extend(with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV))
+    return {"paint": paint, "car_glass": sides, "car_lights": lights}
+
+
+def far_wheel_geometry(radius, width):
+    return [("tyre", cylinder(radius, width, 6, axis="x"))]
+
+
+def far_body_mesh(model, name, shape):
+    """Registers the near body's materials in its order first, so each slot means the same in both."""
+    for role in shape["order"]:
+        model.material(shape["paint"] if role == "paint" else role)
+    parts = far_car_parts(shape)
+    slots = [(shape["paint"] if role == "paint" else role, parts[role]) for role in shape["order"] if role in parts]
+    return model.mesh(name, slots)
+
+
 def body_mesh(model, name, shape):
     parts = car_parts(shape)
     slots = [(shape["paint"] if role == "paint" else role, parts[role]) for role in shape["order"]]
@@ -159,6 +190,24 @@ def build_car(name, shape):
     out[name + "_body"] = (alone, [alone.builder.node(name + "_body", mesh=body_mesh(alone, name + "_body", shape))])
     w = Model(name + "_wheel")
     out[name + "_wheel"] = (w, [w.builder.node(name + "_wheel", mesh=w.mesh(name + "_wheel", wheel_geometry(
+        shape["wheel_radius"], shape["wheel_width"])))])
+    out.update(build_far_car(name, shape, positions))
+    return out
+
+
+def build_far_car(name, shape, positions):
+    """The cheaper twins the renderer draws beyond its far-model distance: the whole car, the body, a wheel."""
+    out = {}
+    whole = Model(name + "_far")
+    body = far_body_mesh(whole, name + "_far_body", shape)
+    wheel = whole.mesh(name + "_far_wheel", far_wheel_geometry(shape["wheel_radius"], shape["wheel_width"]))
+    children = [whole.builder.node("body", mesh=body)]
+    children += [whole.builder.node(w, mesh=wheel, translation=positions[w]) for w in WHEEL_NAMES]
+    out[name + "_far"] = (whole, [whole.builder.node(name + "_far", children=children)])
+    alone = Model(name + "_body_far")
+    out[name + "_body_far"] = (alone, [alone.builder.node(name + "_body_far", mesh=far_body_mesh(alone, name + "_body_far", shape))])
+    w = Model(name + "_wheel_far")
+    out[name + "_wheel_far"] = (w, [w.builder.node(name + "_wheel_far", mesh=w.mesh(name + "_wheel_far", far_wheel_geometry(
         shape["wheel_radius"], shape["wheel_width"])))])
     return out
 

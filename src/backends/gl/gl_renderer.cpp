@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ctime>
@@ -160,6 +161,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
     software_ = softwareRasteriser();
+    samples_ = software_ ? 0 : 4;
     const std::string meshFragment =
         std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") + shaders::kOutput + shaders::kMeshFragment;
     const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
@@ -183,6 +185,15 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Bound where a camera takes no sun shadows, so it never waits for the shadow map being drawn.
+    const std::uint32_t farthest = 0xffffffffu;
+    glGenTextures(1, &noShadow_);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
@@ -211,6 +222,10 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &multisampled_.fbo);
+    glDeleteRenderbuffers(1, &multisampled_.colour);
+    glDeleteRenderbuffers(1, &multisampled_.depth);
+    glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &lineVbo_);
@@ -347,9 +362,6 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             viewer = c;
             break;
         }
-    markPass(PassTimes::Shadow);
-    drawShadowMap(focus, viewer);
-    markPass(-1);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
@@ -357,11 +369,20 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // The pictures for the UI first: they need no shadows, and the shadow map is then filled while
+    // the screen's depth is being sent.
+    ++frame_;
+    const unsigned screen = screenFramebuffer(drawable);
     bool firstScreen = true;
     for (const Camera* c : cameras) {
         const bool toScreen = c->targetTexture.empty();
+        if (toScreen && firstScreen) {
+            markPass(PassTimes::Shadow);
+            drawShadowMap(focus, viewer);
+            markPass(-1);
+        }
         if (toScreen) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_FRAMEBUFFER, screen);
             glViewport(0, 0, drawable.x, drawable.y);
             // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
             // every pixel a perspective camera leaves empty, so its colour needs no clearing.
@@ -373,6 +394,10 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
             markPass(-1);
         } else {
             Target& t = target(c->targetTexture);
+            // A software rasteriser redraws a picture every second frame: the minimap's marks move
+            // less than a pixel a frame, so the skipped frames do not show.
+            if (software_ && t.drawnAt == frame_ - 1) continue;
+            t.drawnAt = frame_;
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             glViewport(0, 0, kTargetSize, kTargetSize);
             glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, c->clearColour.a);
@@ -384,8 +409,48 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
         }
         ++stats_.cameras;
     }
+    if (screen && !firstScreen) resolveScreen(drawable);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
+}
+
+// The framebuffer the screen's cameras draw into: the window's own, or a multisampled one of the
+// window's size (made again when the size or the sample count changes).
+unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
+    Multisampled& m = multisampled_;
+    if (samples_ == 0 || size.x <= 0 || size.y <= 0) return 0;
+    if (m.fbo && m.size == size && m.samples == samples_) return m.fbo;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(samples_, int(most));
+    if (samples <= 1) return 0;
+    if (!m.fbo) {
+        glGenFramebuffers(1, &m.fbo);
+        glGenRenderbuffers(1, &m.colour);
+        glGenRenderbuffers(1, &m.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.size = size;
+    m.samples = samples_;
+    if (!complete) {
+        samples_ = 0; // the GL cannot: draw without, as before
+        return 0;
+    }
+    return m.fbo;
+}
+
+void GlRenderer::resolveScreen(glm::ivec2 size) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlRenderer::countDraw(const GlMesh& mesh, int instances) {
@@ -537,6 +602,8 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         markPass(PassTimes::Depth);
         drawDepth(0, opaque);
+        // Sent on its own, so the rasteriser fills depth while the lit batches are still being sent.
+        glFlush();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     meshShader_->use();
@@ -553,7 +620,7 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
     // A top-down map needs no sun shadows.
     meshShader_->set("uShadowed", perspective ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, perspective ? shadowDepth_ : noShadow_);
     glActiveTexture(GL_TEXTURE0);
 
     matrices_.clear();
