@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <fmt/format.h>
 
-#include "engine/content_file.h"
-
 namespace engine::scene_file {
 
 void SceneBuilder::build(const std::vector<ObjectPlan>& roots) {
@@ -27,9 +25,8 @@ SceneObject& SceneBuilder::resolveObject(std::string_view path) {
 
 void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {
     if (const std::filesystem::path* file = assets_.find(kind, name)) {
-        const bool primitive = kind == AssetKind::Mesh && AssetCatalogue::isPrimitiveMesh(name);
-        if (const std::string outside = primitive ? std::string() : outsideRootProblem(assets_.root(), *file); !outside.empty())
-            throw FieldError(fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), outside));
+        if (const std::string* outside = assets_.outsideProblem(kind, name))
+            throw FieldError(fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), *outside));
         return;
     }
     std::string exts;

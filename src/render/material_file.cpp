@@ -70,8 +70,8 @@ Material parseMaterial(const std::string& name, const std::string& text, const s
 void loadMaterials(const engine::AssetCatalogue& assets, MaterialLibrary& library, std::string* errors) {
     for (const std::string& name : assets.names(engine::AssetKind::Material)) {
         const std::filesystem::path& file = *assets.find(engine::AssetKind::Material, name);
-        std::string refused = engine::outsideRootProblem(assets.root(), file);
-        if (refused.empty()) refused = engine::fileSizeProblem(file, engine::kMaxConfigFileBytes);
+        const std::string* outside = assets.outsideProblem(engine::AssetKind::Material, name);
+        const std::string refused = outside ? *outside : engine::fileSizeProblem(file, engine::kMaxConfigFileBytes);
         if (!refused.empty()) {
             if (errors) *errors += file.generic_string() + ": " + refused + "\n";
             continue;
