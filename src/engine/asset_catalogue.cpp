@@ -80,6 +80,7 @@ const std::filesystem::path* AssetCatalogue::find(AssetKind kind, std::string_vi
 }
 
 const std::string* AssetCatalogue::outsideProblem(AssetKind kind, std::string_view name) const {
+    if (outside_.empty()) return nullptr; // the usual case, without a lookup per reference
     auto it = outside_.find(std::pair<AssetKind, std::string>(kind, std::string(name)));
     return it == outside_.end() ? nullptr : &it->second;
 }
