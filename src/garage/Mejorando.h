@@ -51,6 +51,7 @@ public:
             .field("materialesCoche1", &Mejorando::materialesCoche1)
             .field("materialesCoche2", &Mejorando::materialesCoche2)
             .field("meshRender", &Mejorando::meshRender)
+            .required("the two cars' body renderers, which the chosen paint dresses")
             .field("_coches", &Mejorando::_coches)
             .required("the garage's two cars, the first and the second, of which one is shown")
             .field("cocheActivo", &Mejorando::cocheActivo)

@@ -416,6 +416,14 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
              return true;
          },
          "menu.json", "textures/loading_1.png leads outside the content folder"},
+        {"sound linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.wav", std::string("RIFF") + kSecret);
+             fs::remove(c / "audio/ui_click.wav");
+             fs::create_symlink(root / "outside.wav", c / "audio/ui_click.wav");
+             return true;
+         },
+         "menu.json", "audio/ui_click.wav leads outside the content folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
