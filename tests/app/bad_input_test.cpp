@@ -350,6 +350,21 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
                          R"("type": "VistasCamara", )");
          },
          "city.json", "VistasCamara.Dentro: needs a reference ({\"ref\": \"Name\"}): the point inside the car the driver's view is taken from"},
+        {"the garage's level bars an empty list (its tick failed again and again)",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/garage.json", R"("slider": [
+      {
+       "ref": "Canvas/SliderVelocidad"
+      },
+      {
+       "ref": "Canvas/SliderAceleracion"
+      },
+      {
+       "ref": "Canvas/SliderFreno"
+      }
+     ])", R"("slider": [])");
+         },
+         "garage.json", "Mejorando.slider: needs a reference ({\"ref\": \"Name\"}): the three level bars: speed, acceleration, brake"},
         {"10,000 nested children",
          [](const fs::path& c, const fs::path&) {
              testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [" +
