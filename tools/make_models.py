@@ -60,24 +60,27 @@ class Model:
 
 # ---- cars
 
+# The body's material slots; the tail lights come last, so the slots before them keep their numbers.
+BODY_SLOTS = ("paint", "car_glass", "car_chrome", "car_lights", "car_trim", "car_taillights")
 CARS = {
     # name: body paint, slot order, sizes (m), cabin placement
-    "coche1": dict(paint="coche1_paint_0", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "coche1": dict(paint="coche1_paint_0", order=BODY_SLOTS,
                    length=4.3, width=1.86, wheel_radius=0.34, wheel_width=0.26, wheelbase=2.6,
                    belt=0.82, roof=1.22, cabin=(-1.25, 0.75), rake=(0.45, 0.75), nose=0.5, kind="coupe"),
-    "coche2": dict(paint="coche2_paint_0", order=("car_trim", "paint", "car_glass", "car_chrome", "car_lights"),
+    "coche2": dict(paint="coche2_paint_0",
+                   order=("car_trim", "paint", "car_glass", "car_chrome", "car_lights", "car_taillights"),
                    length=4.0, width=1.82, wheel_radius=0.36, wheel_width=0.24, wheelbase=2.5,
                    belt=0.92, roof=1.52, cabin=(-1.75, 0.55), rake=(0.12, 0.55), nose=0.35, kind="hatch"),
-    "ai_sedan": dict(paint="ai_paint_sedan", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_sedan": dict(paint="ai_paint_sedan", order=BODY_SLOTS,
                      length=4.5, width=1.8, wheel_radius=0.33, wheel_width=0.22, wheelbase=2.7,
                      belt=0.86, roof=1.42, cabin=(-1.2, 0.9), rake=(0.35, 0.45), nose=0.4, kind="sedan"),
-    "ai_taxi": dict(paint="ai_paint_taxi", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_taxi": dict(paint="ai_paint_taxi", order=BODY_SLOTS,
                     length=4.5, width=1.8, wheel_radius=0.33, wheel_width=0.22, wheelbase=2.7,
                     belt=0.86, roof=1.42, cabin=(-1.2, 0.9), rake=(0.35, 0.45), nose=0.4, kind="taxi"),
-    "ai_van": dict(paint="ai_paint_van", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_van": dict(paint="ai_paint_van", order=BODY_SLOTS,
                    length=4.9, width=1.95, wheel_radius=0.36, wheel_width=0.24, wheelbase=3.0,
                    belt=1.05, roof=2.05, cabin=(-2.4, 1.4), rake=(0.0, 0.35), nose=0.3, kind="van"),
-    "ai_pickup": dict(paint="ai_paint_pickup", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_pickup": dict(paint="ai_paint_pickup", order=BODY_SLOTS,
                       length=5.0, width=1.9, wheel_radius=0.39, wheel_width=0.26, wheelbase=3.1,
                       belt=1.05, roof=1.75, cabin=(-0.35, 1.05), rake=(0.1, 0.35), nose=0.35, kind="pickup"),
 }
@@ -85,7 +88,8 @@ WHEEL_NAMES = ("wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr")
 
 
 def car_parts(shape):
-    """The body's pieces keyed by role: paint, car_glass, car_chrome, car_lights, car_trim."""
+    """The body's pieces keyed by role: paint, car_glass, car_chrome, car_lights (the front lamps),
+    car_taillights, car_trim. The lamps are two slots so that the tail lights can brighten alone."""
     L, W = shape["length"], shape["width"]
     r, clear = shape["wheel_radius"], shape["wheel_radius"] * 0.75
     belt, roof = shape["belt"], shape["roof"]
@@ -106,11 +110,11 @@ def car_parts(shape):
     trim.extend(box((-half - 0.02, clear - 0.05, back - 0.05), (half + 0.02, clear + 0.22, back + 0.12)))
     chrome = box((-half * 0.55, belt - 0.36, front - 0.05), (half * 0.55, belt - 0.24, front + 0.02))
     chrome.extend(cylinder(0.035, 0.2, 6, axis="z").transformed((half * 0.6, clear, back - 0.05)))
-    lights = Geometry()
+    lights, taillights = Geometry(), Geometry()
     for side in (-1, 1):
         x0, x1 = sorted((side * (half - 0.08), side * (half - 0.42)))
         lights.extend(with_uv(box((x0, belt - 0.2, front - 0.04), (x1, belt - 0.08, front + 0.03)), HEADLIGHT_UV))
-        lights.extend(with_uv(box((x0, belt - 0.22, back - 0.03), (x1, belt - 0.08, back + 0.04)), TAILLIGHT_UV))
+        taillights.extend(with_uv(box((x0, belt - 0.22, back - 0.03), (x1, belt - 0.08, back + 0.04)), TAILLIGHT_UV))
     if shape["kind"] == "taxi":
         lights.extend(with_uv(box((-0.3, roof, -0.25), (0.3, roof + 0.18, 0.05)), HEADLIGHT_UV))
     if shape["kind"] == "pickup":  # the open bed's walls
@@ -122,7 +126,8 @@ def car_parts(shape):
         trim.extend(box((-half + 0.08, belt, back + 0.23), (half - 0.08, belt + 0.02, bed_front)))
     if shape["kind"] == "coupe":  # a low spoiler
         trim.extend(box((-half + 0.1, belt + 0.12, back + 0.05), (half - 0.1, belt + 0.17, back + 0.35)))
-    return {"paint": paint, "car_glass": glass, "car_chrome": chrome, "car_lights": lights, "car_trim": trim}
+    return {"paint": paint, "car_glass": glass, "car_chrome": chrome, "car_lights": lights, "car_trim": trim,
+            "car_taillights": taillights}
 
 
 def wheel_geometry(radius, width):
@@ -152,8 +157,8 @@ def far_car_parts(shape):
     sides, top = frustum((-(half - 0.06), c0, half - 0.06, c1, belt), (-(half - 0.22), c0 + rb, half - 0.22, c1 - rf, roof))
     paint.extend(top)
     lights = with_uv(box((-half + 0.08, belt - 0.2, front), (half - 0.08, belt - 0.08, front + 0.03), faces="Z"), HEADLIGHT_UV)
-    lights.extend(with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV))
-    return {"paint": paint, "car_glass": sides, "car_lights": lights}
+    taillights = with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV)
+    return {"paint": paint, "car_glass": sides, "car_lights": lights, "car_taillights": taillights}
 
 
 def far_wheel_geometry(radius, width):
@@ -200,9 +205,12 @@ def build_far_car(name, shape, positions):
     out = {}
     whole = Model(name + "_far")
     body = far_body_mesh(whole, name + "_far_body", shape)
-    wheel = whole.mesh(name + "_far_wheel", far_wheel_geometry(shape["wheel_radius"], shape["wheel_width"]))
-    children = [whole.builder.node("body", mesh=body)]
-    children += [whole.builder.node(w, mesh=wheel, translation=positions[w]) for w in WHEEL_NAMES]
+    # The wheels of an axle as one block, its sides and ends: at that distance a wheel is a few pixels.
+    r, x = shape["wheel_radius"], positions["wheel_fl"][0] + shape["wheel_width"] / 2
+    axles = Geometry()
+    for z in (positions["wheel_fl"][2], positions["wheel_rl"][2]):
+        axles.extend(box((-x, 0, z - r), (x, 2 * r, z + r), faces="xXzZ"))
+    children = [whole.builder.node("body", mesh=body), whole.builder.node("wheels", mesh=whole.mesh(name + "_far_wheels", [("tyre", axles)]))]
     out[name + "_far"] = (whole, [whole.builder.node(name + "_far", children=children)])
     alone = Model(name + "_body_far")
     out[name + "_body_far"] = (alone, [alone.builder.node(name + "_body_far", mesh=far_body_mesh(alone, name + "_body_far", shape))])

@@ -335,9 +335,18 @@ void GlRenderer::gather(engine::World& world) {
 }
 
 void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
+    drawOffScreen(world);
+    drawScreen(world, drawable);
+}
+
+// The pictures for the UI and the shadow map, nothing on the screen: the window sends them before
+// it presents the last frame, so a software rasteriser fills them while that frame is still being
+// finished, and the screen's passes never wait for them.
+void GlRenderer::drawOffScreen(engine::World& world) {
     for (const std::string& refusal : refusedTextures_) world.log().warning(refusal);
     refusedTextures_.clear();
     stats_ = {};
+    ++frame_;
     gather(world);
     std::vector<Camera*>& cameras = cameras_;
     cameras.clear();
@@ -352,61 +361,63 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     for (std::size_t i = 1; i < cameras.size(); ++i)
         for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j) std::swap(cameras[j], cameras[j - 1]);
 
+    for (const Camera* c : cameras)
+        if (!c->targetTexture.empty()) drawTarget(world, *c);
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
-    glm::vec3 focus{0.0f};
-    const Camera* viewer = nullptr;
     for (const Camera* c : cameras)
         if (c->targetTexture.empty()) {
             const auto& t = c->object().transform();
-            focus = t.position() + t.forward() * lighting.shadowRange * 0.5f;
-            viewer = c;
+            markPass(PassTimes::Shadow);
+            drawShadowMap(t.position() + t.forward() * lighting.shadowRange * 0.5f, c);
+            markPass(-1);
             break;
         }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();
+    offScreenDrawn_ = true;
+}
 
+void GlRenderer::drawTarget(engine::World& world, const Camera& c) {
+    Target& t = target(c.targetTexture);
+    // A software rasteriser redraws a picture every second frame: the minimap's marks move less
+    // than a pixel a frame, so the skipped frames do not show.
+    if (software_ && t.drawnAt == frame_ - 1) return;
+    t.drawnAt = frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, kTargetSize, kTargetSize);
+    glClearColor(c.clearColour.r, c.clearColour.g, c.clearColour.b, c.clearColour.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    markPass(PassTimes::Targets);
+    drawCamera(world, c, {kTargetSize, kTargetSize}, false);
+    markPass(-1);
+    ++stats_.cameras;
+}
+
+void GlRenderer::drawScreen(engine::World& world, glm::ivec2 drawable) {
+    if (!offScreenDrawn_) drawOffScreen(world);
+    offScreenDrawn_ = false;
+    const std::vector<Camera*>& cameras = cameras_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
     if (cameras.empty() || !cameras.back()->targetTexture.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    // The pictures for the UI first: they need no shadows, and the shadow map is then filled while
-    // the screen's depth is being sent.
-    ++frame_;
     const unsigned screen = screenFramebuffer(drawable);
     bool firstScreen = true;
     for (const Camera* c : cameras) {
-        const bool toScreen = c->targetTexture.empty();
-        if (toScreen && firstScreen) {
-            markPass(PassTimes::Shadow);
-            drawShadowMap(focus, viewer);
-            markPass(-1);
-        }
-        if (toScreen) {
-            glBindFramebuffer(GL_FRAMEBUFFER, screen);
-            glViewport(0, 0, drawable.x, drawable.y);
-            // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
-            // every pixel a perspective camera leaves empty, so its colour needs no clearing.
-            glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
-            glDepthMask(GL_TRUE);
-            glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-            firstScreen = false;
-            drawCamera(world, *c, drawable, true);
-            markPass(-1);
-        } else {
-            Target& t = target(c->targetTexture);
-            // A software rasteriser redraws a picture every second frame: the minimap's marks move
-            // less than a pixel a frame, so the skipped frames do not show.
-            if (software_ && t.drawnAt == frame_ - 1) continue;
-            t.drawnAt = frame_;
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            glViewport(0, 0, kTargetSize, kTargetSize);
-            glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, c->clearColour.a);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            markPass(PassTimes::Targets);
-            drawCamera(world, *c, {kTargetSize, kTargetSize}, false);
-            markPass(-1);
-        }
+        if (!c->targetTexture.empty()) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glViewport(0, 0, drawable.x, drawable.y);
+        // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
+        // every pixel a perspective camera leaves empty, so its colour needs no clearing.
+        glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        firstScreen = false;
+        drawCamera(world, *c, drawable, true);
+        markPass(-1);
         ++stats_.cameras;
     }
     if (screen && !firstScreen) resolveScreen(drawable);
@@ -559,9 +570,9 @@ void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const 
             const glm::vec4 colour = toLinear(it.renderer->colourOverride(slot).value_or(own));
             glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
             if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
-            draws_.push_back(
-                {&part, fileTexture(m.texture), colour, toLinear(glm::vec3(m.emission)), offset, m.tile, it.model, distance,
-                 it.radius > kUnderlayRadius});
+            const glm::vec3 emission = toLinear(glm::vec3(m.emission)) * it.renderer->emissionScale(slot);
+            draws_.push_back({&part, fileTexture(m.texture), colour, emission, offset, m.tile, it.model, distance,
+                              it.radius > kUnderlayRadius});
         }
     }
 }

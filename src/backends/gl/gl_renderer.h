@@ -61,6 +61,10 @@ public:
 
     // Every active camera by depth: those with a target texture first, then the screen's.
     void draw(engine::World& world, glm::ivec2 drawable);
+    // draw() in two halves: the cameras' target textures and the shadow map, then the screen's
+    // cameras (which draw the first half too when it was not asked for this frame).
+    void drawOffScreen(engine::World& world);
+    void drawScreen(engine::World& world, glm::ivec2 drawable);
     void setShowDebug(bool on) { showDebug_ = on; }
     bool showDebug() const { return showDebug_; }
 
@@ -176,6 +180,8 @@ private:
     } multisampled_;
     unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
     long frame_ = 0;
+    bool offScreenDrawn_ = false;
+    void drawTarget(engine::World& world, const Camera& camera);
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool showDebug_ = false;

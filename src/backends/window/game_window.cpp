@@ -346,13 +346,14 @@ void GameWindow::drawFocus() {
     p.end();
 }
 
-// A frame's picture is presented just before the next one is drawn, not as soon as it is sent: the
-// GL (a software rasteriser above all) fills its pixels while the next frame's events, physics and
-// game run, instead of the game waiting for it.
+// A frame's picture is presented just before the next one goes to the screen, not as soon as it is
+// sent: the GL (a software rasteriser above all) fills its pixels while the next frame's events,
+// physics, game and off-screen pictures are made, instead of the game waiting for it.
 void GameWindow::draw() {
+    renderer_->drawOffScreen(world_);
     if (picturePending_) window_->swap();
     const glm::ivec2 size = window_->drawableSize();
-    renderer_->draw(world_, size);
+    renderer_->drawScreen(world_, size);
     ui::layoutCanvases(world_, size, layout_);
     drawer_->draw(world_, layout_, &pointer_, size);
     drawFocus();
