@@ -32,6 +32,7 @@ Session::Session(std::filesystem::path contentDir)
 void Session::readContent() {
     for (const std::string& clip : assets_.names(engine::AssetKind::AudioClip)) {
         const std::filesystem::path& file = *assets_.find(engine::AssetKind::AudioClip, clip);
+        if (assets_.outsideProblem(engine::AssetKind::AudioClip, clip)) continue; // a scene naming it is refused
         const std::optional<float> seconds = engine::wavSeconds(file);
         if (!seconds) world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {} (only .wav "
                                                        "lengths are), so it counts as playing for no time", clip, file.generic_string()));

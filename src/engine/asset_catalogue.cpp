@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <fstream>
 
+#include "engine/content_file.h"
+
 namespace engine {
 
 namespace {
@@ -59,8 +61,10 @@ AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             if (!entry.is_regular_file(ec)) continue;
             const std::string ext = lowered(entry.path().extension().string());
-            if (std::find(exts.begin(), exts.end(), ext) != exts.end())
-                out.add(kind, entry.path().stem().string(), entry.path());
+            if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            out.add(kind, entry.path().stem().string(), entry.path());
+            if (std::string outside = outsideRootProblem(contentDir, entry.path()); !outside.empty())
+                out.outside_[{kind, entry.path().stem().string()}] = std::move(outside);
         }
     }
     return out;
@@ -73,6 +77,12 @@ void AssetCatalogue::add(AssetKind kind, std::string name, std::filesystem::path
 const std::filesystem::path* AssetCatalogue::find(AssetKind kind, std::string_view name) const {
     auto it = files_.find(std::pair<AssetKind, std::string>(kind, std::string(name)));
     return it == files_.end() ? nullptr : &it->second;
+}
+
+const std::string* AssetCatalogue::outsideProblem(AssetKind kind, std::string_view name) const {
+    if (outside_.empty()) return nullptr; // the usual case, without a lookup per reference
+    auto it = outside_.find(std::pair<AssetKind, std::string>(kind, std::string(name)));
+    return it == outside_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> AssetCatalogue::names(AssetKind kind) const {

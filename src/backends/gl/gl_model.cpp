@@ -152,7 +152,9 @@ std::string whyUnreadable(const std::string& path, bool binary, std::string err)
 
 } // namespace
 
-std::vector<ModelPart> loadModel(const std::string& path) {
+std::vector<ModelPart> loadModel(const std::string& path, const std::string& contentRoot) {
+    if (const std::string outside = engine::outsideRootProblem(contentRoot, path); !outside.empty())
+        throw std::runtime_error("model " + path + ": " + outside);
     if (std::filesystem::is_regular_file(path))
         if (const std::string big = engine::fileSizeProblem(path, engine::kMaxModelFileBytes); !big.empty())
             throw std::runtime_error("model " + path + ": " + big);
