@@ -3,6 +3,8 @@
 # 400 ms blocks stepping by 100 ms, blocks under -70 LUFS dropped, then blocks more than 10 LU
 # under the mean of the rest dropped. A sound shorter than one block is measured whole.
 import math
+import operator
+from itertools import accumulate
 
 
 def _biquad(samples, b, a):
@@ -33,23 +35,29 @@ def k_weighting(rate):
     return shelf, highpass
 
 
-def _weighted_squares(channel, rate):
+def k_weighted(channel, rate):
+    """The channel through the two K-weighting stages."""
     shelf, highpass = k_weighting(rate)
-    return [v * v for v in _biquad(_biquad(channel, *shelf), *highpass)]
+    return _biquad(_biquad(channel, *shelf), *highpass)
 
 
 def integrated_loudness(channels, rate):
     """LUFS of the channels (lists of floats in -1..1, all one length); -inf for silence."""
-    squares = [_weighted_squares(c, rate) for c in channels]
-    n = len(squares[0])
-    prefix = [0.0] * (n + 1)
-    for i in range(n):
-        prefix[i + 1] = prefix[i] + sum(s[i] for s in squares)
+    return weighted_loudness([k_weighted(c, rate) for c in channels], rate)
+
+
+def weighted_loudness(weighted, rate, gain=1.0):
+    """LUFS of channels already K-weighted (all one length), scaled by gain; -inf for silence."""
+    squares = [list(map(operator.mul, c, c)) for c in weighted]
+    total = squares[0] if len(squares) == 1 else list(map(sum, zip(*squares)))
+    n = len(total)
+    prefix = list(accumulate(total, initial=0.0))
     block, step = int(round(0.4 * rate)), int(round(0.1 * rate))
     if n <= block:
         powers = [prefix[n] / max(1, n)]
     else:
         powers = [(prefix[start + block] - prefix[start]) / block for start in range(0, n - block + 1, step)]
+    powers = [p * gain * gain for p in powers]
 
     def lufs(power):
         return -0.691 + 10 * math.log10(power) if power > 0 else float("-inf")
