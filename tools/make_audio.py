@@ -232,7 +232,7 @@ def city_form(verse, chorus, bridge, drums="main", short=False):
     """A city track's form: intro, the groove, verse and chorus, a break, the chorus and the
     verse again higher, an outro that fades. Each return plays its tune over another
     accompaniment. A short form leaves out the groove and the second chorus."""
-    form = [Section(4, verse, flags=("pad", "arp"))]
+    form = [Section(4, verse, flags=("pad", "bass", "arp"))]
     if not short:
         form.append(Section(4, verse, drums=drums, flags=("pad", "bass", "arp")))
     form += [
@@ -245,7 +245,7 @@ def city_form(verse, chorus, bridge, drums="main", short=False):
         form.append(Section(8, chorus, melody="B", drums=drums, bass=1, flags=("pad", "bass", "arp", "high")))
     form += [
         Section(8, verse, melody="A", drums=drums, flags=("pad", "bass", "arp", "high", "counter")),
-        Section(4, verse, flags=("pad", "arp"), fade=lambda x: 1.0 - 0.75 * x),
+        Section(4, verse, flags=("pad", "bass", "arp"), fade=lambda x: 1.0 - 0.75 * x),
     ]
     return form
 
@@ -255,7 +255,7 @@ def menu_music():
     verse = [(0, MAJ7), (9, MIN7), (5, MAJ7), (7, DOM7)]
     chorus = [(5, MAJ7), (4, MIN7), (2, MIN7), (7, DOM7)]
     voices = dict(pad_octave=60, pad_wave="organ", pad_volume=0.045, bass=[[(0, 6, 0, 0), (6, 2, 2, 0), (8, 8, 0, 0)]],
-                  bass_octave=36, bass_wave="bass", bass_volume=0.28,
+                  bass_octave=36, bass_wave="bass", bass_volume=0.238,
                   arp=([0, 3, 6, 8, 11, 14], 72, "keys", 0.09, 2, (0, 1, 2, 3, 2, 1)),
                   lead_octave=76, lead_wave="bell", lead_volume=0.1, counter_wave="sine", counter_volume=0.06)
     form = [Section(8, verse, melody="A", drums="soft", flags=("pad", "bass", "arp")),
@@ -268,7 +268,7 @@ def city_drive():
     """City track 1, driving pop: 60 bars at 124 bpm (1:56), A minor."""
     voices = dict(pad_octave=60, pad_wave="saw", pad_volume=0.03, pad_attack=0.05,
                   bass=[[(k, 2, 0, k // 2 % 2) for k in range(0, 16, 2)], [(k, 1, 0, k % 4 == 2) for k in range(16)]],
-                  bass_octave=36, bass_wave="bass", bass_volume=0.24,
+                  bass_octave=36, bass_wave="bass", bass_volume=0.204,
                   arp=([2, 6, 10, 14], 72, "keys", 0.08, 1, (0, 1, 2, 1)),
                   lead_octave=72, lead_wave="square", lead_volume=0.085, counter_wave="keys", counter_volume=0.06)
     return Track(124, 57, 202, city_form([(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)],
@@ -284,7 +284,7 @@ def city_funk():
                          (14, 2, 2, 0)],
                         [(0, 2, 0, 0), (3, 1, 0, 1), (4, 2, 2, 0), (7, 1, 0, 1), (8, 3, 0, 0), (11, 1, 3, 0),
                          (12, 2, 1, 0), (14, 1, 0, 1)]],
-                  bass_octave=38, bass_wave="bass", bass_volume=0.28,
+                  bass_octave=38, bass_wave="bass", bass_volume=0.238,
                   arp=([4, 7, 12, 15], 64, "organ", 0.08, 1, (0, 1, 2, 3)),
                   lead_octave=74, lead_wave="keys", lead_volume=0.12, counter_wave="organ", counter_volume=0.06)
     return Track(110, 50, 303, city_form([(0, MIN7), (5, DOM7)], [(10, MAJ7), (0, MIN7), (3, MAJ7), (5, DOM7)],
@@ -297,7 +297,7 @@ def city_night():
     voices = dict(pad_octave=60, pad_wave="organ", pad_volume=0.055, pad_attack=0.5,
                   bass=[[(0, 8, 0, 0), (8, 4, 2, 0), (12, 4, 1, 0)], [(0, 6, 0, 0), (6, 2, 0, 1), (8, 4, 2, 0),
                                                                        (12, 2, 1, 0), (14, 2, 0, 0)]],
-                  bass_octave=36, bass_wave="bass", bass_volume=0.3,
+                  bass_octave=36, bass_wave="bass", bass_volume=0.255,
                   arp=([0, 6, 8, 14], 72, "sine", 0.07, 4, (0, 2, 1, 2)),
                   lead_octave=72, lead_wave="bell", lead_volume=0.12, vibrato=0.0, counter_wave="sine",
                   counter_volume=0.07)
@@ -312,7 +312,7 @@ def city_synthwave():
     """City track 4, retro synths: 52 bars at 100 bpm (2:05), E minor."""
     voices = dict(pad_octave=60, pad_wave="saw", pad_volume=0.035, pad_attack=0.3,
                   bass=[[(k, 1, 0, 0) for k in range(0, 16)], [(k, 1, 0, 1 if k % 8 == 6 else 0) for k in range(16)]],
-                  bass_octave=40, bass_wave="saw", bass_volume=0.15,
+                  bass_octave=40, bass_wave="saw", bass_volume=0.128,
                   arp=(list(range(0, 16, 2)), 76, "square", 0.045, 1, (0, 1, 2, 1)),
                   lead_octave=67, lead_wave="saw", lead_volume=0.075, vibrato=0.006, counter_wave="square",
                   counter_volume=0.04)
@@ -329,7 +329,7 @@ def city_sunny():
                   bass=[[(0, 3, 0, 0), (3, 1, 2, 0), (4, 3, 1, 0), (8, 3, 0, 1), (11, 1, 2, 0), (12, 4, 1, 0)],
                         [(0, 2, 0, 0), (3, 1, 1, 0), (4, 2, 2, 0), (6, 2, 0, 1), (8, 3, 0, 0), (11, 1, 2, 0),
                          (12, 2, 1, 0), (14, 2, 2, 0)]],
-                  bass_octave=43, bass_wave="bass", bass_volume=0.28,
+                  bass_octave=43, bass_wave="bass", bass_volume=0.238,
                   arp=([2, 6, 10, 14], 67, "keys", 0.1, 2, (0, 1, 2, 3)),
                   lead_octave=79, lead_wave="bell", lead_volume=0.1, vibrato=0.0, counter_wave="keys",
                   counter_volume=0.06)

@@ -192,7 +192,7 @@ class Track:
             n = v["pad_octave"] + (note - v["pad_octave"]) % 12
             make = (lambda n=n: tone(midi_hz(n), length, v["pad_wave"], v["pad_volume"],
                                      attack=v.get("pad_attack", 0.25), release=0.3, rate=RATE))
-            side = (-0.6, 0.6)[k % 2] * (0.6 + 0.2 * (k // 2))
+            side = (-1, 1)[k % 2] * (0.8 - 0.25 * (k // 2))
             bus.add_bus(0, self.parts.placed(("pad", n, length), make, side))
 
     def bass(self, bus, chord, pattern_index):
@@ -212,7 +212,7 @@ class Track:
             seconds = self.seconds(length)
             make = (lambda note=note, seconds=seconds: tone(midi_hz(note), seconds, wave, volume, decay=0.25,
                                                             release=0.05, rate=RATE))
-            bus.add_bus(step * self.step, self.parts.placed(("arp", note, seconds), make, -0.45, room=0.6))
+            bus.add_bus(step * self.step, self.parts.placed(("arp", note, seconds), make, -0.6, room=0.7))
 
     def drums(self, section, number, b):
         """The bar's drums: the section's pattern with one of the hat lines, a fill at the end of
@@ -251,7 +251,7 @@ class Track:
             if h in ("x", "o"):
                 level, length = (0.16 if step % 4 else 0.2), (0.2 if h == "o" else 0.05)
                 bus.add_bus(start, p.placed(("hat", level, length, step % 2),
-                                            lambda: hat(self.noise, level, length, rate=RATE), 0.35))
+                                            lambda: hat(self.noise, level, length, rate=RATE), 0.45))
         if crash:
             bus.add_bus(0, p.placed(("crash",), lambda: hat(self.noise, 0.22, 1.2, rate=RATE), -0.3, room=0.7))
 
@@ -287,7 +287,7 @@ class Track:
             make = (lambda note=note, seconds=seconds: tone(midi_hz(note), seconds, v["lead_wave"], v["lead_volume"],
                                                             attack=0.01, decay=0.6, release=0.04,
                                                             vibrato=v.get("vibrato", 0.004), rate=RATE))
-            mix.add_bus(start + step * self.step, p.placed(("lead", note, seconds), make, 0.2, room=0.8), level)
+            mix.add_bus(start + step * self.step, p.placed(("lead", note, seconds), make, 0.25, room=0.9), level)
             if "counter" in section.flags:
                 # a third under the tune, on the strong steps, further left
                 if step % 4 == 0:
@@ -295,7 +295,7 @@ class Track:
                     make2 = (lambda low=low, seconds=seconds: tone(midi_hz(low), seconds, v["counter_wave"],
                                                                    v["counter_volume"], attack=0.02, decay=0.5,
                                                                    release=0.05, rate=RATE))
-                    mix.add_bus(start + step * self.step, p.placed(("counter", low, seconds), make2, -0.5, room=0.6),
+                    mix.add_bus(start + step * self.step, p.placed(("counter", low, seconds), make2, -0.65, room=0.6),
                                 level)
 
     def note_on(self, position, chord, step, octave):

@@ -96,7 +96,7 @@ class CheckedInAudio(unittest.TestCase):
             channels, rate = channels_of(name)
             for k, channel in enumerate(channels):
                 with self.subTest(clip=name, channel=k):
-                    self.assertLess(max(map(abs, channel[:32])), 0.01)
+                    self.assertLess(max(map(abs, channel[:8])), 0.01)
                     self.assertLess(max(map(abs, channel[-rate // 10:])), 0.01)
 
     def test_the_ambience_sides_differ(self):

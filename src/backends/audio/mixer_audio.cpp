@@ -128,6 +128,7 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
         auto* m = static_cast<Mix_Music*>(music(name));
         if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return 0;
         Mix_VolumeMusic(mixVolume(volume));
+        log_.info(fmt::format("music: '{}' streams from {}", name, file->generic_string()));
         musicVoice_ = kMusicBit | nextVoice_++;
         return musicVoice_;
     }
