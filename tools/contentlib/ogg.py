@@ -43,7 +43,7 @@ def encode_ogg(channels, rate, serial, quality=QUALITY):
 
 
 def decode_ogg(path):
-    """The channels of an Ogg Vorbis file as lists of floats, and its rate."""
+    """The channels of an Ogg Vorbis file as arrays of floats in -1..1, and its rate."""
     with open(path, "rb") as f:
         header = read_ogg_header(f.read())
     run = subprocess.run([_tool("oggdec"), "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", "-", path],
@@ -53,8 +53,8 @@ def decode_ogg(path):
     values = array.array("h", run.stdout)
     if sys.byteorder == "big":
         values.byteswap()
-    n = header["channels"]
-    return [[v / 32768 for v in values[k::n]] for k in range(n)], header["rate"]
+    n, scale = header["channels"], 1 / 32768
+    return [array.array("d", map(scale.__mul__, values[k::n])) for k in range(n)], header["rate"]
 
 
 def _pages(data):
