@@ -87,6 +87,15 @@ fs::path contentWithHugeTexture(const fs::path& root) {
     return content;
 }
 
+// A copy of the content whose third city track is cut off halfway through.
+fs::path contentWithCutTrack(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    const std::string track = testing_support::readBytes(content / "audio" / "music_city_3.ogg");
+    testing_support::writeBytes(content / "audio" / "music_city_3.ogg", track.substr(0, track.size() / 2));
+    return content;
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -141,6 +150,11 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
              s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "huge.json").string()});
          },
          0, "textures/huge.png: 16000x16000 pixels, over the budget of 8192 a side; drawn without it"},
+        {"music track cut off: it counts as playing for no time, said once",
+         [](Setting& s) {
+             s.game.args.insert(s.game.args.end(), {"--content", contentWithCutTrack(s.root).string(), "--scene", "Ciudad"});
+         },
+         0, "audio/music_city_3.ogg: it is cut off: its last page, at byte "},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",

@@ -110,8 +110,9 @@ def loudness(mix):
 
 class Section:
     """Bars of a piece: a chord progression and how it is played. melody: a letter naming its
-    tune (the same letter, the same tune) or None; drums: a pattern name or None; flags: extra
-    voices ("counter", "high" for the tune an octave up, "arp", "pad", "bass", "sparse")."""
+    tune (the same letter, the same tune) or None; drums: a pattern name or None; bass: which of
+    the track's bass lines; flags: the voices that play ("pad", "bass", "arp", "counter"), "high"
+    for the tune an octave up, "sparse" for thinned hats; fade: the level across the section."""
 
     def __init__(self, bars, chords, melody=None, drums=None, bass=0, flags=(), fade=None):
         self.bars, self.chords, self.melody, self.drums, self.bass = bars, chords, melody, drums, bass
