@@ -187,7 +187,7 @@ def city_ambience():
     for side, seed in ((0, 506), (1, 507)):
         own = lowpass(noise_run(seed, n), 180, circular=True, rate=rate)
         swell = [0.8 + 0.2 * math.sin(2 * math.pi * (2 + side) * i / n) for i in range(n)]  # whole cycles a loop
-        m.channels[side][:] = [(o * 1.1 + c * 0.6) * w for o, c, w in zip(own, common, swell)]
+        m.add_channel(side, 0, [(o * 1.1 + c * 0.6) * w for o, c, w in zip(own, common, swell)])
     noise = Noise(508)
     for k in range(10):  # passing cars: a band of road noise that rises and falls as it crosses
         start = int((k * 2.95 + 0.4) * rate)

@@ -22,6 +22,7 @@ class Bus:
     def __init__(self, frames, wrap=False, grow=False):
         self.frames, self.wrap, self.grow = frames, wrap, grow
         self.channels = [[0.0] * frames, [0.0] * frames]
+        self.filled = [0, 0]  # from here on, each channel is still silent
 
     @property
     def left(self):
@@ -55,11 +56,23 @@ class Bus:
         while samples:
             end = min(n, start + len(samples))
             if start < end:
-                d[start:end] = map(operator.add, d[start:end], samples[:end - start] if end - start < len(samples)
-                                   else samples)
+                self._write(ch, start, end, samples if end - start == len(samples) else samples[:end - start])
             if not self.wrap:
                 return
             samples, start = samples[max(0, end - start):], 0
+
+    def _write(self, ch, start, end, samples):
+        """Adds samples at start..end; past what was written before, where all is still silence,
+        they are copied, which is many times quicker."""
+        d, filled = self.channels[ch], self.filled[ch]
+        if start >= filled:
+            d[start:end] = samples
+        elif end <= filled:
+            d[start:end] = map(operator.add, d[start:end], samples)
+        else:
+            d[start:filled] = map(operator.add, d[start:filled], samples[:filled - start])
+            d[filled:end] = samples[filled - start:]
+        self.filled[ch] = max(filled, end)
 
 
 def pan_gains(pan):
