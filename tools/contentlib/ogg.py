@@ -8,7 +8,7 @@ import struct
 import subprocess
 import sys
 
-QUALITY = 3  # oggenc's -q: about 110 kbit/s for 44.1 kHz stereo
+QUALITY = 3  # oggenc's -q: nominally 112 kbit/s for 44.1 kHz stereo, about 90 for our music
 
 
 class OggError(ValueError):
