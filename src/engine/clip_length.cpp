@@ -147,8 +147,8 @@ std::optional<float> oggSeconds(const fs::path& file, std::string* why) {
     if (!last) return failed(why, "it is cut off: no whole Ogg page header near its end");
     const std::uint64_t end = tailStart + at + last->size();
     if (end > size)
-        return failed(why, fmt::format("it is cut off: its last page, at byte {}, runs {} bytes past the end of the file",
-                                       tailStart + at, end - size));
+        return failed(why, fmt::format("it is cut off: its last page, at byte {}, runs {} bytes past the end of the "
+                                       "file", tailStart + at, end - size));
     if (!(last->flags & OggPage::kEndOfStream))
         return failed(why, "it is cut off: its last page does not end the stream");
     if (last->granule < 0) return failed(why, "its last page gives no position");

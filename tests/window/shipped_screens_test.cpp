@@ -127,11 +127,13 @@ TEST(WindowShippedScenes, TheMenuAndTheCityStreamTheirMusic) {
     if (!haveDisplay()) GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)";
     const fs::path dir = fs::temp_directory_path() / ("citydrive-music-" + std::to_string(::getpid()));
     fs::create_directories(dir);
-    for (const auto& [scene, track] : std::map<std::string, std::string>{{"Menu", "'music_menu'"}, {"Ciudad", "'music_city_"}}) {
+    const std::map<std::string, std::string> tracks{{"Menu", "'music_menu'"}, {"Ciudad", "'music_city_"}};
+    for (const auto& [scene, track] : tracks) {
         const fs::path log = dir / (scene + ".log");
-        const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(CITYDRIVE_BINARY) + " --content " CITYDRIVE_SOURCE_DIR
-                                "/content --data-dir " + (dir / scene).string() + " --log " + log.string() + " --scene " +
-                                scene + " --size 640x360 --frames 30 >" + (dir / "out").string() + " 2>&1";
+        const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(CITYDRIVE_BINARY) +
+                                " --content " CITYDRIVE_SOURCE_DIR "/content --data-dir " + (dir / scene).string() +
+                                " --log " + log.string() + " --scene " + scene + " --size 640x360 --frames 30 >" +
+                                (dir / "out").string() + " 2>&1";
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << scene << ": " << cmd;
         std::ifstream in(log);

@@ -57,7 +57,8 @@ def seam_jump(samples):
 
 class CheckedInAudio(unittest.TestCase):
     def test_effects_are_16_bit_mono_wav_and_the_music_and_ambience_stereo_ogg(self):
-        self.assertEqual(sorted(f for f in os.listdir(AUDIO)), sorted(make_audio.file_name(n) for n in make_audio.SOUNDS))
+        expected = sorted(make_audio.file_name(n) for n in make_audio.SOUNDS)
+        self.assertEqual(sorted(os.listdir(AUDIO)), expected)
         for name in sorted(make_audio.SOUNDS):
             with self.subTest(clip=name):
                 h = header(name)
@@ -83,8 +84,8 @@ class CheckedInAudio(unittest.TestCase):
             self.assertTrue(100 <= seconds(track) <= 150, track)
 
     def test_loops_have_no_seam(self):
-        loops = ["engine_loop", "engine_idle", "engine_mid", "engine_high", "tyre_squeal", "ambience_city", "music_menu"]
-        for name in loops:
+        for name in ["engine_loop", "engine_idle", "engine_mid", "engine_high", "tyre_squeal", "ambience_city",
+                     "music_menu"]:
             channels, _ = channels_of(name)
             for k, channel in enumerate(channels):
                 with self.subTest(clip=name, channel=k):
@@ -258,7 +259,8 @@ class OggHeader(unittest.TestCase):
         data = read("audio", "music_menu.ogg")
         h = read_ogg_header(data)
         self.assertEqual((h["channels"], h["rate"]), (2, 44100))
-        self.assertEqual(h["frames"], make_audio.TRACKS["music_menu"]().bars * make_audio.TRACKS["music_menu"]().bar_frames)
+        menu = make_audio.TRACKS["music_menu"]()
+        self.assertEqual(h["frames"], menu.bars * menu.bar_frames)
 
     def test_bad_files(self):
         good = read("audio", "music_menu.ogg")

@@ -9,7 +9,6 @@
 
 #include "engine/clip_length.h"
 
-
 namespace platform {
 namespace {
 
@@ -98,7 +97,8 @@ MixerAudio::~MixerAudio() {
 
 bool MixerAudio::streamed(const std::string& name, const std::filesystem::path& file) {
     auto it = streamed_.find(name);
-    if (it == streamed_.end()) it = streamed_.emplace(name, engine::clipSeconds(file).value_or(0.0f) >= kStreamedFromSeconds).first;
+    if (it == streamed_.end())
+        it = streamed_.emplace(name, engine::clipSeconds(file).value_or(0.0f) >= kStreamedFromSeconds).first;
     return it->second;
 }
 
