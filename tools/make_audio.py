@@ -26,7 +26,6 @@ from contentlib.ogg import encode_ogg  # noqa: E402
 from contentlib.wav import encode_wav  # noqa: E402
 
 
-
 # ---- effects
 
 def engine_loop():
@@ -183,7 +182,7 @@ def city_ambience():
     rate, seconds = MUSIC_RATE, 30.0
     n = int(seconds * rate)
     m = Bus(n, wrap=True)
-    common = lowpass([v for v in noise_run(505, n)], 180, circular=True, rate=rate)
+    common = lowpass(noise_run(505, n), 180, circular=True, rate=rate)
     for side, seed in ((0, 506), (1, 507)):
         own = lowpass(noise_run(seed, n), 180, circular=True, rate=rate)
         swell = [0.8 + 0.2 * math.sin(2 * math.pi * (2 + side) * i / n) for i in range(n)]  # whole cycles a loop
