@@ -44,15 +44,43 @@ def channels_of(name):
     return [[v / 32768 for v in read_samples(data)]], read_wav_header(data)["rate"]
 
 
-def loudness_of(name):
-    return integrated_loudness(*channels_of(name))
-
-
 def seam_jump(samples):
     """How much bigger the step from the last sample to the first is than a typical large step."""
     steps = sorted(abs(samples[i + 1] - samples[i]) for i in range(len(samples) - 1))
     typical = steps[int(len(steps) * 0.999)] or 1
     return abs(samples[0] - samples[-1]) / typical
+
+
+LOOPS = ["engine_loop", "engine_idle", "engine_mid", "engine_high", "tyre_squeal", "ambience_city", "music_menu"]
+
+
+def measure(name):
+    """What the tests read of a clip, from one decoding: its loudness, the seam of each channel of
+    a loop, its loudest sample in its first eight and its last tenth of a second, and for the
+    ambience how alike its two sides are."""
+    channels, rate = channels_of(name)
+    facts = {"loudness": integrated_loudness(channels, rate),
+             "seams": [seam_jump(c) for c in channels] if name in LOOPS else [],
+             "start": max(max(map(abs, c[:8])) for c in channels),
+             "end": max(max(map(abs, c[-(rate // 10):])) for c in channels)}
+    if name == "ambience_city":
+        left, right = channels
+        dot = sum(map(float.__mul__, left, right))
+        power = sum(map(float.__mul__, left, left)) * sum(map(float.__mul__, right, right))
+        facts["correlation"] = dot / math.sqrt(power)
+    return facts
+
+
+_measured = {}
+
+
+def measured():
+    """measure() of every clip, each decoded once, the long ones first, side by side."""
+    if not _measured:
+        names = sorted(make_audio.SOUNDS, key=lambda n: (n not in make_audio.STEREO, n))
+        with ProcessPoolExecutor(max_workers=workers(len(names))) as pool:
+            _measured.update(zip(names, pool.map(measure, names)))
+    return _measured
 
 
 class CheckedInAudio(unittest.TestCase):
@@ -84,27 +112,21 @@ class CheckedInAudio(unittest.TestCase):
             self.assertTrue(100 <= seconds(track) <= 150, track)
 
     def test_loops_have_no_seam(self):
-        for name in ["engine_loop", "engine_idle", "engine_mid", "engine_high", "tyre_squeal", "ambience_city",
-                     "music_menu"]:
-            channels, _ = channels_of(name)
-            for k, channel in enumerate(channels):
+        for name in LOOPS:
+            for k, jump in enumerate(measured()[name]["seams"]):
                 with self.subTest(clip=name, channel=k):
-                    self.assertLess(seam_jump(channel), 1.0)
+                    self.assertLess(jump, 1.0)
 
     def test_the_city_tracks_start_and_end_quietly(self):
         # Each is played once and the next follows: no click where one starts or ends.
         for name in CITY_TRACKS:
-            channels, rate = channels_of(name)
-            for k, channel in enumerate(channels):
-                with self.subTest(clip=name, channel=k):
-                    self.assertLess(max(map(abs, channel[:8])), 0.01)
-                    self.assertLess(max(map(abs, channel[-rate // 10:])), 0.01)
+            with self.subTest(clip=name):
+                self.assertLess(measured()[name]["start"], 0.01)
+                self.assertLess(measured()[name]["end"], 0.01)
 
     def test_the_ambience_sides_differ(self):
-        (left, right), _ = channels_of("ambience_city")
-        dot = sum(map(float.__mul__, left, right))
-        correlation = dot / math.sqrt(sum(v * v for v in left) * sum(v * v for v in right))
-        self.assertLess(correlation, 0.5, "the two sides of the ambience are nearly one signal")
+        self.assertLess(measured()["ambience_city"]["correlation"], 0.5,
+                        "the two sides of the ambience are nearly one signal")
 
     def test_city_tracks_differ(self):
         files = [make_audio.file_name(n) for n in CITY_TRACKS]
@@ -185,12 +207,9 @@ class MixPlan(unittest.TestCase):
     def test_every_clip_meets_its_loudness_target_within_1_db(self):
         self.assertEqual(sorted(PLAN), sorted(make_audio.SOUNDS), "every clip has a plan")
         self.assertEqual(sorted(os.listdir(AUDIO)), sorted(make_audio.file_name(n) for n in PLAN), "and a file")
-        names = sorted(PLAN, key=lambda n: (n not in make_audio.STEREO, n))  # the long ones first
-        with ProcessPoolExecutor(max_workers=workers(len(names))) as pool:
-            measured = dict(zip(names, pool.map(loudness_of, names)))
         for name, (kind, target, volume, _) in sorted(PLAN.items()):
             with self.subTest(clip=name, kind=kind):
-                heard = measured[name] + 20 * math.log10(volume)
+                heard = measured()[name]["loudness"] + 20 * math.log10(volume)
                 self.assertLessEqual(abs(heard - target), 1.0, "%s: %.2f LUFS at volume %g, target %.1f"
                                      % (name, heard, volume, target))
 
