@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <fstream>
 
 #include "engine/content_file.h"
 
@@ -90,36 +88,6 @@ std::vector<std::string> AssetCatalogue::names(AssetKind kind) const {
     for (const auto& [key, file] : files_)
         if (key.first == kind) out.push_back(key.second);
     return out;
-}
-
-std::optional<float> wavSeconds(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t& v) {
-        unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-        v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-        return true;
-    };
-    char tag[4];
-    std::uint32_t size = 0;
-    if (!in.read(tag, 4) || std::string_view(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
-        std::string_view(tag, 4) != "WAVE")
-        return std::nullopt;
-    std::uint32_t byteRate = 0;
-    for (int chunks = 0; chunks < 64 && in.read(tag, 4) && u32(size); ++chunks) {
-        const std::string_view id(tag, 4);
-        if (id == "fmt " && size >= 16) {
-            std::uint32_t formatAndChannels = 0, sampleRate = 0;
-            if (!u32(formatAndChannels) || !u32(sampleRate) || !u32(byteRate)) return std::nullopt;
-            in.seekg(size - 12 + (size & 1), std::ios::cur);
-        } else if (id == "data") {
-            if (byteRate == 0) return std::nullopt;
-            return static_cast<float>(static_cast<double>(size) / byteRate);
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace engine

@@ -4,7 +4,6 @@
 #pragma once
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,8 +39,5 @@ private:
     std::map<std::pair<AssetKind, std::string>, std::filesystem::path, std::less<>> files_;
     std::map<std::pair<AssetKind, std::string>, std::string, std::less<>> outside_;
 };
-
-// The length in seconds of a PCM .wav file, from its header; none when the file is not one.
-std::optional<float> wavSeconds(const std::filesystem::path& file);
 
 } // namespace engine

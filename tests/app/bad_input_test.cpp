@@ -115,6 +115,15 @@ void sparse(const fs::path& file, std::uintmax_t bytes) {
     fs::resize_file(file, bytes);
 }
 
+// A copy of the content whose third city track is cut off halfway through.
+fs::path contentWithCutTrack(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    const std::string track = testing_support::readBytes(content / "audio" / "music_city_3.ogg");
+    testing_support::writeBytes(content / "audio" / "music_city_3.ogg", track.substr(0, track.size() / 2));
+    return content;
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -217,6 +226,11 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          },
          0, "ObjectiveArrow.arrow on 'Coche1' is left empty; it is meant to hold the arrow over the car that points at the "
             "running mission's objective"},
+        {"music track cut off: it counts as playing for no time, said once",
+         [](Setting& s) {
+             s.game.args.insert(s.game.args.end(), {"--content", contentWithCutTrack(s.root).string(), "--scene", "Ciudad"});
+         },
+         0, "audio/music_city_3.ogg: it is cut off: its last page, at byte "},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/clip_length.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
 
