@@ -26,8 +26,10 @@ file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
   src/engine/*.cpp src/platform/*.cpp src/physics/*.cpp src/render/*.cpp src/ui/*.cpp
   src/ads/*.cpp src/car/*.cpp src/state/*.cpp src/missions/*.cpp src/ai/*.cpp src/garage/*.cpp
   src/hud/*.cpp src/frontend/*.cpp src/app/*.cpp src/backends/*.cpp)
-# The desktop's frame loop gives way to the browser's.
+# The desktop's frame loop gives way to the browser's, and its link opener (which starts the
+# system's browser as a process, something a page cannot do) to the browser's new tab.
 list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/backends/window/frame_loop\\.cpp$")
+list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/platform/system_link_opener\\.cpp$")
 
 add_executable(citydrive ${WEB_SOURCES})
 set_target_properties(citydrive PROPERTIES SUFFIX ".js")
@@ -52,7 +54,7 @@ target_link_libraries(citydrive PRIVATE ${web_libraries} idbfs.js)
 target_link_options(citydrive PRIVATE
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=0
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=134217728
-  -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString] -sFORCE_FILESYSTEM=1
+  -sEXPORTED_RUNTIME_METHODS=[FS,UTF8ToString,ccall] -sFORCE_FILESYSTEM=1
   # SDL's browser audio needs two helpers of Emscripten's (see library.js).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[citydrive_sdl_audio_helpers]
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/backends/web/library.js"

@@ -23,6 +23,7 @@
 #ifdef __EMSCRIPTEN__
 #include "app/play_probe.h"
 #include "backends/web/screen_probe.h"
+#include "platform/link_opener.h"
 #endif
 #include "backends/window/window.h"
 #include "platform/data_paths.h"
@@ -319,6 +320,10 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     loop.describeScreen = [run] {
         engine::World& world = run->session->world();
         return platform::describeScreen(world, run->window->gameWindow(), describePlay(world));
+    };
+    loop.openLink = [run](const std::string& url) {
+        auto* opener = run->session->world().findService<platform::LinkOpener>();
+        return opener && opener->open(url);
     };
 #endif
     std::optional<int> code = platform::runFrameLoop(std::move(loop));

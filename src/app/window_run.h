@@ -14,8 +14,8 @@
 
 namespace platform {
 class GameWindow;
+class LinkOpener;
 class MixerAudio;
-class SystemLinkOpener;
 }
 namespace render {
 class MaterialLibrary;
@@ -66,7 +66,7 @@ private:
     std::unique_ptr<render::MaterialLibrary> materials_;
     std::unique_ptr<platform::GameWindow> window_;
     std::unique_ptr<platform::MixerAudio> audio_;
-    std::unique_ptr<platform::SystemLinkOpener> links_; // the player's browser, in place of the session's recorder
+    std::unique_ptr<platform::LinkOpener> links_; // the player's browser, in place of the session's recorder
     std::unique_ptr<FrameBench> bench_;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastFrame_;

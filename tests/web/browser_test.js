@@ -3,7 +3,8 @@
 // title draws, taps go menu → garage → loading → city, a touch drive moves the car, a coin
 // balance earned before a reload is there after it, a mission is played from the title to its
 // reward by touch alone and a reload keeps its record, a damaged saved game is kept aside and the
-// game goes on, a desktop browser's gamepad drives the car, and the console shows no error.
+// game goes on, a desktop browser's gamepad drives the car, a link opens in a new tab (http(s)
+// only), and the console shows no error.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -382,6 +383,65 @@ test('a desktop browser\'s gamepad drives the car', async () => {
     // x east, z north: the right of a heading (x, z) is (z, -x).
     s = await waitDesk((s) => s.player.forward[0] * start[1] - s.player.forward[1] * start[0] > 0.2,
       'the car to turn right on the left stick', 30000);
+  } finally {
+    await desk.close();
+  }
+});
+
+// Links open in a new tab through window.open, only http(s) ones: the page's window.open is
+// replaced (before the game starts) by one that records what it was asked. The menu's promotional
+// button opens the page links.json names; links of other schemes the game's opener refuses.
+test('a link opens in a new tab through window.open, and only an http(s) one', async () => {
+  const desk = await browser.newPage();
+  await desk.setViewport({ width: 960, height: 540 });
+  desk.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(`(link page) ${m.text()}`); });
+  desk.on('pageerror', (e) => consoleErrors.push(`(link page) ${e}`));
+  await desk.evaluateOnNewDocument(() => {
+    window.openedLinks = [];
+    window.open = (url, target, features) => { window.openedLinks.push({ url: String(url), target, features }); return null; };
+  });
+  const deskScreen = () => desk.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+  const opened = () => desk.evaluate(() => window.openedLinks);
+  const links = JSON.parse(fs.readFileSync(path.join(__dirname, '..', '..', 'content', 'config', 'links.json'), 'utf8'));
+  const clickButton = async (pattern, description) => {
+    const end = Date.now() + 60000;
+    let s = null;
+    while (!(s && findButton(s, pattern)) && Date.now() < end) {
+      await new Promise((r) => setTimeout(r, 200));
+      s = await deskScreen().catch(() => null);
+    }
+    assert.ok(s && findButton(s, pattern), `a button ${description}; the screen was ${JSON.stringify(s)?.slice(0, 400)}`);
+    const at = await desk.evaluate((box) => {
+      const r = Module.canvas.getBoundingClientRect(), ratio = Module.canvas.width / r.width;
+      return { x: r.x + (box[0] + box[2] / 2) / ratio, y: r.y + (box[1] + box[3] / 2) / ratio };
+    }, findButton(s, pattern).box);
+    await desk.mouse.click(at.x, at.y, { delay: 80 });
+  };
+  try {
+    await desk.goto(page_url, { waitUntil: 'load' });
+    await clickButton(/^BotonStart$/, 'to start');
+    await clickButton(/CLICK HERE/, 'of the promotional link on the menu');
+    await desk.waitForFunction(() => window.openedLinks.length > 0, { timeout: 10000 });
+    assert.deepEqual(await opened(), [{ url: links.promotional_page, target: '_blank', features: 'noopener' }]);
+
+    const cases = [
+      ['https://citydrive.example/a?b=1#c', true],
+      ['HTTP://citydrive.example/', true],
+      ['javascript:alert(1)', false],
+      ['file:///etc/passwd', false],
+      ['data:text/html,<p>hi</p>', false],
+      ['ftp://citydrive.example/', false],
+      ['https://', false],
+      ['https://citydrive.example/with space', false],
+      ['', false],
+    ];
+    for (const [url, opens] of cases) {
+      const before = (await opened()).length;
+      const answer = await desk.evaluate((u) => Module.citydriveOpenLink(u), url);
+      const now = await opened();
+      assert.equal(answer, opens, `the game's answer for '${url}'`);
+      assert.deepEqual(now.slice(before).map((o) => o.url), opens ? [url] : [], `window.open for '${url}'`);
+    }
   } finally {
     await desk.close();
   }

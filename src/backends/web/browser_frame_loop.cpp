@@ -45,3 +45,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_describe_screen(void* arg)
     browser->screen = browser->loop.describeScreen ? browser->loop.describeScreen() : std::string("{}");
     return browser->screen.c_str();
 }
+
+// For Module.citydriveOpenLink() in pre.js: 1 when the run's link opener took the link, 0 when it
+// refused it.
+extern "C" EMSCRIPTEN_KEEPALIVE int citydrive_open_link(void* arg, const char* url) {
+    auto* browser = static_cast<platform::BrowserLoop*>(arg);
+    if (!browser || !browser->loop.openLink || !url) return 0;
+    return browser->loop.openLink(url) ? 1 : 0;
+}

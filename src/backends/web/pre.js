@@ -40,6 +40,12 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return JSON.parse(UTF8ToString(Module._citydrive_describe_screen(Module.citydriveLoop || 0)));
   };
 
+  // Asks the game's link opener for a link, as its buttons do (for the page's tests): true when it
+  // was opened, false when refused.
+  Module.citydriveOpenLink = function (url) {
+    return ccall('citydrive_open_link', 'number', ['number', 'string'], [Module.citydriveLoop || 0, String(url)]) === 1;
+  };
+
   Module.citydriveEnded = function (code) {
     Module.citydriveExitCode = code;
     if (Module.onCitydriveEnded) Module.onCitydriveEnded(code);

@@ -10,6 +10,7 @@
 #include "platform/ads/test_ad_network.h"
 #include "ui/button.h"
 #include "ui/canvas_layout.h"
+#include "ui/immediate_gui.h"
 #include "ui/text_label.h"
 
 namespace platform {
@@ -40,6 +41,10 @@ std::string describeScreen(engine::World& world, const GameWindow& window, nlohm
         if (auto button = e.object->getComponent<ui::Button>()) element["button"] = button->clickable();
         elements.push_back(std::move(element));
     }
+    // The immediate-mode buttons of the last GUI pass, drawn over the canvases; named by caption.
+    if (const auto* gui = world.findService<ui::ImmediateGui>())
+        for (const ui::ImmediateGui::Widget& w : gui->widgets())
+            elements.push_back({{"name", w.caption}, {"text", w.caption}, {"box", {w.x, w.y, w.w, w.h}}, {"button", true}});
     nlohmann::json screen{{"scene", world.scenes().activeName()},
                           {"size", {drawableSize.x, drawableSize.y}},
                           {"elements", std::move(elements)}};

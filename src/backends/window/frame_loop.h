@@ -12,6 +12,9 @@ struct FrameLoop {
     std::function<int()> done;   // after the last frame; the exit code
     // The screen as JSON for the page's tests (see backends/web/screen_probe.h); a browser only.
     std::function<std::string()> describeScreen;
+    // Opens a link through the run's link opener, as the game's own buttons do; for the page's
+    // tests (Module.citydriveOpenLink in pre.js), a browser only. False when it was refused.
+    std::function<bool(const std::string&)> openLink;
 };
 
 // Calls frame() until it returns false, then done(). Returns done()'s exit code when the frames ran
