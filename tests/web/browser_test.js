@@ -22,6 +22,9 @@ const phone = { width: 844, height: 390, deviceScaleFactor: 2, isMobile: true, h
 
 let browser, page, cdp, profile;
 const consoleErrors = [];
+// An error on the console, or a GL call WebGL refused (chromium reports those as warnings, and a
+// refused call can leave the picture black while the game plays on).
+const isError = (m) => m.type() === 'error' || /GL_INVALID_|GL ERROR/.test(m.text());
 
 function chromiumOnPath() {
   for (const name of ['chromium', 'chromium-browser']) {
@@ -122,7 +125,7 @@ before(async () => {
   const consoleLog = fs.createWriteStream(path.join(shots, 'console.log'));
   page.on('console', (m) => {
     consoleLog.write(`${m.type()}: ${m.text()}\n`);
-    if (m.type() === 'error') consoleErrors.push(m.text());
+    if (isError(m)) consoleErrors.push(m.text());
   });
   page.on('pageerror', (e) => {
     consoleLog.write(`page error: ${e}\n`);
@@ -352,7 +355,7 @@ test('a damaged saved game in the browser\'s storage is kept aside and the game 
 test('a desktop browser\'s gamepad drives the car', async () => {
   const desk = await browser.newPage();
   await desk.setViewport({ width: 960, height: 540 });
-  desk.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(`(gamepad page) ${m.text()}`); });
+  desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(gamepad page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(gamepad page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
     const button = () => ({ pressed: false, touched: false, value: 0 });
@@ -394,7 +397,7 @@ test('a desktop browser\'s gamepad drives the car', async () => {
 test('a link opens in a new tab through window.open, and only an http(s) one', async () => {
   const desk = await browser.newPage();
   await desk.setViewport({ width: 960, height: 540 });
-  desk.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(`(link page) ${m.text()}`); });
+  desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(link page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(link page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
     window.openedLinks = [];

@@ -9,6 +9,9 @@
 #include <tuple>
 
 #include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/constants.hpp>
@@ -68,10 +71,39 @@ float largestScale(const glm::mat4& m) {
     return std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
 }
 
+// The GL's own name. A browser's WebGL calls itself "WebKit WebGL" and tells the GL under it only
+// through an extension.
+std::string rendererName() {
+#ifdef __EMSCRIPTEN__
+    constexpr GLenum kUnmaskedRenderer = 0x9246; // UNMASKED_RENDERER_WEBGL
+    if (emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "WEBGL_debug_renderer_info"))
+        if (const auto* name = glGetString(kUnmaskedRenderer)) return reinterpret_cast<const char*>(name);
+#endif
+    const auto* name = glGetString(GL_RENDERER);
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Mesa's llvmpipe or softpipe, or SwiftShader (a browser's GL without a graphics card).
 bool softwareRasteriser() {
-    const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const std::string renderer = name ? name : "";
-    return renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos;
+    const std::string renderer = rendererName();
+    for (const char* software : {"llvmpipe", "softpipe", "SwiftShader"})
+        if (renderer.find(software) != std::string::npos) return true;
+    return false;
+}
+
+// The window's colour format, which a multisampled picture must have to be resolved into it: a
+// browser's canvas, for one, has no alpha unless asked for. (OpenGL ES names the window's colour
+// buffer BACK, desktop GL BACK_LEFT.)
+GLenum windowColourFormat() {
+#ifdef GL_BACK_LEFT
+    constexpr GLenum windowColour = GL_BACK_LEFT;
+#else
+    constexpr GLenum windowColour = GL_BACK;
+#endif
+    GLint alphaBits = 8;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    return alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
 }
 
 // Sharp roads at a grazing angle. Mesa's software rasteriser takes a slow sampling path for any
@@ -441,7 +473,7 @@ unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
         glGenRenderbuffers(1, &m.depth);
     }
     glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, windowColourFormat(), size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
     glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);

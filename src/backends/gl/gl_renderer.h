@@ -185,7 +185,7 @@ private:
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool showDebug_ = false;
-    bool software_ = false; // Mesa's llvmpipe or softpipe: the cheaper texture and shadow filters
+    bool software_ = false; // llvmpipe, softpipe or SwiftShader: the cheaper texture and shadow filters
     float anisotropy_ = 1.0f;
     RenderStats stats_;
     bool passTiming_ = false;
