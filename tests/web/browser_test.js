@@ -106,6 +106,11 @@ async function openPageIn(scene) {
   return waitForScreen((s) => s.scene === scene, `the scene ${scene}`, 120000);
 }
 
+// The game's log of this page's run (its state folder's citydrive.log in the page's file system).
+async function gameLog() {
+  return page.evaluate(() => Module.citydriveLog());
+}
+
 async function shot(name) {
   const file = path.join(shots, `${name}.png`);
   await page.screenshot({ path: file });
@@ -187,6 +192,9 @@ test('the sound plays through the browser\'s Web Audio', async () => {
   await tap(await toPage(findButton(s, /^BotonStart$/).box));
   await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === 'running',
     { timeout: 10000 });
+  // The menu's music is Ogg Vorbis, streamed from the page's file system by SDL_mixer's decoder.
+  await page.waitForFunction(() => /music: 'music_menu' streams from \S+\.ogg/.test(Module.citydriveLog()), { timeout: 10000 })
+    .catch(async () => assert.fail(`the menu's music never streamed; the log says:\n${await gameLog()}`));
   await openPage(); // the next test starts from the title
 });
 
@@ -222,6 +230,8 @@ test('from the garage through loading to the city, where a touch drive moves the
   // The city shows a full-screen test interstitial two seconds in, for five seconds; it closes by itself.
   await new Promise((r) => setTimeout(r, 9000));
   assertRealPicture(await shot('city'), 'the city');
+  const unplayable = (await gameLog()).split('\n').filter((line) => /cannot be played/.test(line));
+  assert.deepEqual(unplayable, [], 'every sound of the city (its Ogg Vorbis music and ambience) plays');
   const throttle = await toPage(s.pads.throttle);
   const steer = await toPage(s.pads.steering);
   // Two fingers at once: the throttle held, the steering pad a little to the right.

@@ -46,6 +46,23 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return ccall('citydrive_open_link', 'number', ['number', 'string'], [Module.citydriveLoop || 0, String(url)]) === 1;
   };
 
+  // The game's log as written so far (for the page's tests): the one citydrive.log under the
+  // home folder, where the game keeps its state; empty before it is written.
+  Module.citydriveLog = function () {
+    function find(folder) {
+      var names = FS.readdir(folder);
+      for (var i = 0; i < names.length; i++) {
+        if (names[i] === '.' || names[i] === '..') continue;
+        var path = folder + '/' + names[i];
+        if (FS.isDir(FS.stat(path).mode)) { var inside = find(path); if (inside) return inside; }
+        else if (names[i] === 'citydrive.log') return path;
+      }
+      return null;
+    }
+    var file = FS.analyzePath('/home').exists ? find('/home') : null;
+    return file ? FS.readFile(file, { encoding: 'utf8' }) : '';
+  };
+
   Module.citydriveEnded = function (code) {
     Module.citydriveExitCode = code;
     if (Module.onCitydriveEnded) Module.onCitydriveEnded(code);
