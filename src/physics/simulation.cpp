@@ -8,9 +8,13 @@
 #include <string>
 #include <btBulletDynamicsCommon.h>
 #include "physics/bullet_convert.h"
+#include "physics/bullet_memory.h"
 
 namespace physics {
 namespace {
+
+// Before anything of Bullet's is made, so that every block it frees is one it took from there.
+[[maybe_unused]] const bool bulletMemoryRouted = (bullet_memory::install(), true);
 
 constexpr int shapeObjectTag = 1;
 constexpr int bodyObjectTag = 2;
