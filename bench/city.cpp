@@ -71,6 +71,11 @@ std::unique_ptr<app::Session> newSession() {
     return s;
 }
 
+// Frames run before measuring: 20 s of game time, so every car is under way and the first
+// respawns (held off for the first 10 s) and reversals have happened once; the pools of routine
+// frames and of Bullet's blocks have then met a city's traffic.
+constexpr int kSettleFrames = 1200;
+
 struct Percentiles {
     double median, p95, p99;
 };
@@ -135,7 +140,7 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityFrame(benchmark::State& state) {
     auto session = newSession();
     session->loadNow(session->sceneEntry(kCity));
-    for (int i = 0; i < 300; ++i) session->frame();
+    for (int i = 0; i < kSettleFrames; ++i) session->frame();
     std::vector<engine::Handle<CarPropEngine>> cars;
     session->world().findObjectsOfType(cars);
     std::vector<double> ms;
@@ -262,7 +267,7 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     session->loadNow(session->sceneEntry(trafficCity(count).string()));
     session->frame(); // every car started, its path read
     bare::Traffic bareTraffic = bareTrafficOf(session->world());
-    for (int i = 0; i < 300; ++i) session->frame();
+    for (int i = 0; i < kSettleFrames; ++i) session->frame();
     for (int i = 0; i < 250; ++i) bareTraffic.step();
     std::vector<engine::Handle<CarPropEngine>> cars;
     session->world().findObjectsOfType(cars);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -31,6 +32,7 @@ constexpr std::size_t kSmallest = 16;
 constexpr std::size_t kClasses = 17;
 constexpr std::size_t kLargeClass = kClasses;
 constexpr std::uint32_t kMark = 0xB17B10C5u;
+constexpr std::size_t kSlabBytes = 64 * 1024;
 
 // Every block starts with this, so that a block handed back tells its class without a size.
 struct alignas(16) Header {
@@ -64,6 +66,26 @@ void* fresh(std::size_t size, std::uint32_t sizeClass) {
     return header + 1;
 }
 
+Header* mark(std::byte* at, std::size_t sizeClass) {
+    auto* header = reinterpret_cast<Header*>(at);
+    header->mark = kMark;
+    header->sizeClass = static_cast<std::uint32_t>(sizeClass);
+    return header;
+}
+
+// A class that runs dry gets a whole slab of blocks at once, so that each new high of touching
+// cars does not cost an allocation of its own. Called with the lists locked.
+void* carve(std::size_t sizeClass) {
+    const std::size_t stride = sizeof(Header) + (kSmallest << sizeClass);
+    const std::size_t count = std::max<std::size_t>(1, kSlabBytes / stride);
+    auto* slab = static_cast<std::byte*>(::operator new(stride * count));
+    for (std::size_t i = count - 1; i > 0; --i) {
+        auto* block = reinterpret_cast<Free*>(mark(slab + i * stride, sizeClass) + 1);
+        block->next = std::exchange(kept.bySize[sizeClass], block);
+    }
+    return mark(slab, sizeClass) + 1;
+}
+
 void* takeFromBullet(std::size_t size) { return take(size); }
 
 } // namespace
@@ -72,14 +94,12 @@ void* take(std::size_t size) {
     if (!kKeep) return ::operator new(size);
     const std::size_t c = classOf(size);
     if (c == kLargeClass) return fresh(size, static_cast<std::uint32_t>(c));
-    {
-        std::lock_guard lock(kept.mutex);
-        if (Free* block = kept.bySize[c]) {
-            kept.bySize[c] = block->next;
-            return block;
-        }
+    std::lock_guard lock(kept.mutex);
+    if (Free* block = kept.bySize[c]) {
+        kept.bySize[c] = block->next;
+        return block;
     }
-    return fresh(kSmallest << c, static_cast<std::uint32_t>(c));
+    return carve(c);
 }
 
 void give(void* block) noexcept {

@@ -1,9 +1,9 @@
 // Where Bullet's memory comes from. Bullet makes and frees small arrays and objects whenever two
 // colliders start or stop touching (a compound's child algorithms, its manifold lists) and when a
 // collider is switched or made again (shapes, collision objects, broadphase proxies). Handed
-// back blocks are kept by size and handed out again, so once the city has run a while the
-// physics allocates nothing from the heap. Fresh blocks come from operator new, so the game's
-// heap count sees them. Sanitizer builds leave Bullet on its own allocator.
+// back blocks are kept by size and handed out again (a size that runs dry gets a slab of them),
+// so once the city has run a while the physics allocates nothing from the heap. Fresh blocks come
+// from operator new, so the game's heap count sees them. Sanitizer builds leave Bullet on its own allocator.
 #pragma once
 #include <cstddef>
 

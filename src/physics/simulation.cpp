@@ -16,6 +16,9 @@ namespace {
 // Before anything of Bullet's is made, so that every block it frees is one it took from there.
 [[maybe_unused]] const bool bulletMemoryRouted = (bullet_memory::install(), true);
 
+// Room for the trigger overlaps of a busy city, so the list does not grow in the middle of play.
+constexpr std::size_t kReservedTriggerPairs = 1024;
+
 constexpr int shapeObjectTag = 1;
 constexpr int bodyObjectTag = 2;
 
@@ -114,6 +117,7 @@ Simulation::Simulation(glm::vec3 gravity)
       world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get())) {
     world_->setGravity(toBt(gravity));
+    triggerPairs_.reserve(kReservedTriggerPairs);
 }
 
 Simulation::~Simulation() {
