@@ -267,10 +267,9 @@ MISSIONS = [
 
 
 def marker_children(material, map_material):
-    """The glowing column and ring the driver sees, and a dot only the minimap sees, high over the
-    roofs so no building covers it."""
+    """The glowing column the driver sees (the ring on the ground is the zone's own marker), and a dot
+    only the minimap sees, high over the roofs so no building covers it."""
     return [obj("Baliza", (0, -0.95, 0), [renderer("marker_beacon", [material])], scale=[1.5, 1, 1.5]),
-            obj("Anillo", (0, -0.93, 0), [renderer("marker_ring", [material])], scale=[1.5, 1, 1.5]),
             obj("MarcaMapa", (0, MAP_MARK_HEIGHT, 0), [renderer("sphere", [map_material])], scale=[16, 1, 16], layer=MAP_LAYER)]
 
 
@@ -282,12 +281,12 @@ def zone(number, kind, timed, limit, description, point, first, second):
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
-               [box_collider((11, 4, 11), trigger=True), renderer("sphere", ["marker_mission"]), fields],
+               [box_collider((11, 4, 11), trigger=True), renderer("zone_ring", ["marker_mission"]), fields],
                children=marker_children("marker_mission", "map_zone"), tag="Mision", layer=ZONE_LAYER)
 
 
 def objective(name, point, reward):
-    comps = [box_collider((10, 4, 10), trigger=True), renderer("sphere", ["marker_objective"]), {"type": "Objetivos"}]
+    comps = [box_collider((10, 4, 10), trigger=True), renderer("zone_ring", ["marker_objective"]), {"type": "Objetivos"}]
     if reward is not None:
         comps.append({"type": "ConseguirMonedas", "recompensa": reward})
     return obj(name, (point[0], 1, point[1]), comps, children=marker_children("marker_objective", "map_objective"),
@@ -329,8 +328,8 @@ def check_spacing():
 # ---------------------------------------------------------------- player and HUD
 
 CAR_LOOKS = {
-    "Coche1": ("coche1", ["coche1_paint_0", "car_glass", "car_chrome", "car_lights", "car_trim"]),
-    "Coche2": ("coche2", ["car_trim", "coche2_paint_0", "car_glass", "car_chrome", "car_lights"]),
+    "Coche1": ("coche1", ["coche1_paint_0", "car_glass", "car_chrome", "car_lights", "car_trim", "car_taillights"]),
+    "Coche2": ("coche2", ["car_trim", "coche2_paint_0", "car_glass", "car_chrome", "car_lights", "car_taillights"]),
 }
 
 
@@ -356,7 +355,8 @@ def player_car(name):
             "components": [{"type": "CarUserControl", "texto": {"ref": "Velocidad"}, "aceleracion": 500}, gm,
                            {"type": "ActivarVotacion", "PanelVotacion": {"ref": "Canvas/PanelVotacion"}},
                            {"type": "ObjectivesAtCamera", "_radio": 30, "CuboEnBlanco": {"ref": "Cubo"}},
-                           {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, "height": 2.6, "tilt": 50}],
+                           {"type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, "height": 2.6, "tilt": 50},
+                           {"type": "CarLights"}],
             "children": [body] + wheels + anchors + [camera]}
 
 
@@ -698,13 +698,17 @@ def loop_volumes(name, x0, x1, z0, z1):
     return out
 
 
+# An AI body's slots after its paint, as the content models order them.
+BODY_SLOTS = ["car_glass", "car_chrome", "car_lights", "car_trim", "car_taillights"]
+
+
 def ai_car(name, model, position, yaw, path):
     body = f"ai_{model}_body"
     paint = f"ai_paint_{model}"
     return {"prefab": "ai_car", "name": name, "position": [r2(position[0]), AI_PIVOT, r2(position[1])],
             "rotation": [0, r2(yaw), 0],
             "components": [{"type": "CarPropEngine", "path": {"ref": f"/{path}"}}],
-            "children": [obj("Body", None, [renderer(body, [paint, "car_glass", "car_chrome", "car_lights", "car_trim"])])]}
+            "children": [obj("Body", None, [renderer(body, [paint] + BODY_SLOTS)])]}
 
 
 def traffic():
@@ -746,8 +750,9 @@ def on_loop(vertical, i, j):
 
 def parked_car(name, model, x, z, yaw):
     """The whole AI car model, wheels and all, as one still object."""
-    slots = [f"ai_paint_{model}", "car_glass", "car_chrome", "car_lights", "car_trim", "tyre", "wheel_rim"]
-    return obj(name, (x, 0.02, z), [box_collider((1.9, 1.45, 4.7), center=(0, 0.72, 0)), renderer(f"ai_{model}", slots)],
+    slots = [f"ai_paint_{model}"] + BODY_SLOTS + ["tyre", "wheel_rim"]
+    return obj(name, (x, 0.02, z), [box_collider((1.9, 1.45, 4.7), center=(0, 0.72, 0)), renderer(f"ai_{model}", slots),
+                                    {"type": "CarLights"}],  # nobody drives it: its lamps stay dark
                rotation=[0, r2(yaw), 0])
 
 

@@ -3,7 +3,8 @@
 #   {"name": "coche1_paint_0", "colour": [r, g, b, a], "texture": "road_straight", "emission": [r, g, b, a]}
 # colour and emission are sRGB 0..1, as they show on screen (the renderer converts them to linear
 # light); texture (optional) names a file of content/textures without its extension; emission
-# (optional) is added unlit, for lamps, lights and markers; tile (optional) is the metres one
+# (optional) is added unlit, for lamps, lights and markers, tinted by the texture's colour where
+# there is one (a car's lamps glow white at the front and red at the back); tile (optional) is the metres one
 # repeat of the texture covers across and up a face, whatever the object's scale.
 import argparse
 import json

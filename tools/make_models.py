@@ -60,24 +60,27 @@ class Model:
 
 # ---- cars
 
+# The body's material slots; the tail lights come last, so the slots before them keep their numbers.
+BODY_SLOTS = ("paint", "car_glass", "car_chrome", "car_lights", "car_trim", "car_taillights")
 CARS = {
     # name: body paint, slot order, sizes (m), cabin placement
-    "coche1": dict(paint="coche1_paint_0", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "coche1": dict(paint="coche1_paint_0", order=BODY_SLOTS,
                    length=4.3, width=1.86, wheel_radius=0.34, wheel_width=0.26, wheelbase=2.6,
                    belt=0.82, roof=1.22, cabin=(-1.25, 0.75), rake=(0.45, 0.75), nose=0.5, kind="coupe"),
-    "coche2": dict(paint="coche2_paint_0", order=("car_trim", "paint", "car_glass", "car_chrome", "car_lights"),
+    "coche2": dict(paint="coche2_paint_0",
+                   order=("car_trim", "paint", "car_glass", "car_chrome", "car_lights", "car_taillights"),
                    length=4.0, width=1.82, wheel_radius=0.36, wheel_width=0.24, wheelbase=2.5,
                    belt=0.92, roof=1.52, cabin=(-1.75, 0.55), rake=(0.12, 0.55), nose=0.35, kind="hatch"),
-    "ai_sedan": dict(paint="ai_paint_sedan", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_sedan": dict(paint="ai_paint_sedan", order=BODY_SLOTS,
                      length=4.5, width=1.8, wheel_radius=0.33, wheel_width=0.22, wheelbase=2.7,
                      belt=0.86, roof=1.42, cabin=(-1.2, 0.9), rake=(0.35, 0.45), nose=0.4, kind="sedan"),
-    "ai_taxi": dict(paint="ai_paint_taxi", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_taxi": dict(paint="ai_paint_taxi", order=BODY_SLOTS,
                     length=4.5, width=1.8, wheel_radius=0.33, wheel_width=0.22, wheelbase=2.7,
                     belt=0.86, roof=1.42, cabin=(-1.2, 0.9), rake=(0.35, 0.45), nose=0.4, kind="taxi"),
-    "ai_van": dict(paint="ai_paint_van", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_van": dict(paint="ai_paint_van", order=BODY_SLOTS,
                    length=4.9, width=1.95, wheel_radius=0.36, wheel_width=0.24, wheelbase=3.0,
                    belt=1.05, roof=2.05, cabin=(-2.4, 1.4), rake=(0.0, 0.35), nose=0.3, kind="van"),
-    "ai_pickup": dict(paint="ai_paint_pickup", order=("paint", "car_glass", "car_chrome", "car_lights", "car_trim"),
+    "ai_pickup": dict(paint="ai_paint_pickup", order=BODY_SLOTS,
                       length=5.0, width=1.9, wheel_radius=0.39, wheel_width=0.26, wheelbase=3.1,
                       belt=1.05, roof=1.75, cabin=(-0.35, 1.05), rake=(0.1, 0.35), nose=0.35, kind="pickup"),
 }
@@ -85,7 +88,8 @@ WHEEL_NAMES = ("wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr")
 
 
 def car_parts(shape):
-    """The body's pieces keyed by role: paint, car_glass, car_chrome, car_lights, car_trim."""
+    """The body's pieces keyed by role: paint, car_glass, car_chrome, car_lights (the front lamps),
+    car_taillights, car_trim. The lamps are two slots so that the tail lights can brighten alone."""
     L, W = shape["length"], shape["width"]
     r, clear = shape["wheel_radius"], shape["wheel_radius"] * 0.75
     belt, roof = shape["belt"], shape["roof"]
@@ -106,11 +110,11 @@ def car_parts(shape):
     trim.extend(box((-half - 0.02, clear - 0.05, back - 0.05), (half + 0.02, clear + 0.22, back + 0.12)))
     chrome = box((-half * 0.55, belt - 0.36, front - 0.05), (half * 0.55, belt - 0.24, front + 0.02))
     chrome.extend(cylinder(0.035, 0.2, 6, axis="z").transformed((half * 0.6, clear, back - 0.05)))
-    lights = Geometry()
+    lights, taillights = Geometry(), Geometry()
     for side in (-1, 1):
         x0, x1 = sorted((side * (half - 0.08), side * (half - 0.42)))
         lights.extend(with_uv(box((x0, belt - 0.2, front - 0.04), (x1, belt - 0.08, front + 0.03)), HEADLIGHT_UV))
-        lights.extend(with_uv(box((x0, belt - 0.22, back - 0.03), (x1, belt - 0.08, back + 0.04)), TAILLIGHT_UV))
+        taillights.extend(with_uv(box((x0, belt - 0.22, back - 0.03), (x1, belt - 0.08, back + 0.04)), TAILLIGHT_UV))
     if shape["kind"] == "taxi":
         lights.extend(with_uv(box((-0.3, roof, -0.25), (0.3, roof + 0.18, 0.05)), HEADLIGHT_UV))
     if shape["kind"] == "pickup":  # the open bed's walls
@@ -122,7 +126,8 @@ def car_parts(shape):
         trim.extend(box((-half + 0.08, belt, back + 0.23), (half - 0.08, belt + 0.02, bed_front)))
     if shape["kind"] == "coupe":  # a low spoiler
         trim.extend(box((-half + 0.1, belt + 0.12, back + 0.05), (half - 0.1, belt + 0.17, back + 0.35)))
-    return {"paint": paint, "car_glass": glass, "car_chrome": chrome, "car_lights": lights, "car_trim": trim}
+    return {"paint": paint, "car_glass": glass, "car_chrome": chrome, "car_lights": lights, "car_trim": trim,
+            "car_taillights": taillights}
 
 
 def wheel_geometry(radius, width):
@@ -136,6 +141,37 @@ def wheel_positions(shape):
     zf, zr = shape["wheelbase"] / 2, -shape["wheelbase"] / 2
     y = shape["wheel_radius"]
     return {"wheel_fl": (x, y, zf), "wheel_fr": (-x, y, zf), "wheel_rl": (x, y, zr), "wheel_rr": (-x, y, zr)}
+
+
+def far_car_parts(shape):
+    """What a car is drawn as further off: the body's outline and cabin, a strip of head and tail
+    light at each end, in a sixth of the triangles; roles as car_parts."""
+    L, W = shape["length"], shape["width"]
+    clear = shape["wheel_radius"] * 0.75
+    belt, roof, nose = shape["belt"], shape["roof"], shape["nose"]
+    half = W / 2 - 0.04
+    front, back = L / 2, -L / 2
+    paint = extruded_profile([(back, clear), (front, clear), (front, belt - 0.18), (front - nose, belt), (back, belt)], half)
+    c0, c1 = shape["cabin"]
+    rb, rf = shape["rake"]
+    sides, top = frustum((-(half - 0.06), c0, half - 0.06, c1, belt), (-(half - 0.22), c0 + rb, half - 0.22, c1 - rf, roof))
+    paint.extend(top)
+    lights = with_uv(box((-half + 0.08, belt - 0.2, front), (half - 0.08, belt - 0.08, front + 0.03), faces="Z"), HEADLIGHT_UV)
+    taillights = with_uv(box((-half + 0.08, belt - 0.22, back - 0.04), (half - 0.08, belt - 0.08, back), faces="z"), TAILLIGHT_UV)
+    return {"paint": paint, "car_glass": sides, "car_lights": lights, "car_taillights": taillights}
+
+
+def far_wheel_geometry(radius, width):
+    return [("tyre", cylinder(radius, width, 6, axis="x"))]
+
+
+def far_body_mesh(model, name, shape):
+    """Registers the near body's materials in its order first, so each slot means the same in both."""
+    for role in shape["order"]:
+        model.material(shape["paint"] if role == "paint" else role)
+    parts = far_car_parts(shape)
+    slots = [(shape["paint"] if role == "paint" else role, parts[role]) for role in shape["order"] if role in parts]
+    return model.mesh(name, slots)
 
 
 def body_mesh(model, name, shape):
@@ -159,6 +195,27 @@ def build_car(name, shape):
     out[name + "_body"] = (alone, [alone.builder.node(name + "_body", mesh=body_mesh(alone, name + "_body", shape))])
     w = Model(name + "_wheel")
     out[name + "_wheel"] = (w, [w.builder.node(name + "_wheel", mesh=w.mesh(name + "_wheel", wheel_geometry(
+        shape["wheel_radius"], shape["wheel_width"])))])
+    out.update(build_far_car(name, shape, positions))
+    return out
+
+
+def build_far_car(name, shape, positions):
+    """The cheaper twins the renderer draws beyond its far-model distance: the whole car, the body, a wheel."""
+    out = {}
+    whole = Model(name + "_far")
+    body = far_body_mesh(whole, name + "_far_body", shape)
+    # The wheels of an axle as one block, its sides and ends: at that distance a wheel is a few pixels.
+    r, x = shape["wheel_radius"], positions["wheel_fl"][0] + shape["wheel_width"] / 2
+    axles = Geometry()
+    for z in (positions["wheel_fl"][2], positions["wheel_rl"][2]):
+        axles.extend(box((-x, 0, z - r), (x, 2 * r, z + r), faces="xXzZ"))
+    children = [whole.builder.node("body", mesh=body), whole.builder.node("wheels", mesh=whole.mesh(name + "_far_wheels", [("tyre", axles)]))]
+    out[name + "_far"] = (whole, [whole.builder.node(name + "_far", children=children)])
+    alone = Model(name + "_body_far")
+    out[name + "_body_far"] = (alone, [alone.builder.node(name + "_body_far", mesh=far_body_mesh(alone, name + "_body_far", shape))])
+    w = Model(name + "_wheel_far")
+    out[name + "_wheel_far"] = (w, [w.builder.node(name + "_wheel_far", mesh=w.mesh(name + "_wheel_far", far_wheel_geometry(
         shape["wheel_radius"], shape["wheel_width"])))])
     return out
 
@@ -303,6 +360,9 @@ def props():
     out.update(single("traffic_cone", [("cone_orange", cone_base.extend(cone_low).extend(cone_top)),
                                        ("cone_band", band)]))
     out.update(single("marker_ring", [("marker_mission", ring(2.6, 3.0, 0.08, 48, u_repeat=12.0))]))
+    # The ring a mission zone or objective draws as its own marker, sized and placed for the zone's
+    # object, which sits 1 m over the road with a trigger 11 m across.
+    out.update(single("zone_ring", [("marker_mission", ring(3.9, 4.5, 0.08, 48, u_repeat=12.0).transformed((0, -0.93, 0)))]))
     out.update(single("marker_beacon", [("marker_mission", cylinder(3.0, 3.0, 32, caps=False, uv_wrap=12.0))]))
     out.update(single("turntable", [("turntable", cylinder(3.2, 0.2, 32))]))
     # A flat arrow pointing along +z, 2 m long: the player's mark on the minimap.

@@ -32,7 +32,10 @@ def materials():
     out.update({
         "car_glass": _m((0.16, 0.22, 0.30), alpha=0.7),
         "car_chrome": _m((0.80, 0.81, 0.84)),
-        "car_lights": _m((1.0, 1.0, 1.0), texture="car_lights", emission=(0.35, 0.33, 0.30)),
+        # a car's lamps, glowing in the texture's colours (white-yellow at the front, red at the back)
+        # as they do while it drives; the car's lights scale the glow: off when parked, up when braking
+        "car_lights": _m((0.55, 0.55, 0.55), texture="car_lights", emission=(0.75, 0.75, 0.75)),
+        "car_taillights": _m((0.55, 0.55, 0.55), texture="car_lights", emission=(0.6, 0.6, 0.6)),
         "car_trim": _m((0.09, 0.09, 0.10)),
         "tyre": _m((0.06, 0.06, 0.06)),
         "wheel_rim": _m((0.72, 0.73, 0.76)),

@@ -1,6 +1,7 @@
 #include "ai/register.h"
 
 #include "ai/AIPositionController.h"
+#include "ai/CarLights.h"
 #include "ai/CarPropEngine.h"
 #include "ai/GeneralRotation.h"
 #include "ai/GiroEfecto.h"
@@ -15,6 +16,7 @@ void registerAiKinds(engine::ComponentRegistry& registry) {
     registry.add<AIPositionController>();
     registry.add<MaxSpeedLimiter>();
     registry.add<WheelMeshes>();
+    registry.add<CarLights>();
     registry.add<GeneralRotation>();
     registry.add<GiroEfecto>();
     registry.add<UVScroller_C>();

@@ -49,6 +49,7 @@ struct Options {
     bool fullscreen = false, windowed = false, noVsync = false, touch = false, verbose = false;
     std::optional<std::string> size, screenshot;
     std::optional<int> benchFrames;
+    std::optional<int> antialias;
     std::optional<std::string> benchScene;
 };
 
@@ -75,6 +76,10 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     cli.add_flag("--windowed", o.windowed, "Window: in a window (the default, or the mode last left)")->excludes(full);
     cli.add_option("--size", o.size, "Window: its size, e.g. 1280x720")->type_name("WxH");
     cli.add_flag("--no-vsync", o.noVsync, "Window: draw as fast as possible (for measuring)");
+    cli.add_option("--antialias", o.antialias,
+                   "Window: samples a pixel for smooth edges (0 = off; default 4 on a graphics card, off on a software rasteriser)")
+        ->check(CLI::Range(0, 16))
+        ->type_name("N");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
     cli.add_flag("--verbose", o.verbose, "Show the game's debug lines on stderr and log what every key press maps to");
     cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
@@ -240,6 +245,7 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
         if (o.windowed) w.fullscreen = false;
         if (o.size) w.size = parseWindowSize(*o.size);
         w.vsync = !o.noVsync;
+        w.antialias = o.antialias;
         w.touch = o.touch;
         w.verbose = o.verbose;
         w.developer = o.developer;

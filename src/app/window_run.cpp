@@ -50,9 +50,9 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.contentRoot = options_.contentDir.string();
     o.configDir = options_.configDir.string();
     o.touchPads = options_.touch;
+    o.antialias = options_.antialias;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
-    o.finishDrawing = options_.bench;
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 

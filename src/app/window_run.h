@@ -30,6 +30,7 @@ struct WindowRunOptions {
     std::optional<bool> fullscreen; // --fullscreen / --windowed; otherwise the remembered mode
     std::optional<glm::ivec2> size; // --size WxH; otherwise the remembered size
     bool vsync = true;
+    std::optional<int> antialias; // samples a pixel; otherwise the renderer's choice for the GL
     bool touch = false;
     bool verbose = false;
     bool developer = false; // --dev: the keys that erase progress reach the game

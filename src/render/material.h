@@ -1,5 +1,5 @@
 // Materials: a base colour, an optional texture, texture offsets by property name and an
-// emission colour for markers. Scenes and components name materials; the library holds them.
+// emission colour for markers and lamps. Scenes and components name materials; the library holds them.
 #pragma once
 #include <map>
 #include <memory>
@@ -17,7 +17,7 @@ struct Material {
     std::string name;
     glm::vec4 colour{1, 1, 1, 1};
     std::string texture; // empty: plain colour
-    glm::vec4 emission{0, 0, 0, 0};
+    glm::vec4 emission{0, 0, 0, 0}; // light of its own, tinted by the texture's colour where there is one
     std::map<std::string, glm::vec2, std::less<>> textureOffsets; // "_MainTex" → offset
     // The texture keeps its size in metres however the object is scaled: the mesh's texture
     // coordinates, stretched with the object, are divided back by the stretch and then by tile

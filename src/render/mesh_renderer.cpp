@@ -28,4 +28,10 @@ std::optional<glm::vec4> MeshRenderer::colourOverride(std::size_t slot) const {
     return slot < instances_.size() ? instances_[slot].colour : std::nullopt;
 }
 
+void MeshRenderer::setEmissionScale(std::size_t slot, float scale) { instance(slot).emissionScale = scale; }
+
+float MeshRenderer::emissionScale(std::size_t slot) const {
+    return slot < instances_.size() ? instances_[slot].emissionScale : 1.0f;
+}
+
 } // namespace render

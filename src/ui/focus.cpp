@@ -68,11 +68,14 @@ const Focus::Candidate* Focus::find(const std::vector<Candidate>& list, const en
 
 void Focus::update() {
     probe_.setLayout(layout_);
-    std::vector<Candidate> list;
+    // Lists kept from frame to frame: a frame's look at the controls allocates nothing.
+    std::vector<Candidate>& list = candidates_;
+    list.clear();
     collect(list);
     panelShown_ = std::any_of(list.begin(), list.end(), [](const Candidate& c) { return c.inPanel; });
 
-    std::vector<engine::Handle<engine::SceneObject>> mains;
+    std::vector<engine::Handle<engine::SceneObject>>& mains = mainsNow_;
+    mains.clear();
     for (const Candidate& c : list) {
         if (!c.mainAction) continue;
         mains.push_back(c.object->handle());
@@ -80,7 +83,7 @@ void Focus::update() {
                                        [&](const auto& h) { return h.get() == c.object; });
         if (new_) focused_ = c.object->handle();
     }
-    mainActionsShown_ = std::move(mains);
+    mainActionsShown_.swap(mains);
     if (find(list, focused_.get())) return;
     focused_.reset();
     if (list.empty()) return;

@@ -55,7 +55,8 @@ private:
     const std::vector<LaidOut>* layout_ = nullptr;
     Pointer probe_;
     engine::Handle<engine::SceneObject> focused_;
-    std::vector<engine::Handle<engine::SceneObject>> mainActionsShown_;
+    std::vector<engine::Handle<engine::SceneObject>> mainActionsShown_, mainsNow_;
+    std::vector<Candidate> candidates_;
     bool panelShown_ = false;
 };
 

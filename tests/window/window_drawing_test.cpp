@@ -186,6 +186,32 @@ TEST(WindowDrawing, TheMinimapCameraDrawsIntoTheTextureItsImageShows) {
     EXPECT_FALSE(reddish(w.pixel(centre)));
 }
 
+// Smooth edges: with samples a pixel the edge of a turned box blends into the background; without,
+// each pixel is one or the other. Counted as pixels part way between the box's red and black.
+TEST(WindowDrawing, MultisamplingBlendsTheEdgesOfTheView) {
+    WindowWorld w;
+    OPEN_WINDOW_OR_SKIP(w);
+    w.material("red", {0.95f, 0.1f, 0.1f, 1}, {0.6f, 0.0f, 0.0f, 1});
+    w.mesh("Box", "box", "red", {0, 0, 0}, {8, 1, 8}).transform().setLocalEulerAngles({0, 27, 0});
+    auto& cam = w.camera("Top", {0, 40, 0}, {90, 0, 0});
+    cam.orthographic = true;
+    cam.orthographicSize = 10;
+    cam.clearColour = {0, 0, 0, 1};
+    auto blended = [&](int samples) {
+        w.window->renderer().setMultisampling(samples);
+        w.draw();
+        const float full = w.pixel(w.project(cam, {0, 0.5f, 0})).r;
+        int n = 0;
+        for (int y = 0; y < w.size().y; ++y)
+            for (int x = 0; x < w.size().x; ++x)
+                if (const float r = w.pixel(x, y).r; r > 0.15f * full && r < 0.85f * full) ++n;
+        return n;
+    };
+    const int sharp = blended(0), smooth = blended(4);
+    EXPECT_GT(smooth, 400) << "the box's four edges, about 1,700 pixels long, blend";
+    EXPECT_GT(smooth, 4 * sharp + 100) << "without samples: " << sharp << " blended pixels, with 4: " << smooth;
+}
+
 // The map's markers live on a layer the driving camera leaves out, and the driver's own pointer on
 // one the map leaves out: each camera draws only the layers its mask holds, shadows included.
 TEST(WindowDrawing, EachCameraDrawsOnlyTheLayersItsMaskHolds) {

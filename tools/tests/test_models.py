@@ -55,11 +55,20 @@ class CheckedInModels(unittest.TestCase):
         first = summary("coche1_body")["meshes"]["coche1_body"]
         self.assertEqual(first[0], "coche1_paint_0")
         second = summary("coche2_body")["meshes"]["coche2_body"]
-        self.assertEqual(len(second), 5)
+        self.assertEqual(len(second), 6)
         self.assertEqual(second[1], "coche2_paint_0")
         self.assertNotIn("coche2_paint_0", second[:1] + second[2:])
         # the whole car and its body-only file agree
         self.assertEqual(summary("coche2")["meshes"]["coche2_body"], second)
+
+    def test_every_car_body_has_its_front_and_tail_lamps_in_slots_of_their_own(self):
+        # The game brightens the tail lights alone while a car brakes: they need a slot to themselves.
+        for car in CARS:
+            with self.subTest(car=car):
+                slots = summary(car + "_body")["meshes"][car + "_body"]
+                self.assertEqual(slots.count("car_lights"), 1)
+                self.assertEqual(slots.count("car_taillights"), 1)
+                self.assertEqual(slots[-1], "car_taillights", "appended, so the slots before keep their numbers")
 
     def test_paint_sets_have_five_entries_per_car(self):
         for car in ("coche1", "coche2"):

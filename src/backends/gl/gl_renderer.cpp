@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <ctime>
@@ -160,6 +161,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
     software_ = softwareRasteriser();
+    samples_ = software_ ? 0 : 4;
     const std::string meshFragment =
         std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") + shaders::kOutput + shaders::kMeshFragment;
     const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
@@ -183,6 +185,15 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Bound where a camera takes no sun shadows, so it never waits for the shadow map being drawn.
+    const std::uint32_t farthest = 0xffffffffu;
+    glGenTextures(1, &noShadow_);
+    glBindTexture(GL_TEXTURE_2D, noShadow_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 1, 1, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, &farthest);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
@@ -211,6 +222,10 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteFramebuffers(1, &multisampled_.fbo);
+    glDeleteRenderbuffers(1, &multisampled_.colour);
+    glDeleteRenderbuffers(1, &multisampled_.depth);
+    glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
     glDeleteBuffers(1, &lineVbo_);
@@ -318,9 +333,18 @@ void GlRenderer::gather(engine::World& world) {
 }
 
 void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
+    drawOffScreen(world);
+    drawScreen(world, drawable);
+}
+
+// The pictures for the UI and the shadow map, nothing on the screen: the window sends them before
+// it presents the last frame, so a software rasteriser fills them while that frame is still being
+// finished, and the screen's passes never wait for them.
+void GlRenderer::drawOffScreen(engine::World& world) {
     for (const std::string& refusal : tooLarge_) world.log().warning(refusal);
     tooLarge_.clear();
     stats_ = {};
+    ++frame_;
     gather(world);
     std::vector<Camera*>& cameras = cameras_;
     cameras.clear();
@@ -335,55 +359,107 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
     for (std::size_t i = 1; i < cameras.size(); ++i)
         for (std::size_t j = i; j > 0 && before(cameras[j], cameras[j - 1]); --j) std::swap(cameras[j], cameras[j - 1]);
 
+    for (const Camera* c : cameras)
+        if (!c->targetTexture.empty()) drawTarget(world, *c);
     // The shadow map follows the first screen camera, so the sun's shadows stay sharp near it.
-    glm::vec3 focus{0.0f};
-    const Camera* viewer = nullptr;
     for (const Camera* c : cameras)
         if (c->targetTexture.empty()) {
             const auto& t = c->object().transform();
-            focus = t.position() + t.forward() * lighting.shadowRange * 0.5f;
-            viewer = c;
+            markPass(PassTimes::Shadow);
+            drawShadowMap(t.position() + t.forward() * lighting.shadowRange * 0.5f, c);
+            markPass(-1);
             break;
         }
-    markPass(PassTimes::Shadow);
-    drawShadowMap(focus, viewer);
-    markPass(-1);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFlush();
+    offScreenDrawn_ = true;
+}
 
+void GlRenderer::drawTarget(engine::World& world, const Camera& c) {
+    Target& t = target(c.targetTexture);
+    // A software rasteriser redraws a picture every second frame: the minimap's marks move less
+    // than a pixel a frame, so the skipped frames do not show.
+    if (software_ && t.drawnAt == frame_ - 1) return;
+    t.drawnAt = frame_;
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, kTargetSize, kTargetSize);
+    glClearColor(c.clearColour.r, c.clearColour.g, c.clearColour.b, c.clearColour.a);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    markPass(PassTimes::Targets);
+    drawCamera(world, c, {kTargetSize, kTargetSize}, false);
+    markPass(-1);
+    ++stats_.cameras;
+}
+
+void GlRenderer::drawScreen(engine::World& world, glm::ivec2 drawable) {
+    if (!offScreenDrawn_) drawOffScreen(world);
+    offScreenDrawn_ = false;
+    const std::vector<Camera*>& cameras = cameras_;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
     if (cameras.empty() || !cameras.back()->targetTexture.empty()) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    const unsigned screen = screenFramebuffer(drawable);
     bool firstScreen = true;
     for (const Camera* c : cameras) {
-        const bool toScreen = c->targetTexture.empty();
-        if (toScreen) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, drawable.x, drawable.y);
-            // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
-            // every pixel a perspective camera leaves empty, so its colour needs no clearing.
-            glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
-            glDepthMask(GL_TRUE);
-            glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
-            firstScreen = false;
-            drawCamera(world, *c, drawable, true);
-            markPass(-1);
-        } else {
-            Target& t = target(c->targetTexture);
-            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-            glViewport(0, 0, kTargetSize, kTargetSize);
-            glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, c->clearColour.a);
-            glDepthMask(GL_TRUE);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            markPass(PassTimes::Targets);
-            drawCamera(world, *c, {kTargetSize, kTargetSize}, false);
-            markPass(-1);
-        }
+        if (!c->targetTexture.empty()) continue;
+        glBindFramebuffer(GL_FRAMEBUFFER, screen);
+        glViewport(0, 0, drawable.x, drawable.y);
+        // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
+        // every pixel a perspective camera leaves empty, so its colour needs no clearing.
+        glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
+        firstScreen = false;
+        drawCamera(world, *c, drawable, true);
+        markPass(-1);
         ++stats_.cameras;
     }
+    if (screen && !firstScreen) resolveScreen(drawable);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
+}
+
+// The framebuffer the screen's cameras draw into: the window's own, or a multisampled one of the
+// window's size (made again when the size or the sample count changes).
+unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
+    Multisampled& m = multisampled_;
+    if (samples_ == 0 || size.x <= 0 || size.y <= 0) return 0;
+    if (m.fbo && m.size == size && m.samples == samples_) return m.fbo;
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    const int samples = std::min(samples_, int(most));
+    if (samples <= 1) return 0;
+    if (!m.fbo) {
+        glGenFramebuffers(1, &m.fbo);
+        glGenRenderbuffers(1, &m.colour);
+        glGenRenderbuffers(1, &m.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m.size = size;
+    m.samples = samples_;
+    if (!complete) {
+        samples_ = 0; // the GL cannot: draw without, as before
+        return 0;
+    }
+    return m.fbo;
+}
+
+void GlRenderer::resolveScreen(glm::ivec2 size) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void GlRenderer::countDraw(const GlMesh& mesh, int instances) {
@@ -492,9 +568,9 @@ void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const 
             const glm::vec4 colour = toLinear(it.renderer->colourOverride(slot).value_or(own));
             glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
             if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
-            draws_.push_back(
-                {&part, fileTexture(m.texture), colour, toLinear(glm::vec3(m.emission)), offset, m.tile, it.model, distance,
-                 it.radius > kUnderlayRadius});
+            const glm::vec3 emission = toLinear(glm::vec3(m.emission)) * it.renderer->emissionScale(slot);
+            draws_.push_back({&part, fileTexture(m.texture), colour, emission, offset, m.tile, it.model, distance,
+                              it.radius > kUnderlayRadius});
         }
     }
 }
@@ -526,7 +602,11 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // Opaque meshes are closed or seen from one side, so their far sides are never shaded; the
+    // see-through ones (a zone's column, seen from inside too) keep both.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CCW);
     glDisable(GL_BLEND);
     if (perspective) {
         // Depth first, so the lit pass shades each pixel once however the batches overlap.
@@ -535,6 +615,8 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         markPass(PassTimes::Depth);
         drawDepth(0, opaque);
+        // Sent on its own, so the rasteriser fills depth while the lit batches are still being sent.
+        glFlush();
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     meshShader_->use();
@@ -551,7 +633,7 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
     // A top-down map needs no sun shadows.
     meshShader_->set("uShadowed", perspective ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    glBindTexture(GL_TEXTURE_2D, perspective ? shadowDepth_ : noShadow_);
     glActiveTexture(GL_TEXTURE0);
 
     matrices_.clear();
@@ -559,6 +641,7 @@ void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm
     uploadInstances(matrices_);
     markPass(PassTimes::Opaque);
     drawBatches(0, opaque);
+    glDisable(GL_CULL_FACE);
     markPass(PassTimes::Sky);
     if (perspective) drawSky(viewProj);
     markPass(PassTimes::Translucent);

@@ -7,6 +7,7 @@
 // past the end of the haze is not drawn, and a model with a "<name>_far" twin is drawn with the
 // twin further off than kFarModelDistance.
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,10 @@ public:
 
     // Every active camera by depth: those with a target texture first, then the screen's.
     void draw(engine::World& world, glm::ivec2 drawable);
+    // draw() in two halves: the cameras' target textures and the shadow map, then the screen's
+    // cameras (which draw the first half too when it was not asked for this frame).
+    void drawOffScreen(engine::World& world);
+    void drawScreen(engine::World& world, glm::ivec2 drawable);
     void setShowDebug(bool on) { showDebug_ = on; }
     bool showDebug() const { return showDebug_; }
 
@@ -69,6 +74,11 @@ public:
     unsigned renderTexture(std::string_view name) const;
     const RenderStats& stats() const { return stats_; }
     void setPassTiming(bool on) { passTiming_ = on; }
+    // Anti-aliasing of the 3D view: the screen's cameras draw into a buffer of this many samples a
+    // pixel, resolved before the UI goes over it; 0 draws straight to the screen. By default 4 on a
+    // graphics card and 0 on a software rasteriser, where it would double the cost of every pixel.
+    void setMultisampling(int samples) { samples_ = std::max(0, samples); }
+    int multisampling() const { return samples_; }
     // Summed over every frame since timing was turned on.
     const PassTimes& passTimes() const { return passTimes_; }
 
@@ -90,6 +100,7 @@ public:
 private:
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
+        long drawnAt = -2; // the frame it was last drawn in
     };
     struct Part {
         std::unique_ptr<GlMesh> mesh;
@@ -159,6 +170,18 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<float> debugLines_;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0, shadowColour_ = 0;
+    unsigned screenFramebuffer(glm::ivec2 size);
+    void resolveScreen(glm::ivec2 size);
+    int samples_ = 0;
+    struct Multisampled {
+        unsigned fbo = 0, colour = 0, depth = 0;
+        glm::ivec2 size{0};
+        int samples = 0;
+    } multisampled_;
+    unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
+    long frame_ = 0;
+    bool offScreenDrawn_ = false;
+    void drawTarget(engine::World& world, const Camera& camera);
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0, whiteTexture_ = 0;
     glm::mat4 lightViewProj_{1.0f};
     bool showDebug_ = false;

@@ -27,7 +27,7 @@ vec4 toScreen(vec3 linear, float alpha) { return vec4(encodeSrgb(toneMap(linear)
 inline const char* kMeshVertex = R"(
 in vec3 aPosition; in vec3 aNormal; in vec2 aUv; in mat4 aModel;
 uniform mat4 uViewProj; uniform mat4 uLightViewProj; uniform vec2 uTile;
-out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec4 vLight;
+out vec3 vWorld; out vec3 vNormal; out vec2 vUv; out vec3 vLight;
 invariant gl_Position;
 // A face's texture coordinates follow the object's stretch along the face's own axes; with a
 // tile they are taken back to metres, so a 150 m block shows slabs and a tall building floors.
@@ -43,12 +43,13 @@ void main() {
     vWorld = world.xyz;
     vNormal = mat3(aModel) * aNormal;
     vUv = tiledUv();
-    vLight = uLightViewProj * world;
+    // The sun's projection is orthographic (w = 1), so the map coordinates interpolate exactly.
+    vLight = (uLightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 })";
 
 inline const char* kMeshFragment = R"(
-in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec4 vLight;
+in vec3 vWorld; in vec3 vNormal; in vec2 vUv; in vec3 vLight;
 uniform vec4 uColour; uniform vec3 uEmission; uniform sampler2D uTexture; uniform float uTextured;
 uniform vec2 uOffset; uniform highp sampler2DShadow uShadow; uniform float uShadowed;
 uniform vec3 uToSun; uniform vec3 uSunColour; uniform vec3 uAmbient;
@@ -58,7 +59,7 @@ out vec4 fragColour;
 // edge about three texels wide) where the GL is a GPU, one on a software rasteriser. The shadows
 // fade out toward the border of the map.
 float sunShare() {
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     vec2 edge = abs(p.xy - 0.5) * 2.0;
     float reach = max(edge.x, edge.y);
     if (uShadowed < 0.5 || reach >= 1.0 || p.z > 1.0) return 1.0;
@@ -76,16 +77,20 @@ float sunShare() {
 }
 void main() {
     vec4 base = uColour;
+    vec3 glow = uEmission;
     if (uTextured > 0.5) {
         vec4 t = texture(uTexture, vUv + uOffset);
-        base *= vec4(decodeSrgb(t.rgb), t.a);
+        vec3 picture = decodeSrgb(t.rgb);
+        base *= vec4(picture, t.a);
+        // A lamp glows in its picture's colours: one texture holds white headlights and red tail lights.
+        glow *= picture;
     }
     vec3 n = normalize(vNormal);
     float facing = dot(n, uToSun);
     float diffuse = facing > 0.0 ? facing * sunShare() : 0.0;
     // Sky light from above, a little less on walls and less again under things.
     float sky = 0.75 + 0.25 * n.y;
-    vec3 lit = base.rgb * (uAmbient * sky + uSunColour * diffuse) + uEmission;
+    vec3 lit = base.rgb * (uAmbient * sky + uSunColour * diffuse) + glow;
     float t = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     float haze = 1.0 - (1.0 - t) * (1.0 - t);
     fragColour = toScreen(mix(lit, uFogColour, haze), base.a);

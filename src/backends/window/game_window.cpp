@@ -35,6 +35,7 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
     try {
         renderer_ = std::make_unique<render::GlRenderer>(options_.contentRoot);
         drawer_ = std::make_unique<ui::UiDrawer>(*renderer_, options_.fontFile.empty() ? CITYDRIVE_FONT_FILE : options_.fontFile);
+        if (options_.antialias) renderer_->setMultisampling(*options_.antialias);
     } catch (const std::exception& e) {
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }
@@ -329,7 +330,6 @@ bool GameWindow::frame(float dt) {
     if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
     if (holdingTheGame()) draw(); // the picture stays; nothing of the game moves
     else world_.frame(dt);
-    window_->swap();
     if (!open) flushStore();
     return open;
 }
@@ -346,9 +346,14 @@ void GameWindow::drawFocus() {
     p.end();
 }
 
+// A frame's picture is presented just before the next one goes to the screen, not as soon as it is
+// sent: the GL (a software rasteriser above all) fills its pixels while the next frame's events,
+// physics, game and off-screen pictures are made, instead of the game waiting for it.
 void GameWindow::draw() {
+    renderer_->drawOffScreen(world_);
+    if (picturePending_) window_->swap();
     const glm::ivec2 size = window_->drawableSize();
-    renderer_->draw(world_, size);
+    renderer_->drawScreen(world_, size);
     ui::layoutCanvases(world_, size, layout_);
     drawer_->draw(world_, layout_, &pointer_, size);
     drawFocus();
@@ -357,7 +362,6 @@ void GameWindow::draw() {
         pads_.draw(*drawer_);
     }
     if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
-    if (options_.finishDrawing) glFinish();
     if (screenshotPath_ || keepPixels_) {
         glFinish();
         pixels_ = window_->readPixels(pixelsSize_);
@@ -368,6 +372,8 @@ void GameWindow::draw() {
         else screenshotError_ = error;
         screenshotPath_.reset();
     }
+    glFlush();
+    picturePending_ = true;
 }
 
 } // namespace platform

@@ -40,9 +40,9 @@ struct GameWindowOptions {
     std::string configDir; // the player's gamecontrollerdb.txt is looked for here
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
+    std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
-    bool finishDrawing = false; // wait for the GPU at the end of drawing, so drawing can be timed
 };
 
 class GameWindow {
@@ -128,6 +128,7 @@ private:
     std::vector<unsigned char> pixels_;
     glm::ivec2 pixelsSize_{0};
     bool keepPixels_ = false;
+    bool picturePending_ = false; // drawn, not yet presented
     std::function<void(float)> beforeWorldFrame_;
 };
 
