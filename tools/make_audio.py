@@ -1,23 +1,29 @@
 #!/usr/bin/env python3
-# Synthesises the game's sounds into content/audio/ as 16-bit mono WAV at 22050 Hz: the engine's
-# layers and the traffic's engine loop, tyre squeal and impact, the UI click, the mission stings,
-# the city ambience, the menu music and the city music tracks. The music is written bar by bar from
-# chord progressions and seeded melodies, and mixed round a loop so each piece repeats without a
-# seam. Each file's gain comes from the mix plan (contentlib/mix_plan.py): its integrated loudness
-# is set so that at its scene volume it meets its kind's target.
+# Synthesises the game's sounds into content/audio/. The effects (the engine's layers and the
+# traffic's engine loop, tyre squeal and impact, the UI click, the mission stings) are 16-bit mono
+# WAV at 22050 Hz; the city ambience, the menu music and the city music tracks are stereo at
+# 44.1 kHz, encoded as Ogg Vorbis by oggenc. The music is arranged in sections from chord
+# progressions and seeded tunes (contentlib/music.py). Each file's gain comes from the mix plan
+# (contentlib/mix_plan.py): its integrated loudness is set so that at its scene volume it meets
+# its kind's target.
 import argparse
 import math
+import operator
 import os
 import sys
+import zlib
+from concurrent.futures import ProcessPoolExecutor
+from itertools import repeat
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from contentlib.synth import RATE, Mix, Noise, hat, kick, lowpass, midi_hz, snare, tone  # noqa: E402
+from contentlib.synth import RATE, Mix, Noise, lowpass, midi_hz, tone  # noqa: E402
 from contentlib.loudness import integrated_loudness  # noqa: E402
 from contentlib.mix_plan import PEAK_CEILING, file_target  # noqa: E402
+from contentlib.music import MAJ, MAJ7, MIN, MIN7, DOM7, Bus, Section, Track, pan_gains  # noqa: E402
+from contentlib.music import RATE as MUSIC_RATE, loudness as music_loudness  # noqa: E402
+from contentlib.ogg import encode_ogg  # noqa: E402
 from contentlib.wav import encode_wav  # noqa: E402
-
-MAJ, MIN, MIN7, DOM7, MAJ7 = (0, 4, 7), (0, 3, 7), (0, 3, 7, 10), (0, 4, 7, 10), (0, 4, 7, 11)
 
 
 # ---- effects
@@ -170,131 +176,45 @@ def coins():
 
 
 def city_ambience():
-    """Twenty seconds of the city in the distance, looping: a traffic hum, cars passing by and
-    now and then a bird. Everything is mixed round the loop, so it has no seam."""
-    seconds = 20.0
-    m = Mix(seconds, wrap=True)
-    noise = Noise(505)
-    n = m.frames
-    hum = lowpass([noise.next() for _ in range(n)], 180, circular=True)
-    for i in range(n):  # the hum swells twice per loop, a whole number of times
-        m.data[i] += hum[i] * 1.4 * (0.8 + 0.2 * math.sin(2 * math.pi * 2 * i / n))
-    for k in range(7):  # passing cars: a band of noise that rises and falls
-        start = int((k * 2.9 + 0.4) * RATE)
-        length = int(2.4 * RATE)
-        whoosh = lowpass([noise.next() for _ in range(length)], 700 + 150 * (k % 3))
-        m.add(start, [w * 1.2 * math.sin(math.pi * i / length) ** 2 for i, w in enumerate(whoosh)])
-    for k in range(5):  # a bird: quick falling chirps
-        start = int((k * 4.1 + 1.3) * RATE)
+    """Thirty seconds of the city in the distance, looping, in stereo: a traffic hum on each side
+    (mostly from its own noise, so the sides differ), cars passing from one side to the other, and
+    now and then a bird somewhere. Everything is mixed round the loop, so it has no seam."""
+    rate, seconds = MUSIC_RATE, 30.0
+    n = int(seconds * rate)
+    m = Bus(n, wrap=True)
+    common = lowpass(noise_run(505, n), 180, circular=True, rate=rate)
+    for side, seed in ((0, 506), (1, 507)):
+        own = lowpass(noise_run(seed, n), 180, circular=True, rate=rate)
+        swell = [0.8 + 0.2 * math.sin(2 * math.pi * (2 + side) * i / n) for i in range(n)]  # whole cycles a loop
+        m.add_channel(side, 0, [(o * 1.1 + c * 0.6) * w for o, c, w in zip(own, common, swell)])
+    noise = Noise(508)
+    for k in range(10):  # passing cars: a band of road noise that rises and falls as it crosses
+        start = int((k * 2.95 + 0.4) * rate)
+        length = int((2.2 + 0.4 * (k % 3)) * rate)
+        towards = 1 if k % 2 else -1
+        for side in (0, 1):  # each side hears its own rush of the tyres, louder as the car comes by it
+            whoosh = lowpass([noise.next() for _ in range(length)], 650 + 150 * (k % 3), rate=rate)
+            rush = []
+            for i, w in enumerate(whoosh):
+                x = i / length
+                rush.append(w * 1.2 * math.sin(math.pi * x) ** 2 * pan_gains(towards * (2 * x - 1) * 0.8)[side])
+            m.add_channel(side, start, rush)
+    for k in range(7):  # a bird: quick falling chirps
+        start = int((k * 4.3 + 1.3) * rate)
+        gl, gr = pan_gains(((k * 5) % 7) / 3.5 - 1)
         for c in range(3):
             f = 3200 + 400 * ((k + c) % 3)
-            m.add(start + int(c * 0.11 * RATE), tone(f, 0.07, "sine", 0.18, attack=0.005, decay=0.03,
-                                                     release=0.01, glide_to=f * 0.75))
+            chirp = tone(f, 0.07, "sine", 0.18, attack=0.005, decay=0.03, release=0.01, glide_to=f * 0.75, rate=rate)
+            m.add_mono(start + int(c * 0.11 * rate), chirp, gl, gr)
     return m
 
 
-# ---- music
+def noise_run(seed, n):
+    noise = Noise(seed)
+    return [noise.next() for _ in range(n)]
 
-class Song:
-    """A loop of bars over a chord progression. Patterns are in sixteenth steps (16 a bar)."""
 
-    def __init__(self, bpm, bars, key, progression, seed):
-        self.bpm, self.bars, self.key, self.progression = bpm, bars, key, progression
-        self.step = 60.0 / bpm / 4 * RATE  # frames per sixteenth
-        self.mix = Mix(frames=int(round(bars * 16 * self.step)), wrap=True)
-        self.noise = Noise(seed)
-        self.seed = seed
-
-    def at(self, bar, step):
-        return int(round((bar * 16 + step) * self.step))
-
-    def seconds(self, steps):
-        return steps * self.step / RATE
-
-    def chord(self, bar):
-        root, quality = self.progression[bar % len(self.progression)]
-        return [self.key + root + q for q in quality]
-
-    def pad(self, octave=60, wave="organ", volume=0.06, attack=0.25):
-        for bar in range(self.bars):
-            for note in self.chord(bar):
-                n = octave + (note - octave) % 12
-                self.mix.add(self.at(bar, 0), tone(midi_hz(n), self.seconds(16) + 0.2, wave, volume,
-                                                   attack=attack, release=0.3))
-
-    def bass(self, pattern, octave=36, wave="bass", volume=0.32):
-        """pattern: [(step, length in steps, chord tone index, octave shift)]."""
-        for bar in range(self.bars):
-            chord = self.chord(bar)
-            root = octave + (chord[0] - octave) % 12
-            for step, length, degree, shift in pattern:
-                note = root + (chord[degree % len(chord)] - chord[0]) + 12 * shift
-                self.mix.add(self.at(bar, step), tone(midi_hz(note), self.seconds(length), wave, volume,
-                                                      attack=0.004, decay=0.4, release=0.03))
-
-    def drums(self, pattern, bars=None):
-        """pattern: {'k': 'x...x...', 's': ..., 'h': ...} with 16 characters a bar; 'X' is an
-        accent, 'o' an open hat."""
-        bars = bars or range(self.bars)
-        for bar in bars:
-            for step in range(16):
-                start = self.at(bar, step)
-                if pattern.get("k", "")[step:step + 1] in ("x", "X"):
-                    self.mix.add(start, kick(0.9 if pattern["k"][step] == "X" else 0.7))
-                if pattern.get("s", "")[step:step + 1] in ("x", "X"):
-                    self.mix.add(start, snare(self.noise, 0.45 if pattern["s"][step] == "X" else 0.2))
-                h = pattern.get("h", "")[step:step + 1]
-                if h in ("x", "o"):
-                    self.mix.add(start, hat(self.noise, 0.16 if step % 4 else 0.2, 0.2 if h == "o" else 0.05))
-
-    def arpeggio(self, steps, octave=72, wave="keys", volume=0.12, length=2, order=(0, 1, 2, 1)):
-        for bar in range(self.bars):
-            chord = self.chord(bar)
-            for k, step in enumerate(steps):
-                note = octave + (chord[order[k % len(order)] % len(chord)] - octave) % 12
-                self.mix.add(self.at(bar, step), tone(midi_hz(note), self.seconds(length), wave, volume,
-                                                      decay=0.25, release=0.05))
-
-    def melody(self, rhythms, octave=72, wave="square", volume=0.11, form="AABA", phrase_bars=2, vibrato=0.004):
-        """A seeded tune: each phrase picks a rhythm and walks the chord tones and the scale
-        steps between them; the form repeats phrases so the tune is recognisable."""
-        scale = [0, 2, 3, 5, 7, 8, 10] if self.progression[0][1] in (MIN, MIN7) else [0, 2, 4, 5, 7, 9, 11]
-        phrases = {}
-        for letter in sorted(set(form)):
-            rnd = Noise(self.seed * 31 + ord(letter))
-            notes, position = [], 2
-            for bar in range(phrase_bars):
-                rhythm = rhythms[int((rnd.next() + 1) / 2 * len(rhythms)) % len(rhythms)]
-                for step, length in rhythm:
-                    move = int(round(rnd.next() * 2))
-                    position = max(-2, min(9, position + move))
-                    notes.append((bar, step, length, position))
-            phrases[letter] = notes
-        bar = 0
-        while bar < self.bars:
-            for letter in form:
-                if bar >= self.bars:
-                    break
-                for b, step, length, position in phrases[letter]:
-                    if bar + b >= self.bars:
-                        continue
-                    chord = self.chord(bar + b)
-                    degree = scale[position % 7] + 12 * (position // 7)
-                    note = self.key + degree
-                    # on strong steps, lean to the nearest chord tone
-                    if step % 8 == 0:
-                        tones = [c % 12 for c in chord]
-                        while (note % 12) not in tones:
-                            note -= 1
-                    note = octave + (note - octave) % 24 - (12 if (note - octave) % 24 > 14 else 0)
-                    self.mix.add(self.at(bar + b, step), tone(midi_hz(note), self.seconds(length) * 0.95, wave,
-                                                              volume, attack=0.01, decay=0.6, release=0.04,
-                                                              vibrato=vibrato))
-                bar += phrase_bars
-
-    def render(self):
-        return self.mix
-
+# ---- music (stereo, 44.1 kHz: contentlib/music.py)
 
 FOUR_FLOOR = {"k": "X...x...X...x...", "s": "....X.......X...", "h": "..x...x...x...x."}
 BACKBEAT = {"k": "X.....x...x.....", "s": "....X.......X..x", "h": "x.x.x.x.x.x.x.xo"}
@@ -307,93 +227,166 @@ RHYTHMS = [
 ]
 
 
+def city_form(verse, chorus, bridge, drums="main", short=False):
+    """A city track's form: intro, the groove, verse and chorus, a break, the chorus and the
+    verse again higher, an outro that fades. Each return plays its tune over another
+    accompaniment. A short form leaves out the groove and the second chorus."""
+    form = [Section(4, verse, flags=("pad", "bass", "arp"))]
+    if not short:
+        form.append(Section(4, verse, drums=drums, flags=("pad", "bass", "arp")))
+    form += [
+        Section(8, verse, melody="A", drums=drums, flags=("pad", "bass")),
+        Section(8, chorus, melody="B", drums=drums, bass=1, flags=("pad", "bass", "arp", "counter")),
+        Section(8, verse, melody="A", drums=drums, bass=1, flags=("bass", "arp", "counter")),
+        Section(8, bridge, melody="C", drums=drums, flags=("pad", "bass", "sparse")),
+    ]
+    if not short:
+        form.append(Section(8, chorus, melody="B", drums=drums, bass=1, flags=("pad", "bass", "arp", "high")))
+    form += [
+        Section(8, verse, melody="A", drums=drums, flags=("pad", "bass", "arp", "high", "counter")),
+        Section(4, verse, flags=("pad", "bass", "arp"), fade=lambda x: 1.0 - 0.75 * x),
+    ]
+    return form
+
+
 def menu_music():
-    """A calm loop for the menus: 12 bars at 96 bpm (30 s)."""
-    s = Song(96, 12, 60, [(0, MAJ7), (9, MIN7), (5, MAJ7), (7, DOM7)], seed=101)
-    s.pad(volume=0.05)
-    s.arpeggio([0, 3, 6, 8, 11, 14], volume=0.1, order=(0, 1, 2, 3, 2, 1))
-    s.bass([(0, 6, 0, 0), (6, 2, 2, 0), (8, 8, 0, 0)], volume=0.28)
-    s.drums(SOFT)
-    s.melody(RHYTHMS[2:], octave=76, wave="bell", volume=0.1, form="ABAC")
-    return s.render()
+    """A calm loop for the menus: 24 bars at 96 bpm (60 s), C major."""
+    verse = [(0, MAJ7), (9, MIN7), (5, MAJ7), (7, DOM7)]
+    chorus = [(5, MAJ7), (4, MIN7), (2, MIN7), (7, DOM7)]
+    voices = dict(pad_octave=60, pad_wave="organ", pad_volume=0.045, bass=[[(0, 6, 0, 0), (6, 2, 2, 0), (8, 8, 0, 0)]],
+                  bass_octave=36, bass_wave="bass", bass_volume=0.238,
+                  arp=([0, 3, 6, 8, 11, 14], 72, "keys", 0.09, 2, (0, 1, 2, 3, 2, 1)),
+                  lead_octave=76, lead_wave="bell", lead_volume=0.1, counter_wave="sine", counter_volume=0.06)
+    form = [Section(8, verse, melody="A", drums="soft", flags=("pad", "bass", "arp")),
+            Section(8, chorus, melody="B", drums="soft", flags=("pad", "bass", "counter")),
+            Section(8, verse, melody="A", drums="soft", flags=("pad", "bass", "arp", "counter"))]
+    return Track(96, 60, 101, form, voices, {"soft": SOFT}, RHYTHMS[2:], loop=True, minor=False)
 
 
 def city_drive():
-    """City track 1, driving pop: 24 bars at 124 bpm (46 s), A minor."""
-    s = Song(124, 24, 57, [(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)], seed=202)
-    s.pad(octave=60, wave="saw", volume=0.035, attack=0.05)
-    s.bass([(k, 2, 0, k // 2 % 2) for k in range(0, 16, 2)], volume=0.26)
-    s.drums(FOUR_FLOOR)
-    s.arpeggio([2, 6, 10, 14], volume=0.08, length=1)
-    s.melody(RHYTHMS, octave=72, wave="square", volume=0.09, form="AABA")
-    return s.render()
+    """City track 1, driving pop: 60 bars at 124 bpm (1:56), A minor."""
+    voices = dict(pad_octave=60, pad_wave="saw", pad_volume=0.03, pad_attack=0.05,
+                  bass=[[(k, 2, 0, k // 2 % 2) for k in range(0, 16, 2)], [(k, 1, 0, k % 4 == 2) for k in range(16)]],
+                  bass_octave=36, bass_wave="bass", bass_volume=0.204,
+                  arp=([2, 6, 10, 14], 72, "keys", 0.08, 1, (0, 1, 2, 1)),
+                  lead_octave=72, lead_wave="square", lead_volume=0.085, counter_wave="keys", counter_volume=0.06)
+    return Track(124, 57, 202, city_form([(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)],
+                                         [(5, MAJ), (0, MIN), (7, MAJ), (7, DOM7)],
+                                         [(5, MAJ7), (3, MAJ), (10, MAJ), (7, MAJ)]),
+                 voices, {"main": FOUR_FLOOR}, RHYTHMS)
 
 
 def city_funk():
-    """City track 2, a funky groove: 20 bars at 110 bpm (44 s), D dorian."""
-    s = Song(110, 20, 50, [(0, MIN7), (5, DOM7)], seed=303)
-    s.bass([(0, 3, 0, 0), (3, 1, 0, 1), (6, 2, 2, 0), (8, 2, 3, 0), (10, 1, 0, 1), (11, 2, 1, 0), (14, 2, 2, 0)],
-           wave="bass", volume=0.3)
-    s.drums(BACKBEAT)
-    s.arpeggio([4, 7, 12, 15], octave=64, wave="organ", volume=0.09, length=1, order=(0, 1, 2, 3))
-    s.arpeggio([4, 7, 12, 15], octave=64, wave="organ", volume=0.07, length=1, order=(2, 3, 0, 1))
-    s.melody(RHYTHMS[1:], octave=74, wave="keys", volume=0.12, form="ABAB")
-    return s.render()
+    """City track 2, a funky groove: 60 bars at 110 bpm (2:11), D dorian."""
+    voices = dict(pad_octave=64, pad_wave="organ", pad_volume=0.035,
+                  bass=[[(0, 3, 0, 0), (3, 1, 0, 1), (6, 2, 2, 0), (8, 2, 3, 0), (10, 1, 0, 1), (11, 2, 1, 0),
+                         (14, 2, 2, 0)],
+                        [(0, 2, 0, 0), (3, 1, 0, 1), (4, 2, 2, 0), (7, 1, 0, 1), (8, 3, 0, 0), (11, 1, 3, 0),
+                         (12, 2, 1, 0), (14, 1, 0, 1)]],
+                  bass_octave=38, bass_wave="bass", bass_volume=0.238,
+                  arp=([4, 7, 12, 15], 64, "organ", 0.08, 1, (0, 1, 2, 3)),
+                  lead_octave=74, lead_wave="keys", lead_volume=0.12, counter_wave="organ", counter_volume=0.06)
+    return Track(110, 50, 303, city_form([(0, MIN7), (5, DOM7)], [(10, MAJ7), (0, MIN7), (3, MAJ7), (5, DOM7)],
+                                         [(7, MIN7), (5, DOM7), (3, MAJ7), (2, MIN7)]),
+                 voices, {"main": BACKBEAT}, RHYTHMS[1:])
 
 
 def city_night():
-    """City track 3, a night cruise: 16 bars at 90 bpm (43 s), F minor."""
-    s = Song(90, 16, 53, [(0, MIN7), (8, MAJ7), (3, MAJ), (10, DOM7)], seed=404)
-    s.pad(octave=60, wave="organ", volume=0.06, attack=0.5)
-    s.bass([(0, 8, 0, 0), (8, 4, 2, 0), (12, 4, 1, 0)], volume=0.3)
-    s.drums({"k": "X.........x.....", "s": "........X.......", "h": "x..x..x.x..x..x."})
-    s.melody(RHYTHMS[:3], octave=72, wave="bell", volume=0.12, form="ABAC", vibrato=0.0)
-    return s.render()
+    """City track 3, a night cruise: 48 bars at 90 bpm (2:08), F minor."""
+    voices = dict(pad_octave=60, pad_wave="organ", pad_volume=0.055, pad_attack=0.5,
+                  bass=[[(0, 8, 0, 0), (8, 4, 2, 0), (12, 4, 1, 0)], [(0, 6, 0, 0), (6, 2, 0, 1), (8, 4, 2, 0),
+                                                                       (12, 2, 1, 0), (14, 2, 0, 0)]],
+                  bass_octave=36, bass_wave="bass", bass_volume=0.255,
+                  arp=([0, 6, 8, 14], 72, "sine", 0.07, 4, (0, 2, 1, 2)),
+                  lead_octave=72, lead_wave="bell", lead_volume=0.12, vibrato=0.0, counter_wave="sine",
+                  counter_volume=0.07)
+    drums = {"main": {"k": "X.........x.....", "s": "........X.......", "h": "x..x..x.x..x..x."}}
+    return Track(90, 53, 404, city_form([(0, MIN7), (8, MAJ7), (3, MAJ), (10, DOM7)],
+                                        [(5, MIN7), (10, DOM7), (3, MAJ7), (8, MAJ7)],
+                                        [(1, MAJ7), (0, MIN7), (10, MIN7), (7, DOM7)], short=True),
+                 voices, drums, RHYTHMS[:3])
 
 
 def city_synthwave():
-    """City track 4, retro synths: 16 bars at 100 bpm (38 s), E minor."""
-    s = Song(100, 16, 52, [(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)], seed=505)
-    s.pad(octave=60, wave="saw", volume=0.04, attack=0.3)
-    s.bass([(k, 1, 0, 0) for k in range(0, 16)], wave="saw", volume=0.16)
-    s.drums({"k": "X.......X.......", "s": "....X.......X...", "h": "x.x.x.x.x.x.x.x."})
-    s.arpeggio(list(range(0, 16, 2)), octave=76, wave="square", volume=0.05, length=1, order=(0, 1, 2, 1))
-    s.melody(RHYTHMS[:2] + RHYTHMS[3:], octave=67, wave="saw", volume=0.08, form="AABB", vibrato=0.006)
-    return s.render()
+    """City track 4, retro synths: 52 bars at 100 bpm (2:05), E minor."""
+    voices = dict(pad_octave=60, pad_wave="saw", pad_volume=0.035, pad_attack=0.3,
+                  bass=[[(k, 1, 0, 0) for k in range(0, 16)], [(k, 1, 0, 1 if k % 8 == 6 else 0) for k in range(16)]],
+                  bass_octave=40, bass_wave="saw", bass_volume=0.128,
+                  arp=(list(range(0, 16, 2)), 76, "square", 0.045, 1, (0, 1, 2, 1)),
+                  lead_octave=67, lead_wave="saw", lead_volume=0.075, vibrato=0.006, counter_wave="square",
+                  counter_volume=0.04)
+    drums = {"main": {"k": "X.......X.......", "s": "....X.......X...", "h": "x.x.x.x.x.x.x.x."}}
+    form = city_form([(0, MIN), (8, MAJ), (3, MAJ), (10, MAJ)], [(5, MAJ), (7, MAJ), (0, MIN), (0, MIN)],
+                     [(3, MAJ), (10, MAJ), (5, MAJ), (7, MAJ)])
+    del form[6]  # no second chorus: the break leads straight to the last verse
+    return Track(100, 52, 505, form, voices, drums, RHYTHMS[:2] + RHYTHMS[3:])
 
 
 def city_sunny():
-    """City track 5, a bright shuffle: 20 bars at 116 bpm (41 s), G major."""
-    s = Song(116, 20, 55, [(0, MAJ), (9, MIN), (2, MIN7), (7, DOM7)], seed=606)
-    s.bass([(0, 3, 0, 0), (3, 1, 2, 0), (4, 3, 1, 0), (8, 3, 0, 1), (11, 1, 2, 0), (12, 4, 1, 0)], volume=0.3)
-    s.drums({"k": "X.....X...X.....", "s": "....X.......X...", "h": "x..xx..xx..xx..x"})
-    s.arpeggio([2, 6, 10, 14], octave=67, wave="keys", volume=0.11, length=2, order=(0, 1, 2, 3))
-    s.melody(RHYTHMS, octave=79, wave="bell", volume=0.1, form="ABAB", vibrato=0.0)
-    return s.render()
+    """City track 5, a bright shuffle: 60 bars at 116 bpm (2:04), G major."""
+    voices = dict(pad_octave=64, pad_wave="keys", pad_volume=0.03,
+                  bass=[[(0, 3, 0, 0), (3, 1, 2, 0), (4, 3, 1, 0), (8, 3, 0, 1), (11, 1, 2, 0), (12, 4, 1, 0)],
+                        [(0, 2, 0, 0), (3, 1, 1, 0), (4, 2, 2, 0), (6, 2, 0, 1), (8, 3, 0, 0), (11, 1, 2, 0),
+                         (12, 2, 1, 0), (14, 2, 2, 0)]],
+                  bass_octave=43, bass_wave="bass", bass_volume=0.238,
+                  arp=([2, 6, 10, 14], 67, "keys", 0.1, 2, (0, 1, 2, 3)),
+                  lead_octave=79, lead_wave="bell", lead_volume=0.1, vibrato=0.0, counter_wave="keys",
+                  counter_volume=0.06)
+    drums = {"main": {"k": "X.....X...X.....", "s": "....X.......X...", "h": "x..xx..xx..xx..x"}}
+    return Track(116, 55, 606, city_form([(0, MAJ), (9, MIN), (2, MIN7), (7, DOM7)],
+                                         [(5, MAJ), (7, MAJ), (4, MIN), (9, MIN)],
+                                         [(0, MAJ7), (5, MAJ7), (2, MIN7), (7, DOM7)]),
+                 voices, drums, RHYTHMS, minor=False)
 
 
-SOUNDS = {
+TRACKS = {"music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk,
+          "music_city_3": city_night, "music_city_4": city_synthwave, "music_city_5": city_sunny}
+
+
+EFFECTS = {
     "engine_loop": engine_loop, "engine_idle": engine_idle, "engine_mid": engine_mid, "engine_high": engine_high,
     "tyre_squeal": tyre_squeal, "impact": impact, "ui_click": ui_click, "mission_accepted": mission_accepted,
     "mission_completed": mission_completed, "mission_failed": mission_failed, "coins": coins,
-    "ambience_city": city_ambience,
-    "music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk, "music_city_3": city_night,
-    "music_city_4": city_synthwave, "music_city_5": city_sunny,
 }
+STEREO = dict(TRACKS, ambience_city=city_ambience)
+SOUNDS = dict(EFFECTS, **STEREO)
 
 
-def levelled(name, samples):
-    """The samples scaled to the file's loudness target; refused if that would clip."""
-    gain = 10 ** ((file_target(name) - integrated_loudness([samples], RATE)) / 20)
-    peak = max(abs(v) for v in samples) * gain
-    if peak > PEAK_CEILING:
+def file_name(name):
+    """Effects are short WAV files; the music and the ambience, long and in stereo, are Ogg Vorbis."""
+    return name + (".ogg" if name in STEREO else ".wav")
+
+
+def gain_for(name, loudness, peak):
+    """The gain that brings the file to its loudness target; refused if that would clip."""
+    gain = 10 ** ((file_target(name) - loudness) / 20)
+    if peak * gain > PEAK_CEILING:
         raise SystemExit("make_audio: %s cannot reach %.1f LUFS: its peaks would reach %.2f dBFS (the ceiling is -1)"
-                         % (name, file_target(name), 20 * math.log10(peak)))
-    return [v * gain for v in samples]
+                         % (name, file_target(name), 20 * math.log10(peak * gain)))
+    return gain
+
+
+def render_effect(name):
+    samples = EFFECTS[name]().data
+    gain = gain_for(name, integrated_loudness([samples], RATE), max(abs(v) for v in samples))
+    return encode_wav([v * gain for v in samples], RATE)
+
+
+def render_stereo(name):
+    if name in TRACKS:
+        mix = TRACKS[name]().render()
+        loudness = music_loudness(mix)
+    else:
+        mix = STEREO[name]()
+        loudness = integrated_loudness(mix.channels[:2], MUSIC_RATE)
+    peak = max(max(map(abs, mix.left)), max(map(abs, mix.right)))
+    gain = gain_for(name, loudness, peak)
+    channels = [list(map(operator.mul, c, repeat(gain))) for c in mix.channels[:2]]
+    return encode_ogg(channels, MUSIC_RATE, serial=zlib.crc32(name.encode()) & 0x7FFFFFFF)
 
 
 def render(name):
-    return encode_wav(levelled(name, SOUNDS[name]().data), RATE)
+    return render_stereo(name) if name in STEREO else render_effect(name)
 
 
 def main():
@@ -406,9 +399,12 @@ def main():
     if unknown:
         parser.error("unknown sound(s): %s" % ", ".join(unknown))
     os.makedirs(args.out, exist_ok=True)
-    for name in names:
-        with open(os.path.join(args.out, name + ".wav"), "wb") as f:
-            f.write(render(name))
+    # The music takes the longest: each sound is made in a process of its own, longest first.
+    order = sorted(names, key=lambda n: (n not in TRACKS, n))
+    with ProcessPoolExecutor(max_workers=max(1, min(6, len(names), os.cpu_count() or 1))) as pool:
+        for name, data in zip(order, pool.map(render, order)):
+            with open(os.path.join(args.out, file_name(name)), "wb") as f:
+                f.write(data)
     print("audio: %d files in %s" % (len(names), os.path.normpath(args.out)))
 
 

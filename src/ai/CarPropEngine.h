@@ -76,6 +76,7 @@ public:
 
     static void describe(engine::ComponentType<CarPropEngine>& t) {
         t.field("path", &CarPropEngine::path)
+            .expected("the path (an object whose children are its waypoints) the car drives along")
             .field("maxSteerAngle", &CarPropEngine::maxSteerAngle)
             .field("turnSpeed", &CarPropEngine::turnSpeed)
             .field("wheelFL", &CarPropEngine::wheelFL)

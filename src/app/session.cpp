@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "app/registration.h"
+#include "engine/clip_length.h"
 #include "engine/content_file.h"
 #include "platform/ads/ads_config.h"
 #include "platform/links_config.h"
@@ -32,9 +33,12 @@ Session::Session(std::filesystem::path contentDir)
 void Session::readContent() {
     for (const std::string& clip : assets_.names(engine::AssetKind::AudioClip)) {
         const std::filesystem::path& file = *assets_.find(engine::AssetKind::AudioClip, clip);
-        const std::optional<float> seconds = engine::wavSeconds(file);
-        if (!seconds) world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {} (only .wav "
-                                                       "lengths are), so it counts as playing for no time", clip, file.generic_string()));
+        if (assets_.outsideProblem(engine::AssetKind::AudioClip, clip)) continue; // a scene naming it is refused
+        std::string why;
+        const std::optional<float> seconds = engine::clipSeconds(file, &why);
+        if (!seconds)
+            world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {}: {}; it counts as "
+                                             "playing for no time", clip, file.generic_string(), why));
         services_.clips.add(clip, seconds.value_or(0.0f));
     }
 

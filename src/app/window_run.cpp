@@ -11,6 +11,7 @@
 #include "backends/audio/mixer_audio.h"
 #include "backends/window/game_window.h"
 #include "backends/gl/gl_renderer.h"
+#include "engine/content_file.h"
 #include "backends/window/key_bindings.h"
 #include "backends/window/window_settings.h"
 #include "platform/system_link_opener.h"
@@ -37,7 +38,11 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     platform::GameWindowOptions o;
     // Keys: the content's defaults, then the player's own file over them.
     std::string keyProblem;
-    o.keys = platform::loadKeyBindings((options_.contentDir / "config" / "input.json").string(), {}, &keyProblem);
+    const std::filesystem::path contentKeys = options_.contentDir / "config" / "input.json";
+    if (const std::string outside = engine::outsideRootProblem(options_.contentDir, contentKeys); !outside.empty())
+        keyProblem = contentKeys.string() + ": " + outside + "; using the keys without it";
+    else
+        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem);
     if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     if (!options_.configDir.empty()) {
         o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <fstream>
+
+#include "engine/content_file.h"
 
 namespace engine {
 
@@ -59,8 +59,10 @@ AssetCatalogue AssetCatalogue::scan(const std::filesystem::path& contentDir) {
         for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
             if (!entry.is_regular_file(ec)) continue;
             const std::string ext = lowered(entry.path().extension().string());
-            if (std::find(exts.begin(), exts.end(), ext) != exts.end())
-                out.add(kind, entry.path().stem().string(), entry.path());
+            if (std::find(exts.begin(), exts.end(), ext) == exts.end()) continue;
+            out.add(kind, entry.path().stem().string(), entry.path());
+            if (std::string outside = outsideRootProblem(contentDir, entry.path()); !outside.empty())
+                out.outside_[{kind, entry.path().stem().string()}] = std::move(outside);
         }
     }
     return out;
@@ -75,41 +77,17 @@ const std::filesystem::path* AssetCatalogue::find(AssetKind kind, std::string_vi
     return it == files_.end() ? nullptr : &it->second;
 }
 
+const std::string* AssetCatalogue::outsideProblem(AssetKind kind, std::string_view name) const {
+    if (outside_.empty()) return nullptr; // the usual case, without a lookup per reference
+    auto it = outside_.find(std::pair<AssetKind, std::string>(kind, std::string(name)));
+    return it == outside_.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> AssetCatalogue::names(AssetKind kind) const {
     std::vector<std::string> out;
     for (const auto& [key, file] : files_)
         if (key.first == kind) out.push_back(key.second);
     return out;
-}
-
-std::optional<float> wavSeconds(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    auto u32 = [&](std::uint32_t& v) {
-        unsigned char b[4];
-        if (!in.read(reinterpret_cast<char*>(b), 4)) return false;
-        v = b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-        return true;
-    };
-    char tag[4];
-    std::uint32_t size = 0;
-    if (!in.read(tag, 4) || std::string_view(tag, 4) != "RIFF" || !u32(size) || !in.read(tag, 4) ||
-        std::string_view(tag, 4) != "WAVE")
-        return std::nullopt;
-    std::uint32_t byteRate = 0;
-    for (int chunks = 0; chunks < 64 && in.read(tag, 4) && u32(size); ++chunks) {
-        const std::string_view id(tag, 4);
-        if (id == "fmt " && size >= 16) {
-            std::uint32_t formatAndChannels = 0, sampleRate = 0;
-            if (!u32(formatAndChannels) || !u32(sampleRate) || !u32(byteRate)) return std::nullopt;
-            in.seekg(size - 12 + (size & 1), std::ios::cur);
-        } else if (id == "data") {
-            if (byteRate == 0) return std::nullopt;
-            return static_cast<float>(static_cast<double>(size) / byteRate);
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
-        }
-    }
-    return std::nullopt;
 }
 
 } // namespace engine

@@ -4,7 +4,6 @@
 #pragma once
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,15 +27,17 @@ public:
     static const std::vector<std::string>& primitiveMeshes();
     static bool isPrimitiveMesh(std::string_view name);
 
+    // Why an asset's file may not be read: it leads out of the content folder through a link
+    // (checked once, when scanned). Null when it may, and for a catalogue filled by hand.
+    const std::string* outsideProblem(AssetKind kind, std::string_view name) const;
+
     // Where assets of a kind live, and the extensions they may have, for messages.
     static const char* folder(AssetKind kind);
     static const std::vector<std::string>& extensions(AssetKind kind);
 
 private:
     std::map<std::pair<AssetKind, std::string>, std::filesystem::path, std::less<>> files_;
+    std::map<std::pair<AssetKind, std::string>, std::string, std::less<>> outside_;
 };
-
-// The length in seconds of a PCM .wav file, from its header; none when the file is not one.
-std::optional<float> wavSeconds(const std::filesystem::path& file);
 
 } // namespace engine

@@ -14,6 +14,7 @@ std::string fileSizeProblem(const std::filesystem::path& file, std::uintmax_t li
 }
 
 std::string outsideRootProblem(const std::filesystem::path& root, const std::filesystem::path& file) {
+    if (root.empty()) return {};
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::weakly_canonical(root, ec);
     if (ec) return {};

@@ -19,7 +19,8 @@ inline constexpr std::size_t kMaxSceneObjects = 50000;           // a scene's ob
 // with it, as a phrase to follow its name ("is 2147483648 bytes, over ...").
 std::string fileSizeProblem(const std::filesystem::path& file, std::uintmax_t limit);
 
-// Empty when `file`, every link resolved, lies inside `root` (resolved too); otherwise the phrase.
+// Empty when `file`, every link resolved, lies inside `root` (resolved too), or when there is no
+// root to keep to (an empty one); otherwise the phrase.
 std::string outsideRootProblem(const std::filesystem::path& root, const std::filesystem::path& file);
 
 } // namespace engine

@@ -256,6 +256,9 @@ struct FieldInfo {
     std::function<Json(const Component&)> write;
     // Not empty for a reference the component cannot do without: what belongs there.
     std::string required;
+    // Not empty for a reference the component can do without but a scene almost surely means to
+    // set (left empty, a part of the component silently does nothing): what belongs there.
+    std::string expected;
 };
 
 // What a call's integer argument means, so that the loader can check it.
@@ -293,7 +296,7 @@ public:
                 FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
             },
             [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
-            {}});
+            {}, {}});
         return *this;
     }
     // The field declared last takes only numbers of at least `min` (every element, for vectors and
@@ -305,6 +308,13 @@ public:
     // belongs there, for the loader's refusal of a scene that leaves it empty.
     ComponentType& required(std::string what) {
         info_.fields.back().required = std::move(what);
+        return *this;
+    }
+    // The field declared last is a reference the component can do without, though a scene that
+    // leaves it empty has almost surely forgotten it: the loader says so once, naming the object,
+    // the field and `what` belongs there, and the scene runs on.
+    ComponentType& expected(std::string what) {
+        info_.fields.back().expected = std::move(what);
         return *this;
     }
 

@@ -8,6 +8,7 @@ namespace engine::scene_file {
 void SceneBuilder::build(const std::vector<ObjectPlan>& roots) {
     for (const ObjectPlan& r : roots) create(r, nullptr);
     for (auto& [plan, component] : made_) setFields(*plan, *component);
+    for (const std::string& w : warnings_) world_.log().warning(w); // only for a scene that is built whole
 }
 
 SceneObject& SceneBuilder::resolveObject(std::string_view path) {
@@ -23,7 +24,11 @@ SceneObject& SceneBuilder::resolveObject(std::string_view path) {
 }
 
 void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {
-    if (assets_.find(kind, name)) return;
+    if (const std::filesystem::path* file = assets_.find(kind, name)) {
+        if (const std::string* outside = assets_.outsideProblem(kind, name))
+            throw FieldError(fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), *outside));
+        return;
+    }
     std::string exts;
     for (const std::string& e : AssetCatalogue::extensions(kind)) exts += (exts.empty() ? "" : "|") + e;
     std::string hint = closest(name, assets_.names(kind));
@@ -74,18 +79,26 @@ void SceneBuilder::create(const ObjectPlan& plan, SceneObject* parent) {
     o.setActive(plan.active);
 }
 
-void SceneBuilder::requireReferences(const ComponentPlan& plan) {
+// A reference counts as left out when it is absent, null or an empty list.
+bool SceneBuilder::referenceLeftOut(const ComponentPlan& plan, const FieldInfo& field) {
+    auto set = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.info == &field; });
+    return set == plan.fields.end() || set->value.is_null() || (set->value.is_array() && set->value.empty());
+}
+
+void SceneBuilder::checkReferences(const ComponentPlan& plan, const SceneObject& object) {
     for (const FieldInfo& field : plan.info->fields) {
-        if (field.required.empty()) continue;
-        auto set = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.info == &field; });
-        if (set != plan.fields.end() && !set->value.is_null()) continue;
-        refuse(plan.place / field.name, fmt::format("{}.{}: needs a reference ({{\"ref\": \"Name\"}}): {}", plan.info->kind,
-                                                    field.name, field.required));
+        if ((field.required.empty() && field.expected.empty()) || !referenceLeftOut(plan, field)) continue;
+        const Place at = plan.place / field.name;
+        if (!field.required.empty())
+            refuse(at, fmt::format("{}.{}: needs a reference ({{\"ref\": \"Name\"}}): {}", plan.info->kind, field.name,
+                                   field.required));
+        warnings_.push_back(fmt::format("{}: {}: {}.{} on '{}' is left empty; it is meant to hold {}", *at.file, at.pointer,
+                                         plan.info->kind, field.name, object.path(), field.expected));
     }
 }
 
 void SceneBuilder::setFields(const ComponentPlan& plan, Component& component) {
-    requireReferences(plan);
+    checkReferences(plan, component.object());
     for (const FieldPlan& f : plan.fields) {
         if (!f.info) {
             component.setEnabled(f.value.get<bool>());

@@ -30,8 +30,10 @@ private:
     void create(const ObjectPlan& plan, SceneObject* parent);
 
     void setFields(const ComponentPlan& plan, Component& component);
-    // Refuses a component whose scene leaves a reference it cannot do without empty.
-    void requireReferences(const ComponentPlan& plan);
+    // Refuses a component whose scene leaves a reference it cannot do without empty, and warns
+    // once about each expected reference left empty.
+    void checkReferences(const ComponentPlan& plan, const SceneObject& object);
+    static bool referenceLeftOut(const ComponentPlan& plan, const FieldInfo& field);
 
     World& world_;
     const ComponentRegistry& registry_;
@@ -41,6 +43,7 @@ private:
     SceneObject* scope_ = nullptr; // the prefab instance the field being read was written for
     std::map<const SceneObject*, std::string> prefabNames_;
     std::vector<std::pair<const ComponentPlan*, Component*>> made_;
+    std::vector<std::string> warnings_; // said once the scene is built
 };
 
 } // namespace engine::scene_file

@@ -23,6 +23,7 @@ public:
 
     static void describe(engine::ComponentType<ActivarVotacion>& t) {
         t.field("PanelVotacion", &ActivarVotacion::PanelVotacion)
+            .required("the rating panel it shows after a number of missions")
             .field("tiempo", &ActivarVotacion::tiempo)
             .field("tiempoMax", &ActivarVotacion::tiempoMax)
             .field("numeroDeMisionesCompletadas", &ActivarVotacion::numeroDeMisionesCompletadas)

@@ -20,8 +20,9 @@ public:
     static void describe(engine::ComponentType<ImagenLoading>& t) {
         t.field("Tiempo", &ImagenLoading::Tiempo)
             .field("Contador", &ImagenLoading::Contador)
-            .field("Imagen1", &ImagenLoading::Imagen1)
-            .field("Imagen2", &ImagenLoading::Imagen2)
-            .field("Imagen3", &ImagenLoading::Imagen3);
+            .field("Imagen1", &ImagenLoading::Imagen1).required("the first loading picture, taken away first")
+            .field("Imagen2", &ImagenLoading::Imagen2).required("the second loading picture, taken away next")
+            .field("Imagen3", &ImagenLoading::Imagen3)
+            .required("the last loading picture, shown until the city is loaded");
     }
 };

@@ -21,6 +21,8 @@ public:
     engine::Routine Degradado1();
 
     static void describe(engine::ComponentType<MenuStart>& t) {
-        t.field("PantallaNegra", &MenuStart::PantallaNegra).call("BotonStart", &MenuStart::BotonStart);
+        t.field("PantallaNegra", &MenuStart::PantallaNegra)
+            .required("the black full-screen image that fades in before the menu opens")
+            .call("BotonStart", &MenuStart::BotonStart);
     }
 };

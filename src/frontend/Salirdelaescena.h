@@ -22,6 +22,7 @@ public:
 
     static void describe(engine::ComponentType<Salirdelaescena>& t) {
         t.field("panelDeSalida", &Salirdelaescena::panelDeSalida)
+            .expected("the panel that asks before leaving, shown by the back key")
             .field("Cambio", &Salirdelaescena::Cambio)
             .call("MostrarAnuncio", &Salirdelaescena::MostrarAnuncio)
             .call("Salir", &Salirdelaescena::Salir)

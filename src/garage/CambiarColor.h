@@ -18,8 +18,8 @@ public:
     void BotonRojo2();
 
     static void describe(engine::ComponentType<CambiarColor>& t) {
-        t.field("Boton1", &CambiarColor::Boton1)
-            .field("Boton2", &CambiarColor::Boton2)
+        t.field("Boton1", &CambiarColor::Boton1).required("the first paint button, lit while its colour is chosen")
+            .field("Boton2", &CambiarColor::Boton2).required("the second paint button, lit while its colour is chosen")
             .field("color", &CambiarColor::color)
             .call("BotonRojo1", &CambiarColor::BotonRojo1)
             .call("BotonRojo2", &CambiarColor::BotonRojo2);

@@ -47,13 +47,15 @@ public:
     void Reseteo();
 
     static void describe(engine::ComponentType<Mejorando>& t) {
-        t.field("_Da", &Mejorando::_Da)
+        t.field("_Da", &Mejorando::_Da).required("the wallet that upgrades are paid from")
             .field("materialesCoche1", &Mejorando::materialesCoche1)
             .field("materialesCoche2", &Mejorando::materialesCoche2)
             .field("meshRender", &Mejorando::meshRender)
+            .required("the two cars' body renderers, which the chosen paint dresses")
             .field("_coches", &Mejorando::_coches)
+            .required("the garage's two cars, the first and the second, of which one is shown")
             .field("cocheActivo", &Mejorando::cocheActivo)
-            .field("slider", &Mejorando::slider)
+            .field("slider", &Mejorando::slider).required("the three level bars: speed, acceleration, brake")
             .field("cocheActual", &Mejorando::cocheActual)
             .field("avisoSinMonedas", &Mejorando::avisoSinMonedas)
             .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)

@@ -32,6 +32,7 @@ public:
             .field("materiales2", &MejorasEnJuego::materiales2)
             .field("rend", &MejorasEnJuego::rend)
             .field("Coches", &MejorasEnJuego::Coches)
+            .required("the city's two player cars, of which the one not chosen is put away")
             .field("coche", &MejorasEnJuego::coche)
             .field("cachedMaterial", &MejorasEnJuego::cachedMaterial);
     }

@@ -46,7 +46,7 @@ void MapInteraction::GoToPosition() {
 }
 
 void MapInteraction::describe(engine::ComponentType<MapInteraction>& t) {
-    t.field("Marcador", &MapInteraction::Marcador)
+    t.field("Marcador", &MapInteraction::Marcador).expected("the marker that shows the car's place on the map")
         .field("Onclickbool", &MapInteraction::Onclickbool)
         .call("AumentarRango", &MapInteraction::AumentarRango)
         .call("DisminuirRango", &MapInteraction::DisminuirRango)

@@ -28,6 +28,7 @@ public:
         t.field("jugador", &MiniMapConstantPosition::jugador)
             .field("rotacion", &MiniMapConstantPosition::rotacion)
             .field("boton", &MiniMapConstantPosition::boton)
+            .required("the toggle that switches the minimap between following the car and the whole city")
             .field("posicionAmirarPorLaCamara", &MiniMapConstantPosition::posicionAmirarPorLaCamara)
             .field("registroDelaorientacion", &MiniMapConstantPosition::registroDelaorientacion)
             .call("Emparentar", &MiniMapConstantPosition::Emparentar);

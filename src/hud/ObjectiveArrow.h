@@ -23,7 +23,10 @@ public:
     glm::quat pose(float carHeading, float objectiveHeading) const;
 
     static void describe(engine::ComponentType<ObjectiveArrow>& t) {
-        t.field("arrow", &ObjectiveArrow::arrow).field("height", &ObjectiveArrow::height).field("hideWithin", &ObjectiveArrow::hideWithin)
+        t.field("arrow", &ObjectiveArrow::arrow)
+            .expected("the arrow over the car that points at the running mission's objective")
+            .field("height", &ObjectiveArrow::height)
+            .field("hideWithin", &ObjectiveArrow::hideWithin)
             .field("tilt", &ObjectiveArrow::tilt);
     }
 };

@@ -38,5 +38,6 @@ void ObjectivesAtCamera::describe(engine::ComponentType<ObjectivesAtCamera>& t) 
         .field("_objetivos", &ObjectivesAtCamera::_objetivos)
         .field("_radio", &ObjectivesAtCamera::_radio)
         .field("posicionDelCubo", &ObjectivesAtCamera::posicionDelCubo)
-        .field("CuboEnBlanco", &ObjectivesAtCamera::CuboEnBlanco);
+        .field("CuboEnBlanco", &ObjectivesAtCamera::CuboEnBlanco)
+        .required("the marker the map camera shows over the running mission's objective");
 }

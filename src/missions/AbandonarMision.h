@@ -29,7 +29,9 @@ public:
 
     static void describe(engine::ComponentType<AbandonarMision>& t) {
         t.field("boton", &AbandonarMision::boton)
+            .expected("the button that gives up the running mission, shown while one runs")
             .field("_misionfallida", &AbandonarMision::_misionfallida)
+            .expected("the label that says the mission was given up")
             .call("BuscarMisionActiva", &AbandonarMision::BuscarMisionActiva)
             .call("AbandonarLaMision", &AbandonarMision::AbandonarLaMision);
     }

@@ -63,6 +63,8 @@ void ControladorMision::testCompletion() {
 }
 
 void ControladorMision::completeMission() {
+    // First: should a step below fail, the next tick must not record and count the mission again.
+    misionaceptada = false;
     if (gm) gm->GuardarLaMision(NumeroDeLaMision);
     if (MisionDeTiempo) setText(CountDownText, "");
     setText(Texto, kCompletedText);

@@ -23,12 +23,12 @@ public:
     static void describe(engine::ComponentType<MonedasGanadas>& t) {
         t.field("obj", &MonedasGanadas::obj)
             .field("cm", &MonedasGanadas::cm)
-            .field("texto", &MonedasGanadas::texto)
+            .field("texto", &MonedasGanadas::texto).expected("the label that shows the coins won")
             .field("tiempo", &MonedasGanadas::tiempo)
             .field("tiempoMax", &MonedasGanadas::tiempoMax)
             .field("monedas", &MonedasGanadas::monedas)
             .field("contador", &MonedasGanadas::contador)
-            .field("Copa", &MonedasGanadas::Copa);
+            .field("Copa", &MonedasGanadas::Copa).expected("the trophy shown while the coins won are on screen");
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content_file.h"
 #include "engine/error.h"
 
 namespace render {
@@ -69,6 +70,12 @@ Material parseMaterial(const std::string& name, const std::string& text, const s
 void loadMaterials(const engine::AssetCatalogue& assets, MaterialLibrary& library, std::string* errors) {
     for (const std::string& name : assets.names(engine::AssetKind::Material)) {
         const std::filesystem::path& file = *assets.find(engine::AssetKind::Material, name);
+        const std::string* outside = assets.outsideProblem(engine::AssetKind::Material, name);
+        const std::string refused = outside ? *outside : engine::fileSizeProblem(file, engine::kMaxConfigFileBytes);
+        if (!refused.empty()) {
+            if (errors) *errors += file.generic_string() + ": " + refused + "\n";
+            continue;
+        }
         std::ifstream in(file);
         std::stringstream ss;
         ss << in.rdbuf();

@@ -1,5 +1,6 @@
 // The command line: exit codes for bad options and runs that cannot start, a headless run of an
-// empty world and of a scene, the default log with the previous runs' logs kept.
+// empty world and of a scene, the default log with the previous runs' logs kept, and every scene of
+// the content loading without a warning.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,4 +133,28 @@ TEST(App, TheDefaultLogKeepsThePreviousThreeRuns) {
     for (const char* name : {"citydrive.log", "citydrive.log.1", "citydrive.log.2", "citydrive.log.3"})
         EXPECT_TRUE(fs::exists(dir / name)) << name;
     EXPECT_FALSE(fs::exists(dir / "citydrive.log.4"));
+}
+
+// Every scene the content holds, the shipped ones and the tests' own, loads and plays its first
+// second without a warning or an error: none leaves a reference its components need or are meant
+// to have empty.
+TEST(App, EveryContentSceneLoadsAndRunsWithoutAWarning) {
+    TempDir t;
+    const fs::path scenes = fs::path(CITYDRIVE_SOURCE_DIR) / "content" / "scenes";
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(scenes)) {
+        const std::string name = e.path().filename().string();
+        if (name != "build.json" && name != "city_roads.json") files.push_back(e.path()); // a list, the roads' graph
+    }
+    ASSERT_GE(files.size(), 5u);
+    for (const fs::path& scene : files) {
+        SCOPED_TRACE(scene.filename().string());
+        const fs::path log = t.path / (scene.stem().string() + ".log");
+        EXPECT_EQ(runBinary("|--headless --frames 60 --data-dir " + (t.path / scene.stem()).string() + " --log " + log.string() +
+                            " --scene " + scene.string()),
+                  0);
+        std::ifstream in(log);
+        for (std::string line; std::getline(in, line);)
+            EXPECT_TRUE(line.rfind("warning: ", 0) != 0 && line.rfind("error: ", 0) != 0) << line;
+    }
 }

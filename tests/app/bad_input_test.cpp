@@ -87,6 +87,43 @@ fs::path contentWithHugeTexture(const fs::path& root) {
     return content;
 }
 
+// A copy of the content whose "Linked" scene shows `object`, and whose file `linked` (under the
+// content) is a link to the same file moved out of the content folder.
+fs::path contentWithFileLinkedOut(const fs::path& root, const std::string& linked, const std::string& object) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    const fs::path outside = root / ("outside-" + fs::path(linked).filename().string());
+    fs::rename(content / linked, outside);
+    fs::create_symlink(outside, content / linked);
+    testing_support::writeBytes(content / "scenes" / "linked.json", R"({"name": "Linked", "objects": [
+        {"name": "Main Camera", "position": [0, 4, -14], "rotation": [12, 0, 0], "components": [{"type": "Camera"}]}, )" +
+                                                                           object + "]}");
+    return content;
+}
+
+// Runs the case's game in its window on a virtual display, on `content` and its scene `scene`.
+void inAWindow(Setting& s, const fs::path& content, const std::string& scene) {
+    remove(s.game.args, "--headless");
+    s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
+    s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
+    s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / scene).string()});
+}
+
+// A file of `bytes` that takes no room on the disk.
+void sparse(const fs::path& file, std::uintmax_t bytes) {
+    std::ofstream(file).put('{');
+    fs::resize_file(file, bytes);
+}
+
+// A copy of the content whose third city track is cut off halfway through.
+fs::path contentWithCutTrack(const fs::path& root) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    const std::string track = testing_support::readBytes(content / "audio" / "music_city_3.ogg");
+    testing_support::writeBytes(content / "audio" / "music_city_3.ogg", track.substr(0, track.size() / 2));
+    return content;
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -124,23 +161,76 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         {"read-only save file", [](Setting& s) { ::chmod(s.save().c_str(), 0444); }, 5,
          "is read-only; make it writable (chmod u+w)"},
         {"model file of random bytes: drawn as nothing, said once",
-         [](Setting& s) {
-             const fs::path content = contentWithNoiseModel(s.root);
-             remove(s.game.args, "--headless");
-             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
-             s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
-             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "noise.json").string()});
-         },
+         [](Setting& s) { inAWindow(s, contentWithNoiseModel(s.root), "noise.json"); },
          0, "models/noise.glb: not a glTF binary model (such a file begins with \"glTF\")"},
         {"texture of 16000x16000 pixels: drawn without it, said once",
-         [](Setting& s) {
-             const fs::path content = contentWithHugeTexture(s.root);
-             remove(s.game.args, "--headless");
-             s.game.args.insert(s.game.args.begin(), {kXvfbRun, "-a", "-n", kXvfbFirstServer, "-s", "-screen 0 640x480x24"});
-             s.game.env.insert({"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}); // the GL driver's own allocations
-             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", (content / "scenes" / "huge.json").string()});
-         },
+         [](Setting& s) { inAWindow(s, contentWithHugeTexture(s.root), "huge.json"); },
          0, "textures/huge.png: 16000x16000 pixels, over the budget of 8192 a side; drawn without it"},
+        {"model file of 2 GB (sparse): drawn as nothing, said once",
+         [](Setting& s) {
+             const fs::path content = contentWithNoiseModel(s.root);
+             sparse(content / "models" / "noise.glb", 2ull << 30);
+             inAWindow(s, content, "noise.json");
+         },
+         0, "models/noise.glb: is 2147483648 bytes, over the budget of 67108864 bytes for such a file"},
+        {"input settings of 2 GB (sparse): the built-in keys, said once",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             sparse(content / "config" / "input.json", 2ull << 30);
+             inAWindow(s, content, "test_drive.json");
+         },
+         0, "config/input.json: is 2147483648 bytes, over the budget of 1048576 bytes for such a file; using the keys without it"},
+        {"material file of 2 GB (sparse): left out, said once",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             sparse(content / "materials" / "barrier.json", 2ull << 30);
+             inAWindow(s, content, "test_drive.json");
+         },
+         0, "materials/barrier.json: is 2147483648 bytes, over the budget of 1048576 bytes for such a file"},
+        {"material file linked out of the content: left out, said once",
+         [](Setting& s) { inAWindow(s, contentWithFileLinkedOut(s.root, "materials/barrier.json", R"({"name": "Nada"})"), "linked.json"); },
+         0, "materials/barrier.json: leads outside the content folder"},
+        {"input settings linked out of the content: the built-in keys, said once",
+         [](Setting& s) {
+             inAWindow(s, contentWithFileLinkedOut(s.root, "config/input.json", R"({"name": "Nada"})"), "linked.json");
+         },
+         0, "config/input.json: leads outside the content folder"},
+        // A scene's own models and textures are refused at load (the hostile content below); these
+        // are reached only by the renderer: a material's texture, a model's far version.
+        {"texture of a material, linked out of the content: drawn without it, said once",
+         [](Setting& s) {
+             inAWindow(s, contentWithFileLinkedOut(s.root, "textures/barrier_stripes.png",
+                                                   R"({"name": "Barrera", "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["barrier"]}]})"),
+                       "linked.json");
+         },
+         0, "textures/barrier_stripes.png: leads outside the content folder"},
+        {"model file of a far version, linked out of the content: drawn as nothing, said once",
+         [](Setting& s) {
+             inAWindow(s, contentWithFileLinkedOut(s.root, "models/lamp_post_far.glb",
+                                                   R"({"name": "Farola", "components": [{"type": "MeshRenderer", "mesh": "lamp_post"}]})"),
+                       "linked.json");
+         },
+         0, "models/lamp_post_far.glb: leads outside the content folder"},
+        {"the car's arrow left out of the city: plays on, said at load",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             const fs::path city = content / "scenes" / "city.json";
+             std::string text = testing_support::readBytes(city);
+             const std::string arrow = R"("type": "ObjectiveArrow", "arrow": {"ref": "Flecha"}, )";
+             text.replace(text.find(arrow), arrow.size(), R"("type": "ObjectiveArrow", )");
+             testing_support::writeBytes(city, text);
+             s.game.args.insert(s.game.args.end(), {"--content", content.string(), "--scene", city.string()});
+         },
+         0, "ObjectiveArrow.arrow on 'Coche1' is left empty; it is meant to hold the arrow over the car that points at the "
+            "running mission's objective"},
+        {"music track cut off: it counts as playing for no time, said once",
+         [](Setting& s) {
+             s.game.args.insert(s.game.args.end(), {"--content", contentWithCutTrack(s.root).string(), "--scene", "Ciudad"});
+         },
+         0, "audio/music_city_3.ogg: it is cut off: its last page, at byte "},
         {"unknown option", [](Setting& s) { s.game.args.push_back("--warp-speed"); }, 2,
          "The following argument was not expected: --warp-speed"},
         {"no display",
@@ -155,7 +245,9 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const bool needsWindow = std::string_view(c.name).rfind("model file", 0) == 0 || std::string_view(c.name).rfind("texture", 0) == 0;
+        const std::string_view name = c.name;
+        const bool needsWindow = name.starts_with("model file") || name.starts_with("texture") || name.starts_with("input settings") ||
+                                 name.starts_with("material file");
         if (needsWindow && !fs::exists(kXvfbRun)) {
             std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
             continue;
@@ -225,12 +317,6 @@ std::string nested(const std::string& open, const std::string& inner, const std:
     return s;
 }
 
-// A file of `bytes` that takes no room on the disk.
-void sparse(const fs::path& file, std::uintmax_t bytes) {
-    std::ofstream(file).put('{');
-    fs::resize_file(file, bytes);
-}
-
 constexpr const char* kSecret = "SECRET-BYTES-OF-AN-OUTSIDE-FILE";
 
 } // namespace
@@ -272,6 +358,27 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
              return edit(c / "scenes/test_wallet.json", ", \"botonBonificado\": {\"ref\": \"BotonBonificado\"}", "");
          },
          "test_wallet.json", "DineroActual.botonBonificado: needs a reference ({\"ref\": \"Name\"}): the button that offers the rewarded video"},
+        {"camera views without the view from inside the car (the view button stuck there for good)",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/city.json", R"("type": "VistasCamara", "Dentro": {"ref": "Coche1/Dentro"}, )",
+                         R"("type": "VistasCamara", )");
+         },
+         "city.json", "VistasCamara.Dentro: needs a reference ({\"ref\": \"Name\"}): the point inside the car the driver's view is taken from"},
+        {"the garage's level bars an empty list (its tick failed again and again)",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/garage.json", R"("slider": [
+      {
+       "ref": "Canvas/SliderVelocidad"
+      },
+      {
+       "ref": "Canvas/SliderAceleracion"
+      },
+      {
+       "ref": "Canvas/SliderFreno"
+      }
+     ])", R"("slider": [])");
+         },
+         "garage.json", "Mejorando.slider: needs a reference ({\"ref\": \"Name\"}): the three level bars: speed, acceleration, brake"},
         {"10,000 nested children",
          [](const fs::path& c, const fs::path&) {
              testing_support::writeBytes(c / "scenes/deep.json", "{\"name\": \"Deep\", \"objects\": [" +
@@ -322,6 +429,30 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
              return true;
          },
          nullptr, "build.json: leads outside the content folder"},
+        {"model linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.glb", std::string("glTF") + kSecret);
+             fs::remove(c / "models/tree.glb");
+             fs::create_symlink(root / "outside.glb", c / "models/tree.glb");
+             return true;
+         },
+         "city.json", "models/tree.glb leads outside the content folder"},
+        {"texture linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.png", std::string("\x89PNG\r\n\x1a\n") + kSecret);
+             fs::remove(c / "textures/loading_1.png");
+             fs::create_symlink(root / "outside.png", c / "textures/loading_1.png");
+             return true;
+         },
+         "menu.json", "textures/loading_1.png leads outside the content folder"},
+        {"sound linked to a file outside the content",
+         [](const fs::path& c, const fs::path& root) {
+             testing_support::writeBytes(root / "outside.wav", std::string("RIFF") + kSecret);
+             fs::remove(c / "audio/ui_click.wav");
+             fs::create_symlink(root / "outside.wav", c / "audio/ui_click.wav");
+             return true;
+         },
+         "menu.json", "audio/ui_click.wav leads outside the content folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

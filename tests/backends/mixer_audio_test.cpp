@@ -141,3 +141,33 @@ TEST(MixerAudio, EachFrameTheSourcesVolumesReachTheirChannelsNewSourcesToo) {
     audio->update(world); // a source gone is skipped
     EXPECT_EQ(channelVolume(first), 96);
 }
+
+TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
+    AudioDriver dummy("dummy");
+    engine::Log log;
+    log.setEcho(false);
+    const auto assets = contentAudio();
+    std::string why;
+    auto audio = platform::MixerAudio::open(assets, log, &why);
+    ASSERT_TRUE(audio) << why;
+    int tracks = 0;
+    for (const std::string& clip : assets.names(engine::AssetKind::AudioClip)) {
+        if (clip.rfind("music_", 0) != 0) continue;
+        SCOPED_TRACE(clip);
+        ++tracks;
+        const auto voice = audio->play(clip, false, 1.0f);
+        ASSERT_NE(voice, 0u) << "SDL_mixer cannot stream it: " << Mix_GetError();
+        EXPECT_EQ(Mix_PlayingMusic(), 1);
+        audio->stop(voice);
+        EXPECT_EQ(Mix_PlayingMusic(), 0);
+    }
+    EXPECT_EQ(tracks, 6) << "the menu's music and the city's five tracks";
+
+    const auto music = audio->play("music_city_1", true, 1.0f);
+    const auto ambience = audio->play("ambience_city", true, 1.0f);
+    ASSERT_NE(ambience, 0u) << Mix_GetError();
+    EXPECT_EQ(Mix_Playing(int(ambience & 0xFF)), 1) << "the ambience plays on a channel";
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "and leaves the music playing";
+    audio->stop(music);
+    EXPECT_EQ(Mix_Playing(int(ambience & 0xFF)), 1);
+}

@@ -1,7 +1,8 @@
 // The glTF loader against files from outside: a good triangle loads (mirrored into the engine's
 // space), and files whose numbers point outside their own data are refused with the file's name,
 // offsets near the top of the address range included (they once wrapped round to a small number),
-// and buffer files outside the model's folder or that are not plain files.
+// buffer files outside the model's folder or that are not plain files, and a model that is a link
+// to a file outside the content folder (refused unread, none of its bytes quoted).
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -47,6 +48,7 @@ TEST(ModelFile, NumbersThatPointOutsideTheFilesDataAreRefusedNamingTheFile) {
         const char* name;
         std::string text;
         const char* says;
+        bool linkedOutside = false; // the model is a link to a file of this text outside the content folder
     } cases[] = {
         {"positions past the buffer's end", triangle("0", "4"), "an attribute is not stored as floats inside its buffer"},
         {"a position offset that wraps round", triangle("18446744073709551612", "1"), "an attribute is not stored as floats inside its buffer"},
@@ -55,23 +57,32 @@ TEST(ModelFile, NumbersThatPointOutsideTheFilesDataAreRefusedNamingTheFile) {
         {"a buffer file outside the model's folder", triangle("0", "3", "", "../outside.bin"), "is not a plain file in the model's folder"},
         {"a device as the buffer file", triangle("0", "3", "", "zero.bin"), "is not a plain file in the model's folder"},
         {"a pipe as the buffer file", triangle("0", "3", "", "pipe.bin"), "is not a plain file in the model's folder"},
+        {"a good model reached through a link out of the content", triangle("0", "3", "0"), "leads outside the content folder", true},
+        {"random bytes reached through a link out of the content", "SECRET-BYTES not glTF", "leads outside the content folder", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing_support::TempFolder t;
-        std::filesystem::create_directories(t / "models");
-        testing_support::writeBytes(t / "outside.bin", std::string(40, '\0')); // readable, but not the model's
-        ASSERT_EQ(::mkfifo((t / "models" / "pipe.bin").c_str(), 0600), 0);   // would block a reader forever
-        std::filesystem::create_symlink("/dev/zero", t / "models" / "zero.bin"); // endless
-        const auto file = t / "models" / (c.text[0] == '{' ? "bad.gltf" : "bad.glb");
-        testing_support::writeBytes(file, c.text);
+        const auto content = t / "content", models = content / "models";
+        std::filesystem::create_directories(models);
+        testing_support::writeBytes(content / "outside.bin", std::string(40, '\0')); // readable, but not the model's
+        ASSERT_EQ(::mkfifo((models / "pipe.bin").c_str(), 0600), 0);                // would block a reader forever
+        std::filesystem::create_symlink("/dev/zero", models / "zero.bin");           // endless
+        const auto file = models / (c.text[0] == '{' ? "bad.gltf" : "bad.glb");
+        if (c.linkedOutside) {
+            testing_support::writeBytes(t / "elsewhere", c.text);
+            std::filesystem::create_symlink(t / "elsewhere", file);
+        } else {
+            testing_support::writeBytes(file, c.text);
+        }
         try {
-            render::loadModel(file.string());
+            render::loadModel(file.string(), content.string());
             ADD_FAILURE() << "loaded";
         } catch (const std::runtime_error& e) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("model " + file.string() + ": ", 0), 0u) << what;
             EXPECT_NE(what.find(c.says), std::string::npos) << what;
+            EXPECT_EQ(what.find("SECRET"), std::string::npos) << "bytes of the outside file quoted: " << what;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/asset_catalogue.h"
+#include "engine/clip_length.h"
 
 using engine::AssetCatalogue;
 using engine::AssetKind;
@@ -81,13 +82,15 @@ TEST_F(ContentCatalogue, ClipLengthsFromTheirHeaders) {
     };
     for (const Case& c : {Case{"engine_loop", 1.99f, 2.01f}, Case{"ui_click", 0.01f, 0.2f},
                           Case{"mission_accepted", 0.5f, 3.0f}, Case{"mission_completed", 0.5f, 3.0f},
-                          Case{"mission_failed", 0.5f, 3.0f}, Case{"music_menu", 20.0f, 40.0f},
-                          Case{"music_city_1", 30.0f, 60.0f}, Case{"music_city_2", 30.0f, 60.0f}}) {
+                          Case{"mission_failed", 0.5f, 3.0f}, Case{"ambience_city", 29.99f, 30.01f},
+                          Case{"music_menu", 55.0f, 65.0f}, Case{"music_city_1", 100.0f, 150.0f},
+                          Case{"music_city_2", 100.0f, 150.0f}, Case{"music_city_5", 100.0f, 150.0f}}) {
         SCOPED_TRACE(c.clip);
         const fs::path* file = assets.find(AssetKind::AudioClip, c.clip);
         ASSERT_NE(file, nullptr);
-        auto seconds = engine::wavSeconds(*file);
-        ASSERT_TRUE(seconds.has_value());
+        std::string why;
+        auto seconds = engine::clipSeconds(*file, &why);
+        ASSERT_TRUE(seconds.has_value()) << why;
         EXPECT_GE(*seconds, c.lo);
         EXPECT_LE(*seconds, c.hi);
     }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/clip_length.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
 
@@ -58,7 +59,8 @@ class Plain : public Component {
     CITYDRIVE_COMPONENT(Plain)
 };
 
-// Fields that declare the values they take, and a reference it cannot do without.
+// Fields that declare the values they take, a reference it cannot do without, and two it can but
+// which a scene almost surely means to set.
 class Strict : public Component {
     CITYDRIVE_COMPONENT(Strict)
 public:
@@ -66,11 +68,15 @@ public:
     glm::vec3 size{1};
     int reward = 0;
     Handle<SceneObject> button;
+    Handle<SceneObject> lamp;
+    std::vector<Handle<SceneObject>> signs;
     void Buy(int) {}
     static void describe(ComponentType<Strict>& t) {
         t.field("mass", &Strict::mass).above(0).field("size", &Strict::size).atLeast(0)
             .field("reward", &Strict::reward).atLeast(0)
             .field("button", &Strict::button).required("the button it hides")
+            .field("lamp", &Strict::lamp).expected("the lamp it switches on")
+            .field("signs", &Strict::signs).expected("the signs it lights")
             .call("Buy", &Strict::Buy, CallArg::Amount);
     }
 };
@@ -423,6 +429,54 @@ INSTANTIATE_TEST_SUITE_P(
         for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
         return name;
     });
+
+// An expected reference left empty is said once, at load, naming the file, the place, the object,
+// the field and what belongs there; the scene loads and runs, and the frames after say nothing. A
+// scene refused for another reason says only why it was refused.
+TEST(SceneLoader, AnExpectedReferenceLeftEmptyIsSaidOnceAtLoadAndTheSceneRuns) {
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-expected-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "scenes");
+    const std::string file = (dir / "scenes/s.json").lexically_normal().generic_string();
+    const std::string lampSaid = file + ": /objects/0/components/0/lamp: Strict.lamp on 'Tienda' is left empty; it is "
+                                        "meant to hold the lamp it switches on";
+    const std::string signsSaid = file + ": /objects/0/components/0/signs: Strict.signs on 'Tienda' is left empty; it is "
+                                         "meant to hold the signs it lights";
+    struct Case {
+        const char* what;
+        const char* fields; // of the Strict component
+        std::vector<std::string> said;
+        bool loads = true;
+    } cases[] = {
+        {"both set", R"("button": {"ref": "Tienda"}, "lamp": {"ref": "Tienda"}, "signs": [{"ref": "Tienda"}])", {}},
+        {"lamp left out", R"("button": {"ref": "Tienda"}, "signs": [{"ref": "Tienda"}])", {lampSaid}},
+        {"lamp null", R"("button": {"ref": "Tienda"}, "lamp": null, "signs": [{"ref": "Tienda"}])", {lampSaid}},
+        {"signs an empty list", R"("button": {"ref": "Tienda"}, "lamp": {"ref": "Tienda"}, "signs": [])", {signsSaid}},
+        {"both left out", R"("button": {"ref": "Tienda"})", {lampSaid, signsSaid}},
+        {"both left out of a scene refused for its mass", R"("button": {"ref": "Tienda"}, "mass": 0)",
+         {"scene 'S' refused: " + file + ": /objects/0/components/0/mass: Strict.mass: expected a number > 0, got 0"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(dir / "scenes/s.json") << R"({"name": "S", "objects": [{"name": "Tienda", "components": [{"type": "Strict", )"
+                                             << c.fields << "}]}]}";
+        World world;
+        world.log().setEcho(false);
+        ComponentRegistry registry;
+        registry.add<Strict>();
+        world.provide(registry);
+        AssetCatalogue assets;
+        SceneLoader loader(dir, assets);
+        loader.install(world);
+        EXPECT_EQ(world.switchScene(loader.entryForFile(dir / "scenes/s.json")), c.loads);
+        for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
+        std::vector<std::string> warnings;
+        for (const Log::Line& l : world.log().lines())
+            if (l.level != Log::Level::Info) warnings.push_back(l.text);
+        EXPECT_EQ(warnings, c.said);
+        EXPECT_EQ(world.find("Tienda") != nullptr, c.loads) << "the scene runs";
+    }
+    fs::remove_all(dir);
+}
 
 TEST(SceneLoader, ABadBuildListIsRefusedNamingTheEntry) {
     const fs::path dir = fs::temp_directory_path() / ("citydrive-build-" + std::to_string(::getpid()));

@@ -282,3 +282,34 @@ TEST(MissionNumbers, OutsideZeroToTenCompletesAndCountsButRecordsNothing) {
     EXPECT_EQ(c.store.flushCount(), flushes + 1);
     for (int k = 0; k <= 10; ++k) EXPECT_EQ(c.store.readInt("Int" + std::to_string(k)), 0);
 }
+
+namespace {
+
+// A store that can no longer write the completion count, so completing a mission fails after its
+// record is written.
+class CountCannotBeWritten : public platform::MemoryStore {
+public:
+    int recordWrites = 0;
+    void writeInt(std::string_view key, std::int32_t value) override {
+        if (key == "MisionesCompletadas") throw engine::EngineError("cannot write MisionesCompletadas");
+        if (key == "Int1" && value == 1) ++recordWrites;
+        MemoryStore::writeInt(key, value);
+    }
+};
+
+} // namespace
+
+TEST(MissionCompletionRule, AStepFailingAfterTheRecordDoesNotRecordTheMissionAgainEveryFrame) {
+    City c;
+    CountCannotBeWritten store;
+    c.world.setPrefs(&store);
+    c.loadCity({{"Zona1", 1, lane(0), false, 0.0f, 100}});
+    c.acceptAt(0);
+    c.run(2.0);
+    const int flushes = store.flushCount();
+    c.reachObjective(0);
+    c.run(1.0);
+    EXPECT_FALSE(c.mision(0).misionaceptada);
+    EXPECT_EQ(store.recordWrites, 1);
+    EXPECT_EQ(store.flushCount(), flushes + 1) << "the record is flushed once, not once a frame";
+}

@@ -27,6 +27,7 @@ struct WindowWorld : GameWorld {
     bool touchPads = false;
     bool verbose = false;
     bool developer = false;
+    std::string contentRoot = CITYDRIVE_SOURCE_DIR "/content"; // the renderer reads models and textures only from here
 
     // False (having skipped or failed the test) when no window can be made.
     bool open(glm::ivec2 size = {1280, 720}) {
@@ -37,7 +38,7 @@ struct WindowWorld : GameWorld {
         o.window.width = size.x;
         o.window.height = size.y;
         o.window.vsync = false;
-        o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
+        o.contentRoot = contentRoot;
         o.touchPads = touchPads;
         o.verbose = verbose;
         o.developer = developer;

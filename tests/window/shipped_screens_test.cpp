@@ -4,6 +4,8 @@
 // CTest entry under xvfb-run); skips elsewhere.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,5 +118,29 @@ TEST(WindowShippedScenes, TheCityGroundShowsItsTexturesColourAndLittleIsNearWhit
         if (p[0] > 200 && p[1] > 200 && p[2] > 200) ++nearWhite;
     }
     EXPECT_LT(double(nearWhite) / double(city.w * city.h), 0.05) << "share of near-white pixels";
+    fs::remove_all(dir);
+}
+
+// The menu's and the city's music through the real mixer (on SDL's dummy device, which plays into
+// nothing): each scene streams its track, and no clip fails to load.
+TEST(WindowShippedScenes, TheMenuAndTheCityStreamTheirMusic) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)";
+    const fs::path dir = fs::temp_directory_path() / ("citydrive-music-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::map<std::string, std::string> tracks{{"Menu", "'music_menu'"}, {"Ciudad", "'music_city_"}};
+    for (const auto& [scene, track] : tracks) {
+        const fs::path log = dir / (scene + ".log");
+        const std::string cmd = "SDL_AUDIODRIVER=dummy " + std::string(CITYDRIVE_BINARY) +
+                                " --content " CITYDRIVE_SOURCE_DIR "/content --data-dir " + (dir / scene).string() +
+                                " --log " + log.string() + " --scene " + scene + " --size 640x360 --frames 30 >" +
+                                (dir / "out").string() + " 2>&1";
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << scene << ": " << cmd;
+        std::ifstream in(log);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_NE(text.find("music: " + track), std::string::npos) << scene << " streams no music; its log:\n" << text;
+        EXPECT_EQ(text.find("cannot be played"), std::string::npos) << scene << ":\n" << text;
+        EXPECT_EQ(text.find("no sound device"), std::string::npos) << scene << ":\n" << text;
+    }
     fs::remove_all(dir);
 }

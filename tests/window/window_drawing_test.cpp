@@ -85,6 +85,7 @@ TEST(WindowDrawing, AMaterialChangeFromCodeShowsOnTheNextFrame) {
 
 TEST(WindowDrawing, AGltfModelDrawsItsNodesWithTheirMaterialSlots) {
     WindowWorld w;
+    w.contentRoot = CITYDRIVE_SOURCE_DIR "/tests/fixtures/window";
     OPEN_WINDOW_OR_SKIP(w);
     engine::AssetCatalogue assets;
     assets.add(engine::AssetKind::Mesh, "two_blocks", CITYDRIVE_SOURCE_DIR "/tests/fixtures/window/models/two_blocks.glb");

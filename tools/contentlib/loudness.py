@@ -3,18 +3,8 @@
 # 400 ms blocks stepping by 100 ms, blocks under -70 LUFS dropped, then blocks more than 10 LU
 # under the mean of the rest dropped. A sound shorter than one block is measured whole.
 import math
-
-
-def _biquad(samples, b, a):
-    b0, b1, b2 = b
-    a1, a2 = a
-    x1 = x2 = y1 = y2 = 0.0
-    out = [0.0] * len(samples)
-    for i, x in enumerate(samples):
-        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
-        x2, x1, y2, y1 = x1, x, y1, y
-        out[i] = y
-    return out
+import operator
+from itertools import accumulate, islice
 
 
 def k_weighting(rate):
@@ -33,24 +23,43 @@ def k_weighting(rate):
     return shelf, highpass
 
 
-def _weighted_squares(channel, rate):
-    shelf, highpass = k_weighting(rate)
-    return [v * v for v in _biquad(_biquad(channel, *shelf), *highpass)]
+def k_weighted(channel, rate):
+    """The channel through the two K-weighting stages (one pass)."""
+    (b0, b1, b2), (a1, a2) = k_weighting(rate)[0]
+    (c0, c1, c2), (d1, d2) = k_weighting(rate)[1]
+    x1 = x2 = y1 = y2 = z1 = z2 = 0.0
+    out = [0.0] * len(channel)
+    for i, x in enumerate(channel):
+        y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2
+        z = c0 * y + c1 * y1 + c2 * y2 - d1 * z1 - d2 * z2
+        x2, x1, y2, y1, z2, z1 = x1, x, y1, y, z1, z
+        out[i] = z
+    return out
 
 
 def integrated_loudness(channels, rate):
-    """LUFS of the channels (lists of floats in -1..1, all one length); -inf for silence."""
-    squares = [_weighted_squares(c, rate) for c in channels]
-    n = len(squares[0])
-    prefix = [0.0] * (n + 1)
-    for i in range(n):
-        prefix[i + 1] = prefix[i] + sum(s[i] for s in squares)
+    """LUFS of the channels (sequences of floats in -1..1, all one length); -inf for silence.
+    One channel is weighted at a time, so a long track needs little memory."""
+    return _gated(_block_powers((k_weighted(c, rate) for c in channels), len(channels[0]), rate))
+
+
+def _block_powers(weighted, n, rate):
+    """The mean square of the weighted channels, summed, over 400 ms blocks stepping by 100 ms
+    (the whole sound when it is shorter than a block)."""
     block, step = int(round(0.4 * rate)), int(round(0.1 * rate))
     if n <= block:
-        powers = [prefix[n] / max(1, n)]
-    else:
-        powers = [(prefix[start + block] - prefix[start]) / block for start in range(0, n - block + 1, step)]
+        return [sum(sum(map(operator.mul, c, c)) for c in weighted) / max(1, n)]
+    # Sums from the start, kept only where a block may start or end.
+    every = step if block % step == 0 else 1
+    totals = None
+    for c in weighted:
+        prefix = list(islice(accumulate(map(operator.mul, c, c), initial=0.0), 0, None, every))
+        totals = prefix if totals is None else list(map(operator.add, totals, prefix))
+    span, stride = block // every, step // every
+    return [(totals[i + span] - totals[i]) / block for i in range(0, (n - block) // every + 1, stride)]
 
+
+def _gated(powers):
     def lufs(power):
         return -0.691 + 10 * math.log10(power) if power > 0 else float("-inf")
 

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <fmt/format.h>
 
+#include "engine/clip_length.h"
 
 namespace platform {
 namespace {
@@ -16,11 +17,10 @@ constexpr std::uint64_t kMusicBit = 1ull << 63;
 
 int mixVolume(float v) { return std::clamp(static_cast<int>(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
 
-bool streamed(const std::string& file) {
-    const auto dot = file.rfind('.');
-    const std::string ext = dot == std::string::npos ? "" : file.substr(dot);
-    return ext == ".ogg" || ext == ".mp3" || ext == ".flac";
-}
+// A clip this long or longer is music: streamed from its file, one at a time (SDL_mixer has a
+// single music stream). Shorter ones (the effects, the ambience) are decoded whole into memory and
+// mixed on channels, as many at once as there are channels.
+constexpr float kStreamedFromSeconds = 45.0f;
 
 } // namespace
 
@@ -95,6 +95,13 @@ MixerAudio::~MixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool MixerAudio::streamed(const std::string& name, const std::filesystem::path& file) {
+    auto it = streamed_.find(name);
+    if (it == streamed_.end())
+        it = streamed_.emplace(name, engine::clipSeconds(file).value_or(0.0f) >= kStreamedFromSeconds).first;
+    return it->second;
+}
+
 void* MixerAudio::chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
@@ -117,10 +124,11 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     const std::string name(clipName);
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
     if (!file) return 0;
-    if (streamed(file->string())) {
+    if (streamed(name, *file)) {
         auto* m = static_cast<Mix_Music*>(music(name));
         if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return 0;
         Mix_VolumeMusic(mixVolume(volume));
+        log_.info(fmt::format("music: '{}' streams from {}", name, file->generic_string()));
         musicVoice_ = kMusicBit | nextVoice_++;
         return musicVoice_;
     }

@@ -1,10 +1,12 @@
-// The sound device through SDL2_mixer: clips are the content's audio files (WAV as samples, OGG
-// and MP3 streamed as music, one track at a time). Each frame, the volumes of the playing sources
+// The sound device through SDL2_mixer: clips are the content's audio files (WAV or Ogg Vorbis);
+// the short ones are decoded into memory and mixed on channels, the long ones (the music) streamed
+// from their files, one track at a time. Each frame, the volumes of the playing sources
 // (the engine sound's among them) are passed on, with their pitch and, for sounds in the world,
 // their pan. With no device, open() says why and the game
 // stays on the silent bookkeeping of its audio sources.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <atomic>
 #include <memory>
@@ -43,12 +45,14 @@ private:
         int channel; // -1: the music stream
         std::uint64_t id;
     };
+    bool streamed(const std::string& name, const std::filesystem::path& file);
     void* chunk(const std::string& name);
     void* music(const std::string& name);
 
     const engine::AssetCatalogue& assets_;
     engine::Log& log_;
     std::map<std::string, void*, std::less<>> chunks_, musics_;
+    std::map<std::string, bool, std::less<>> streamed_;
     std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
     std::vector<engine::Handle<engine::AudioSource>> sources_;

@@ -1,6 +1,7 @@
 #include "backends/gl/gl_mesh.h"
 
 #include <cmath>
+#include <utility>
 #include <string>
 
 #include <epoxy/gl.h>
@@ -97,7 +98,20 @@ MeshData cylinder() {
     return m;
 }
 
+MeshData facingItsNormals(MeshData m) {
+    m.windAlongNormals();
+    return m;
+}
+
 } // namespace
+
+void MeshData::windAlongNormals() {
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        const Vertex &a = vertices[indices[i]], &b = vertices[indices[i + 1]], &c = vertices[indices[i + 2]];
+        const glm::vec3 geometric = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::dot(geometric, a.normal + b.normal + c.normal) > 0.0f) std::swap(indices[i + 1], indices[i + 2]);
+    }
+}
 
 float MeshData::radius() const {
     float r2 = 0.0f;
@@ -106,12 +120,12 @@ float MeshData::radius() const {
 }
 
 std::optional<MeshData> primitiveMesh(std::string_view name) {
-    if (name == "box" || name == "cube") return box();
-    if (name == "plane") return plane();
-    if (name == "quad") return quad();
-    if (name == "sphere") return sphereOf(0.5f, 0.0f, 16);
-    if (name == "capsule") return sphereOf(0.5f, 0.5f, 16);
-    if (name == "cylinder") return cylinder();
+    if (name == "box" || name == "cube") return facingItsNormals(box());
+    if (name == "plane") return facingItsNormals(plane());
+    if (name == "quad") return facingItsNormals(quad());
+    if (name == "sphere") return facingItsNormals(sphereOf(0.5f, 0.0f, 16));
+    if (name == "capsule") return facingItsNormals(sphereOf(0.5f, 0.5f, 16));
+    if (name == "cylinder") return facingItsNormals(cylinder());
     return std::nullopt;
 }
 

@@ -21,6 +21,9 @@ struct MeshData {
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
     float radius() const; // of the bounding sphere about the local origin
+    // Winds each triangle to face the way its vertices' normals point (the renderer culls the
+    // faces turned away from the camera, so a mesh's winding must agree with its normals).
+    void windAlongNormals();
 };
 
 // Nullopt for a name that is not a primitive.

@@ -106,6 +106,7 @@ void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
     }
     for (std::uint32_t idx : part.mesh.indices)
         if (idx >= part.mesh.vertices.size()) throw std::runtime_error("an index points past the vertices");
+    part.mesh.windAlongNormals();
     out.push_back(std::move(part));
 }
 
@@ -151,7 +152,9 @@ std::string whyUnreadable(const std::string& path, bool binary, std::string err)
 
 } // namespace
 
-std::vector<ModelPart> loadModel(const std::string& path) {
+std::vector<ModelPart> loadModel(const std::string& path, const std::string& contentRoot) {
+    if (const std::string outside = engine::outsideRootProblem(contentRoot, path); !outside.empty())
+        throw std::runtime_error("model " + path + ": " + outside);
     if (std::filesystem::is_regular_file(path))
         if (const std::string big = engine::fileSizeProblem(path, engine::kMaxModelFileBytes); !big.empty())
             throw std::runtime_error("model " + path + ": " + big);

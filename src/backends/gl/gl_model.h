@@ -17,7 +17,8 @@ struct ModelPart {
     glm::vec4 baseColour{1};
 };
 
-// Throws std::runtime_error naming the file and what is wrong with it.
-std::vector<ModelPart> loadModel(const std::string& path);
+// Throws std::runtime_error naming the file and what is wrong with it; a file that, its links
+// resolved, lies outside `contentRoot` is refused unread (an empty root lets any file be read).
+std::vector<ModelPart> loadModel(const std::string& path, const std::string& contentRoot = {});
 
 } // namespace render

@@ -248,7 +248,7 @@ const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::s
         if (const auto* file = assets->find(engine::AssetKind::Mesh, name); file && !file->empty()) {
             try {
                 d = std::make_unique<Drawable>();
-                for (ModelPart& p : loadModel(file->string())) {
+                for (ModelPart& p : loadModel(file->string(), contentRoot_)) {
                     d->radius = std::max(d->radius, p.mesh.radius());
                     d->height = std::max(d->height, heightOf(p.mesh));
                     d->parts.push_back({std::make_unique<GlMesh>(p.mesh), p.slot, p.baseColour});
@@ -276,8 +276,10 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
     int w = 0, h = 0, n = 0;
     unsigned t = 0;
-    if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
-        tooLarge_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
+    if (const std::string outside = engine::outsideRootProblem(contentRoot_, path); !outside.empty()) {
+        refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, outside));
+    } else if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
+        refusedTextures_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
                                         engine::kMaxTextureSide));
     } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
         t = makeTexture(w, h, px);
@@ -341,8 +343,8 @@ void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
 // it presents the last frame, so a software rasteriser fills them while that frame is still being
 // finished, and the screen's passes never wait for them.
 void GlRenderer::drawOffScreen(engine::World& world) {
-    for (const std::string& refusal : tooLarge_) world.log().warning(refusal);
-    tooLarge_.clear();
+    for (const std::string& refusal : refusedTextures_) world.log().warning(refusal);
+    refusedTextures_.clear();
     stats_ = {};
     ++frame_;
     gather(world);

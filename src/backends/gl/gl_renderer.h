@@ -70,7 +70,7 @@ public:
 
     // GL texture names for the UI: a texture file (0 when it cannot be read) and a camera's target.
     unsigned fileTexture(std::string_view name);
-    std::vector<std::string> tooLarge_; // textures refused since the last draw, said by it
+    std::vector<std::string> refusedTextures_; // textures refused since the last draw, said by it
     unsigned renderTexture(std::string_view name) const;
     const RenderStats& stats() const { return stats_; }
     void setPassTiming(bool on) { passTiming_ = on; }
