@@ -5,14 +5,15 @@
 // (bench/bare), so the ratio holds on a loaded machine.
 #include <benchmark/benchmark.h>
 
-#include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <execinfo.h>
+#include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 #include <vector>
 
 #include "ai/CarPropEngine.h"
@@ -20,27 +21,44 @@
 #include "app/session.h"
 #include "bare/bare_traffic.h"
 #include "physics/box_collider.h"
+#include "physics/bullet_memory.h"
 #include "physics/rigid_body.h"
 #include "platform/memory_store.h"
 
-// ---- every heap allocation of the process is counted: the game's operator new (app/heap_count)
-// and Bullet's own allocator
+// ---- every heap allocation of the process is counted (app/heap_count)
 
 namespace {
 
-std::atomic<long> bulletAllocations{0};
+// With CITYDRIVE_ALLOC_TRACE=FILE set, every allocation inside a measured frame writes its call
+// stack to FILE (binary(+offset) lines, for addr2line), one blank line after each.
+int traceFd = -1;
+thread_local bool tracing = false;
 
-void* countedBulletAlloc(std::size_t size) {
-    ++bulletAllocations;
-    return std::malloc(size);
+void traceAllocation(std::size_t) {
+    if (traceFd < 0 || tracing) return;
+    tracing = true;
+    void* frames[48];
+    const int n = backtrace(frames, 48);
+    backtrace_symbols_fd(frames, n, traceFd);
+    [[maybe_unused]] const ssize_t w = write(traceFd, "\n", 1);
+    tracing = false;
 }
-void countedBulletFree(void* p) { std::free(p); }
-const bool bulletCounted = [] {
-    btAlignedAllocSetCustom(countedBulletAlloc, countedBulletFree);
+
+const bool traceOpened = [] {
+    if (const char* path = std::getenv("CITYDRIVE_ALLOC_TRACE")) {
+        traceFd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        void* warm[1];
+        backtrace(warm, 1); // loads the unwinder before any frame is watched
+    }
     return true;
 }();
 
-long allocationsSoFar() { return static_cast<long>(app::heapAllocations()) + bulletAllocations.load(); }
+// Bullet takes its memory through the physics (physics/bullet_memory), whose fresh blocks come
+// from operator new: the one count covers both.
+long allocationsSoFar() {
+    if (!physics::bullet_memory::installed()) throw std::runtime_error("Bullet's allocations would go uncounted");
+    return static_cast<long>(app::heapAllocations());
+}
 
 const std::filesystem::path kContent = std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
 const std::string kCity = (kContent / "scenes" / "city.json").string();
@@ -52,6 +70,11 @@ std::unique_ptr<app::Session> newSession() {
     s->setStore(std::make_unique<platform::MemoryStore>());
     return s;
 }
+
+// Frames run before measuring: 20 s of game time, so every car is under way and the first
+// respawns (held off for the first 10 s) and reversals have happened once; the pools of routine
+// frames and of Bullet's blocks have then met a city's traffic.
+constexpr int kSettleFrames = 1200;
 
 struct Percentiles {
     double median, p95, p99;
@@ -70,6 +93,43 @@ double timedMs(F&& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// The heap allocations of each measured frame (C++ and Bullet), traced when asked for.
+class FrameAllocations {
+public:
+    explicit FrameAllocations(std::size_t frames) { counts_.reserve(frames); }
+
+    template <class F>
+    double timed(F&& frame) {
+        watch(true);
+        const long before = allocationsSoFar();
+        const double ms = timedMs(frame);
+        const long made = allocationsSoFar() - before;
+        watch(false);
+        counts_.push_back(static_cast<double>(made));
+        return ms;
+    }
+
+    void report(benchmark::State& state) const {
+        long allocating = 0;
+        double total = 0.0;
+        for (double n : counts_) allocating += n > 0.0, total += n;
+        const double frames = static_cast<double>(std::max<std::size_t>(1, counts_.size()));
+        const Percentiles p = percentiles(counts_);
+        state.counters["allocating_frames"] = static_cast<double>(allocating) / frames;
+        state.counters["allocs_per_frame"] = total / frames;
+        state.counters["allocs_median"] = p.median;
+        state.counters["allocs_p99"] = p.p99;
+        state.counters["allocs_max"] = counts_.empty() ? 0.0 : *std::max_element(counts_.begin(), counts_.end());
+    }
+
+private:
+    static void watch(bool on) {
+        if (traceFd < 0) return;
+        app::watchHeapAllocations(on ? traceAllocation : nullptr);
+    }
+    std::vector<double> counts_;
+};
+
 void BM_CityLoad(benchmark::State& state) {
     auto session = newSession();
     const engine::SceneEntry city = session->sceneEntry(kCity);
@@ -80,28 +140,19 @@ BENCHMARK(BM_CityLoad)->Unit(benchmark::kMillisecond);
 void BM_CityFrame(benchmark::State& state) {
     auto session = newSession();
     session->loadNow(session->sceneEntry(kCity));
-    for (int i = 0; i < 300; ++i) session->frame();
+    for (int i = 0; i < kSettleFrames; ++i) session->frame();
     std::vector<engine::Handle<CarPropEngine>> cars;
     session->world().findObjectsOfType(cars);
     std::vector<double> ms;
     ms.reserve(static_cast<std::size_t>(state.max_iterations));
-    long allocated = 0, allocatingFrames = 0;
-    for (auto _ : state) {
-        const long before = allocationsSoFar();
-        ms.push_back(timedMs([&] { session->frame(); }));
-        const long now = allocationsSoFar() - before;
-        allocated += now;
-        allocatingFrames += now > 0;
-    }
+    FrameAllocations allocations(static_cast<std::size_t>(state.max_iterations));
+    for (auto _ : state) ms.push_back(allocations.timed([&] { session->frame(); }));
     const Percentiles p = percentiles(std::move(ms));
     state.counters["median_ms"] = p.median;
     state.counters["p95_ms"] = p.p95;
     state.counters["p99_ms"] = p.p99;
     state.counters["ai_cars"] = static_cast<double>(cars.size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
-    // Frames that allocate at all: those where a car starts a routine (reversing, respawning) or
-    // logs a line too long to keep in place, while the log still has room.
-    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations());
+    allocations.report(state);
 }
 BENCHMARK(BM_CityFrame)->Iterations(3000)->Unit(benchmark::kMillisecond);
 
@@ -216,7 +267,7 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     session->loadNow(session->sceneEntry(trafficCity(count).string()));
     session->frame(); // every car started, its path read
     bare::Traffic bareTraffic = bareTrafficOf(session->world());
-    for (int i = 0; i < 300; ++i) session->frame();
+    for (int i = 0; i < kSettleFrames; ++i) session->frame();
     for (int i = 0; i < 250; ++i) bareTraffic.step();
     std::vector<engine::Handle<CarPropEngine>> cars;
     session->world().findObjectsOfType(cars);
@@ -224,15 +275,9 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     std::vector<double> city, bareSteps;
     city.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
     bareSteps.reserve(static_cast<std::size_t>(state.max_iterations) * kRound);
-    long allocated = 0, allocatingFrames = 0;
+    FrameAllocations allocations(static_cast<std::size_t>(state.max_iterations) * kRound);
     for (auto _ : state) {
-        for (int i = 0; i < kRound; ++i) {
-            const long before = allocationsSoFar();
-            city.push_back(timedMs([&] { session->frame(); }));
-            const long now = allocationsSoFar() - before;
-            allocated += now;
-            allocatingFrames += now > 0;
-        }
+        for (int i = 0; i < kRound; ++i) city.push_back(allocations.timed([&] { session->frame(); }));
         for (int i = 0; i < kRound; ++i) bareSteps.push_back(timedMs([&] { bareTraffic.step(); }));
     }
     const Percentiles c = percentiles(std::move(city));
@@ -248,8 +293,7 @@ void BM_CityAgainstBareBullet(benchmark::State& state) {
     state.counters["city_us_per_car"] = c.median * 1000.0 / count;
     state.counters["bare_us_per_car"] = b.median * 1000.0 / count;
     state.counters["realtime_x"] = (1000.0 / 60.0) / c.median; // a frame is 1/60 s of the game
-    state.counters["allocs_per_frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations() * kRound);
-    state.counters["allocating_frames"] = static_cast<double>(allocatingFrames) / static_cast<double>(state.iterations() * kRound);
+    allocations.report(state);
 }
 BENCHMARK(BM_CityAgainstBareBullet)->Arg(14)->Arg(50)->Arg(100)->Arg(200)->Iterations(60)->Unit(benchmark::kMillisecond);
 

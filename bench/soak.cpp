@@ -122,7 +122,7 @@ struct Watch {
     }
 
     void countLines(engine::World& world) {
-        for (const auto& l : world.log().lines()) ++lineCounts[l.text];
+        for (const auto& l : world.log().lines()) ++lineCounts[std::string(l.text)];
         linesSeen += world.log().lines().size();
         world.log().clear();
     }

@@ -393,10 +393,35 @@ engine::Routine CarPropEngine::BeginRespawn() {
     }
 }
 
+// Holds a free set of blink lists for one blinking routine, and hands it back empty (its memory
+// kept) when the routine ends or is stopped.
+class CarPropEngine::BlinkListsLease {
+public:
+    explicit BlinkListsLease(std::vector<std::unique_ptr<BlinkLists>>& pool) : lists_(take(pool)) {}
+    ~BlinkListsLease() {
+        lists_.colliders.clear();
+        lists_.parts.clear();
+        lists_.inUse = false;
+    }
+    BlinkListsLease(const BlinkListsLease&) = delete;
+    BlinkListsLease& operator=(const BlinkListsLease&) = delete;
+    BlinkLists& lists() { return lists_; }
+
+private:
+    static BlinkLists& take(std::vector<std::unique_ptr<BlinkLists>>& pool) {
+        auto free = std::find_if(pool.begin(), pool.end(), [](const auto& l) { return !l->inUse; });
+        BlinkLists& lists = free != pool.end() ? **free : *pool.emplace_back(std::make_unique<BlinkLists>());
+        lists.inUse = true;
+        return lists;
+    }
+    BlinkLists& lists_;
+};
+
 engine::Routine CarPropEngine::BeginBlinking() {
     respawnTimer = kRespawnRetry;
     currentSpeed = 30.0f;
-    std::vector<engine::Handle<engine::Collider>> colliders;
+    BlinkListsLease lease(blinkLists_);
+    auto& colliders = lease.lists().colliders;
     object().getComponentsInChildren<engine::Collider>(colliders);
     std::erase_if(colliders, [](const engine::Handle<engine::Collider>& c) { return !c->isActiveAndEnabled(); });
     for (auto& c : colliders) c->setEnabled(false);
@@ -405,7 +430,7 @@ engine::Routine CarPropEngine::BeginBlinking() {
     // The wheels keep rolling while the body is non-solid.
     for (auto* wheel : {&wheelRR, &wheelRL, &wheelFR, &wheelFL})
         if (*wheel) (*wheel)->setEnabled(true);
-    std::vector<engine::Handle<engine::SceneObject>> parts;
+    auto& parts = lease.lists().parts;
     collectActiveParts(object(), parts);
     co_await engine::waitSeconds(kBlinkStep);
 

@@ -3,6 +3,7 @@
 // recovery state of reversing off barriers and respawning when stuck.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,16 @@ private:
     struct SensorPass;
 
     bool reversalAnnounced_ = false; // this reversal has said so in the log
+
+    // What one blinking switches off and back on. Kept between respawns so that a respawn
+    // allocates nothing; a second blinking that overlaps the first gets lists of its own.
+    struct BlinkLists {
+        std::vector<engine::Handle<engine::Collider>> colliders;
+        std::vector<engine::Handle<engine::SceneObject>> parts;
+        bool inUse = false;
+    };
+    class BlinkListsLease;
+    std::vector<std::unique_ptr<BlinkLists>> blinkLists_;
 
     void Sensors();
     void ApplySteer();

@@ -21,15 +21,18 @@ namespace {
 
 // The replaced operator new has nowhere else to keep its count.
 std::atomic<std::uint64_t> allocations{0};
+std::atomic<HeapAllocationWatcher> watcher{nullptr};
 
 } // namespace
 
 bool heapCountAvailable() { return CITYDRIVE_COUNT_HEAP != 0; }
 std::uint64_t heapAllocations() { return allocations.load(std::memory_order_relaxed); }
+void watchHeapAllocations(HeapAllocationWatcher w) { watcher.store(w); }
 
 #if CITYDRIVE_COUNT_HEAP
 void* countedAllocation(std::size_t size, std::size_t alignment) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    if (HeapAllocationWatcher w = watcher.load(std::memory_order_relaxed)) w(size);
     if (size == 0) size = 1;
     void* p = alignment > alignof(std::max_align_t) ? std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment)
                                                     : std::malloc(size);

@@ -342,7 +342,7 @@ std::string poseHash(const engine::World& world) {
 
 std::string logText(engine::World& world) {
     std::string out;
-    for (const auto& l : world.log().lines()) out += (out.empty() ? "" : "\n") + l.text;
+    for (const auto& l : world.log().lines()) out.append(out.empty() ? "" : "\n").append(l.text);
     return out;
 }
 

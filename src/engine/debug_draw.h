@@ -2,6 +2,7 @@
 // shows them on a debug key; headless, tests read the lists. Gizmos that cost something to build
 // every frame ask shown() first: only the window's debug key (or a test) switches it on.
 #pragma once
+#include <cstddef>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -9,6 +10,10 @@ namespace engine {
 
 class DebugDraw {
 public:
+    // The sensor lines of a city's traffic fit from the first frame, so none grows mid-play.
+    static constexpr std::size_t kReservedLines = 1024;
+    DebugDraw() { lines_.reserve(kReservedLines); }
+
     struct Line {
         glm::vec3 from, to;
         glm::vec4 colour;

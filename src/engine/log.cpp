@@ -21,34 +21,19 @@ Log::~Log() {
     if (file_) std::fclose(file_);
 }
 
-void Log::Lines::add(Level level, std::string_view text, std::size_t most) {
-    if (slots_.size() < most) {
-        if (slots_.capacity() == 0) slots_.reserve(most);
-        slots_.push_back({level, std::string(text)});
-        return;
-    }
-    Line& slot = slots_[oldest_];
-    slot.level = level;
-    slot.text.assign(text);
-    oldest_ = (oldest_ + 1) % slots_.size();
-}
-
 void Log::write(Level level, std::string_view text) { put(level, text, true); }
 
 void Log::record(Level level, std::string_view text) { put(level, text, false); }
 
 void Log::put(Level level, std::string_view text, bool echo) {
     std::lock_guard lock(mutex_);
-    lines_.add(level, text, kKeptLines);
+    lines_.add(level, text);
     const int n = static_cast<int>(text.size());
     if (echo && echo_) {
         if (level == Level::Info) {
             if (echoInfo_) std::fprintf(stderr, "%.*s\n", n, text.data());
         } else {
-            std::string key = std::string(prefix(level)).append(text);
-            auto [it, first] = shown_.try_emplace(std::move(key), 0);
-            if (first) std::fprintf(stderr, "%.*s\n", static_cast<int>(it->first.size()), it->first.data());
-            else ++it->second;
+            if (shown_.firstTime(prefix(level), text)) std::fprintf(stderr, "%s%.*s\n", prefix(level), n, text.data());
         }
     }
     if (file_) {
@@ -78,11 +63,10 @@ void Log::setEchoInfo(bool on) {
 
 void Log::reportRepeats() {
     std::lock_guard lock(mutex_);
-    for (auto& [line, repeats] : shown_) {
-        if (repeats == 0) continue;
-        std::fprintf(stderr, "%s (repeated %zu more time%s)\n", line.c_str(), repeats, repeats == 1 ? "" : "s");
-        repeats = 0;
-    }
+    shown_.takeRepeats([](std::string_view line, std::size_t repeats) {
+        std::fprintf(stderr, "%.*s (repeated %zu more time%s)\n", static_cast<int>(line.size()), line.data(), repeats,
+                     repeats == 1 ? "" : "s");
+    });
 }
 
 void Log::clear() {
@@ -93,7 +77,7 @@ void Log::clear() {
 bool Log::contains(std::string_view text) const {
     std::lock_guard lock(mutex_);
     return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const Line& l) { return l.text.find(text) != std::string::npos; });
+                       [&](const Line& l) { return l.text.find(text) != std::string_view::npos; });
 }
 
 std::size_t Log::count(std::string_view exactLine) const {

@@ -6,72 +6,21 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
-#include <iterator>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "engine/log_lines.h"
+#include "engine/log_repeats.h"
 
 namespace engine {
 
 class Log {
 public:
-    enum class Level { Info, Warning, Error };
-    struct Line {
-        Level level;
-        std::string text;
-    };
-
-    // The kept lines, oldest first. Once the log is full a new line takes the oldest one's place
-    // and its memory, so a long session's logging allocates nothing.
-    class Lines {
-    public:
-        class const_iterator {
-        public:
-            using iterator_category = std::forward_iterator_tag;
-            using value_type = Line;
-            using difference_type = std::ptrdiff_t;
-            using pointer = const Line*;
-            using reference = const Line&;
-            const_iterator() = default;
-            const_iterator(const Lines* lines, std::size_t index) : lines_(lines), index_(index) {}
-            reference operator*() const { return (*lines_)[index_]; }
-            pointer operator->() const { return &(*lines_)[index_]; }
-            const_iterator& operator++() {
-                ++index_;
-                return *this;
-            }
-            const_iterator operator++(int) {
-                const_iterator before = *this;
-                ++index_;
-                return before;
-            }
-            bool operator==(const const_iterator& other) const { return index_ == other.index_; }
-
-        private:
-            const Lines* lines_ = nullptr;
-            std::size_t index_ = 0;
-        };
-
-        std::size_t size() const { return slots_.size(); }
-        bool empty() const { return slots_.empty(); }
-        const Line& operator[](std::size_t i) const { return slots_[(oldest_ + i) % slots_.size()]; }
-        const Line& front() const { return (*this)[0]; }
-        const Line& back() const { return (*this)[size() - 1]; }
-        const_iterator begin() const { return {this, 0}; }
-        const_iterator end() const { return {this, size()}; }
-
-    private:
-        friend class Log;
-        void add(Level level, std::string_view text, std::size_t most);
-        void clear() {
-            slots_.clear();
-            oldest_ = 0;
-        }
-        std::vector<Line> slots_;
-        std::size_t oldest_ = 0; // the slot of the first line, once the log is full
-    };
+    using Level = LogLevel;
+    using Line = LogLine;
+    // The kept lines, oldest first; once full, a new line takes the oldest ones' place.
+    using Lines = LogLines;
 
     Log();
     ~Log();
@@ -99,7 +48,7 @@ public:
     std::size_t count(std::string_view exactLine) const;
     void clear();
 
-    static constexpr std::size_t kKeptLines = 20000;
+    static constexpr std::size_t kKeptLines = LogLines::kMostLines;
 
 private:
     mutable std::mutex mutex_;
@@ -109,7 +58,7 @@ private:
     std::FILE* file_ = nullptr;
     bool echo_ = true;
     bool echoInfo_ = false;
-    std::map<std::string, std::size_t, std::less<>> shown_; // warnings and errors on stderr: repeats after the first
+    LogRepeats shown_; // warnings and errors on stderr: repeats after the first
 };
 
 } // namespace engine

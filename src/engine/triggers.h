@@ -2,6 +2,7 @@
 // calls. A contact that ends because a collider was disabled, deactivated or destroyed ends
 // without an exit; one that starts again afterwards is a new enter.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -15,6 +16,15 @@ class SceneObject;
 
 class TriggerDispatcher {
 public:
+    // Room for the trigger contacts of a busy city from the first step: a list that grew in the
+    // middle of play would allocate in that frame.
+    static constexpr std::size_t kReservedContacts = 1024;
+
+    TriggerDispatcher() {
+        contacts_.reserve(kReservedContacts);
+        next_.reserve(kReservedContacts);
+        pending_.reserve(2 * kReservedContacts);
+    }
     void update(const std::vector<ContactPair>& current);
     void clear() { contacts_.clear(); }
     std::size_t contactCount() const { return contacts_.size(); }

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-World::World() = default;
+World::World() { overlaps_.reserve(TriggerDispatcher::kReservedContacts); }
 
 World::~World() {
     for (auto& r : routines_)

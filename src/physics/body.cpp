@@ -16,9 +16,9 @@ namespace {
 
 bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-void requireDrag(float drag, const std::string& where) {
+void requireDrag(float drag, const char* where) {
     if (!(drag >= 0.0f) || !std::isfinite(drag))
-        throw DefinitionError(where + ": must be a finite number of at least 0, got " + std::to_string(drag));
+        throw DefinitionError(std::string(where) + ": must be a finite number of at least 0, got " + std::to_string(drag));
 }
 
 btTransform comOffset(glm::vec3 com) { return btTransform(btQuaternion::getIdentity(), toBt(com)); }

@@ -36,11 +36,11 @@ void validateMesh(const MeshData& mesh) {
                      std::to_string(mesh.vertices.size() - 1));
 }
 
-void requireUsablePose(const Pose& pose, const std::string& where) {
-    if (!finite(pose.position)) throw DefinitionError(where + ".position: is not finite");
+void requireUsablePose(const Pose& pose, const char* where) {
+    if (!finite(pose.position)) throw DefinitionError(std::string(where) + ".position: is not finite");
     const float length = glm::length(pose.rotation);
     if (!std::isfinite(length) || std::abs(length - 1.0f) > 1e-3f)
-        throw DefinitionError(where + ".rotation: must be a unit quaternion, its length is " +
+        throw DefinitionError(std::string(where) + ".rotation: must be a unit quaternion, its length is " +
                               std::to_string(length));
 }
 

@@ -1,9 +1,11 @@
 // A collider: box, sphere, capsule or static triangle mesh, on a body or static (no body).
 // Created by Simulation::createShape from a ShapeDef; the Simulation owns it.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
+#include "physics/bullet_memory.h"
 #include "physics/types.h"
 
 class btCollisionShape;
@@ -51,6 +53,9 @@ public:
     Shape(const Shape&) = delete;
     Shape& operator=(const Shape&) = delete;
     ~Shape();
+    // A car's colliders are made again after every respawn: their memory is kept for the next.
+    static void* operator new(std::size_t size) { return bullet_memory::take(size); }
+    static void operator delete(void* block) noexcept { bullet_memory::give(block); }
 
     std::uint32_t id() const { return id_; } // creation order within its Simulation
     ShapeKind kind() const { return def_.kind; }

@@ -8,12 +8,45 @@
 #include <string>
 #include <btBulletDynamicsCommon.h>
 #include "physics/bullet_convert.h"
+#include "physics/bullet_memory.h"
 
 namespace physics {
 namespace {
 
+// Before anything of Bullet's is made, so that every block it frees is one it took from there.
+[[maybe_unused]] const bool bulletMemoryRouted = (bullet_memory::install(), true);
+
+// Room for the trigger overlaps of a busy city, so the list does not grow in the middle of play.
+constexpr std::size_t kReservedTriggerPairs = 1024;
+
 constexpr int shapeObjectTag = 1;
 constexpr int bodyObjectTag = 2;
+
+// Bullet works out the bounding box of every collision object again each step. A collider
+// standing alone (no body) only moves when the game places it, which changes its object's
+// revision, so once its box has been worked out at a revision the broadphase gets that same box
+// again: the same call with the same numbers in the same order, so the pairs and every trajectory
+// stay exactly as they were, without the sums. The revision it was worked out at is kept in the
+// object's second user index (-1: not yet, as after it is added to the world).
+class StandingBoxesWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            const bool standing = o->isStaticObject() && o->getUserIndex() == shapeObjectTag && proxy != nullptr;
+            if (standing && o->getUserIndex2() == o->getUpdateRevisionInternal()) {
+                m_broadphasePairCache->setAabb(proxy, proxy->m_aabbMin, proxy->m_aabbMax, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            if (standing) o->setUserIndex2(o->getUpdateRevisionInternal());
+        }
+    }
+};
 
 // The shape behind a collision object; for a body, the compound child that was hit or touched.
 const Shape* shapeOf(const btCollisionObject* object, int childIndex) {
@@ -107,9 +140,10 @@ Simulation::Simulation(glm::vec3 gravity)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                       config_.get())) {
+      world_(std::make_unique<StandingBoxesWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                  config_.get())) {
     world_->setGravity(toBt(gravity));
+    triggerPairs_.reserve(kReservedTriggerPairs);
 }
 
 Simulation::~Simulation() {
@@ -184,6 +218,7 @@ void Simulation::addToWorld(Shape& shape) {
     const int mask = moving ? btBroadphaseProxy::AllFilter
                             : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     world_->addCollisionObject(shape.object_.get(), group, mask);
+    shape.object_->setUserIndex2(-1); // its box is worked out in full at the next step
     shape.inWorld_ = true;
 }
 

@@ -57,7 +57,10 @@ void Focus::collect(std::vector<Candidate>& out) const {
     }
     const bool panel = std::any_of(out.begin(), out.end(), [](const Candidate& c) { return c.inPanel; });
     if (panel) out.erase(std::remove_if(out.begin(), out.end(), [](const Candidate& c) { return !c.inPanel; }), out.end());
-    std::stable_sort(out.begin(), out.end(), [](const Candidate& a, const Candidate& b) { return readsBefore(a.box, b.box); });
+    // In reading order, equal places keeping the layout's order: an insertion sort, stable without the
+    // buffer std::stable_sort allocates (a screen holds a few dozen controls at most).
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && readsBefore(out[j].box, out[j - 1].box); --j) std::swap(out[j], out[j - 1]);
 }
 
 const Focus::Candidate* Focus::find(const std::vector<Candidate>& list, const engine::SceneObject* o) const {

@@ -252,7 +252,7 @@ TEST_F(Anuncios, BannerIsTheStandardStripAtTheBottomAndItsEventsAreLogged) {
             fresh.waitIdle();
         }
         std::vector<std::string> logged;
-        for (const auto& l : lines.lines()) logged.push_back(l.text);
+        for (const auto& l : lines.lines()) logged.emplace_back(l.text);
         EXPECT_EQ(logged, c.lines) << c.name;
     }
 }

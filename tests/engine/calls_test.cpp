@@ -163,7 +163,7 @@ TEST(ComponentCalls, AnErrorInACallIsLoggedWithComponentAndCallAndTheFrameGoesOn
     world.runFrames(3);
     EXPECT_EQ(j, (Journal{"G:tick", "G:tick", "G:tick"}));
     ASSERT_FALSE(world.log().lines().empty());
-    const std::string& line = world.log().lines().front().text;
+    const std::string line(world.log().lines().front().text);
     EXPECT_NE(line.find("Broken on 'Bad': tick: call through an empty reference"), std::string::npos) << line;
     EXPECT_EQ(world.log().lines().size(), 1u) << "the same failure is not logged every frame";
 }

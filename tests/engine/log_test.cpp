@@ -1,10 +1,13 @@
 // The debug log: the terminal gets warnings and errors once each with their repeats counted at the
 // end, plain lines only when asked for; the log itself (memory and file) keeps every line, its last
-// lines oldest first, and a full log reuses the oldest line's place.
+// lines oldest first, a full log reuses the oldest line's place, and writing never allocates.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <sstream>
 #include <string>
 
+#include "app/heap_count.h"
 #include "engine/log.h"
 
 using engine::Log;
@@ -75,4 +78,79 @@ TEST(Log, AFullLogDropsItsOldestLinesAndKeepsTheOrder) {
     EXPECT_TRUE(log.lines().empty());
     log.info("after");
     EXPECT_EQ(log.lines().front().text, "after");
+}
+
+// Lines are kept in one block of text: long lines wrap round it, the oldest go once their text is
+// written over, and no line is ever cut or mixed with another.
+TEST(Log, LongLinesWrapRoundTheTextBlockAndTheNewestAreKeptWhole) {
+    engine::LogLines lines;
+    const std::size_t lineBytes = engine::LogLines::kTextBytes / 10 + 7; // never divides the block
+    for (int i = 0; i < 35; ++i) lines.add(engine::LogLevel::Info, std::to_string(i) + std::string(lineBytes, 'a' + i % 26));
+    // Nine lines fit in the block; the unused end before a wrap may cost one.
+    ASSERT_GE(lines.size(), 8u);
+    ASSERT_LE(lines.size(), 9u);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const int n = 35 - static_cast<int>(lines.size()) + static_cast<int>(k);
+        EXPECT_EQ(lines[k].text, std::to_string(n) + std::string(lineBytes, 'a' + n % 26)) << k;
+    }
+    lines.add(engine::LogLevel::Warning, "");
+    lines.add(engine::LogLevel::Error, "short");
+    EXPECT_EQ(lines.back().text, "short");
+    EXPECT_EQ(lines[lines.size() - 2].text, "");
+    EXPECT_EQ(lines[lines.size() - 2].level, engine::LogLevel::Warning);
+}
+
+TEST(Log, ALineLongerThanTheLongestKeepsItsBeginning) {
+    engine::LogLines lines;
+    std::string huge(engine::LogLines::kLongestLine + 100, 'x');
+    huge.replace(0, 5, "start");
+    lines.add(engine::LogLevel::Error, huge);
+    lines.add(engine::LogLevel::Info, "next");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.front().text.size(), engine::LogLines::kLongestLine);
+    EXPECT_EQ(lines.front().text.substr(0, 5), "start");
+    EXPECT_EQ(lines.back().text, "next");
+}
+
+// The game logs while it drives (a car against the barrier, a reversal): neither a new line of
+// any length nor a repeated warning may allocate.
+TEST(Log, WritingLinesAndRepeatedWarningsAllocatesNothing) {
+    if (!app::heapCountAvailable()) GTEST_SKIP() << "no heap count in this build";
+    Log log;
+    testing::internal::CaptureStderr();
+    log.warning("speed zone '/Zona' has no MaxSpeedLimiter: top speed of '/IA1' left unchanged");
+    const std::string line = "Vamos allá, marcha atrás, a line longer than any short string";
+    const std::uint64_t before = app::heapAllocations();
+    for (int i = 0; i < 5000; ++i) {
+        log.info(line);
+        log.warning("speed zone '/Zona' has no MaxSpeedLimiter: top speed of '/IA1' left unchanged");
+    }
+    const std::uint64_t made = app::heapAllocations() - before;
+    log.reportRepeats();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(made, 0u);
+    EXPECT_EQ(log.count(line), 5000u);
+    EXPECT_NE(err.find("left unchanged (repeated 5000 more times)"), std::string::npos) << err;
+}
+
+// Warnings that share a hash bucket, and more of them than the table first holds, are still told
+// apart: each shows once, and each repeat is counted against its own line.
+TEST(LogTerminal, ManyDifferentWarningsAreEachShownOnceAndTheirRepeatsCountedApart) {
+    Log log;
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 3000; ++i) log.warning("w" + std::to_string(i));
+    log.error("w7"); // another level is another line
+    log.reportRepeats();
+    const std::string err = testing::internal::GetCapturedStderr();
+    std::size_t shown = 0, repeated = 0;
+    std::istringstream in(err);
+    for (std::string l; std::getline(in, l);) {
+        if (l.find("(repeated 2 more times)") != std::string::npos) ++repeated;
+        else ++shown;
+    }
+    EXPECT_EQ(shown, 3001u);
+    EXPECT_EQ(repeated, 3000u);
+    EXPECT_NE(err.find("\nerror: w7\n"), std::string::npos);
+    EXPECT_NE(err.find("warning: w2999 (repeated 2 more times)\n"), std::string::npos);
 }

@@ -471,7 +471,7 @@ TEST(SceneLoader, AnExpectedReferenceLeftEmptyIsSaidOnceAtLoadAndTheSceneRuns) {
         for (int i = 0; i < 10; ++i) world.frame(1.0f / 60.0f);
         std::vector<std::string> warnings;
         for (const Log::Line& l : world.log().lines())
-            if (l.level != Log::Level::Info) warnings.push_back(l.text);
+            if (l.level != Log::Level::Info) warnings.emplace_back(l.text);
         EXPECT_EQ(warnings, c.said);
         EXPECT_EQ(world.find("Tienda") != nullptr, c.loads) << "the scene runs";
     }

@@ -197,5 +197,27 @@ TEST_F(TriggerWorld, DestroyedShapeLeavesNoPair) {
     EXPECT_TRUE(sim.triggerPairs().empty());
 }
 
+// A standing trigger's box is not worked out again every step; a trigger the game moves, switches
+// off and on, or adds late must still meet a resting ball where it is now, never where it was.
+TEST_F(TriggerWorld, AStandingTriggerMovedSwitchedOrAddedLateMeetsBodiesWhereItIsNow) {
+    Shape& zone = staticBox({0, 0, 0}, {1, 1, 1}, 1, true);
+    ball({10, 0, 0}, 2);
+    auto presentAfterSteps = [&] {
+        for (int i = 0; i < 5; ++i) sim.step();
+        return reported(1, 2);
+    };
+    EXPECT_FALSE(presentAfterSteps());
+    zone.setLocalPose({{10, 0, 0}, glm::quat(1, 0, 0, 0)});
+    EXPECT_TRUE(presentAfterSteps()) << "moved onto the ball";
+    zone.setLocalPose({{-10, 0, 0}, glm::quat(1, 0, 0, 0)});
+    EXPECT_FALSE(presentAfterSteps()) << "moved away again";
+    zone.setEnabled(false);
+    zone.setLocalPose({{10, 0, 0}, glm::quat(1, 0, 0, 0)});
+    zone.setEnabled(true);
+    EXPECT_TRUE(presentAfterSteps()) << "moved while switched off";
+    staticBox({10, 0, 1.45f}, {1, 1, 1}, 3, true); // reaches the ball only by its last 5 cm
+    EXPECT_TRUE(presentAfterSteps() && reported(2, 3)) << "added late";
+}
+
 } // namespace
 } // namespace physics

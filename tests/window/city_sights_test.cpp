@@ -18,6 +18,7 @@
 #include "platform/memory_store.h"
 #include "render/material_file.h"
 #include "render/render.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -145,13 +146,7 @@ struct CityWindow {
         GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)"; \
     }
 
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = key;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
+using testing_support::pushKey;
 
 // The bounds of the model's primitives in one slot, in the model's (the renderer's) frame.
 std::pair<glm::vec3, glm::vec3> slotBounds(const engine::World& w, const render::MeshRenderer& r, const std::string& material) {

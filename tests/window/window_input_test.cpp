@@ -14,6 +14,7 @@
 #include "platform/links_config.h"
 #include "platform/memory_store.h"
 #include "support/window_world.h"
+#include "support/sdl_events.h"
 
 namespace fs = std::filesystem;
 
@@ -21,13 +22,7 @@ using testing_support::WindowWorld;
 
 namespace {
 
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = key;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
+using testing_support::pushKey;
 
 void pushButton(Uint32 type, glm::ivec2 at) {
     SDL_Event e{};

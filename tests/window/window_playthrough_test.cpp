@@ -18,6 +18,7 @@
 #include "app/session.h"
 #include "backends/window/game_window.h"
 #include "platform/memory_store.h"
+#include "support/sdl_events.h"
 
 namespace {
 
@@ -190,13 +191,7 @@ struct Playthrough {
     }
 };
 
-void pushKey(SDL_Keycode key, bool down) {
-    SDL_Event e{};
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = key;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
+using testing_support::pushKey;
 
 class Keyboard : public Hands {
 public:
