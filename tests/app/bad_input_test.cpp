@@ -319,6 +319,16 @@ std::string nested(const std::string& open, const std::string& inner, const std:
 
 constexpr const char* kSecret = "SECRET-BYTES-OF-AN-OUTSIDE-FILE";
 
+// The content's file `inside` replaced by a link to a file beside the content (named `outside`)
+// that holds `bytes`, which no message may quote.
+bool linkedOutside(const fs::path& content, const fs::path& root, const std::string& inside, const std::string& outside,
+                   const std::string& bytes) {
+    testing_support::writeBytes(root / outside, bytes);
+    fs::remove(content / inside);
+    fs::create_symlink(root / outside, content / inside);
+    return true;
+}
+
 } // namespace
 
 // Content a hostile author could ship: every case is refused at load with the file, the JSON path
@@ -415,42 +425,27 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
          nullptr, "links.json: is 2147483648 bytes, over the budget of 1048576 bytes"},
         {"prefab linked to a file outside the content",
          [](const fs::path& c, const fs::path& root) {
-             testing_support::writeBytes(root / "outside.json", std::string("{\"name\": \"") + kSecret + "\", \"oops\": 1}");
-             fs::remove(c / "prefabs/car.json");
-             fs::create_symlink(root / "outside.json", c / "prefabs/car.json");
-             return true;
+             return linkedOutside(c, root, "prefabs/car.json", "outside.json", std::string("{\"name\": \"") + kSecret + "\", \"oops\": 1}");
          },
          "test_drive.json", "prefab 'car.json' leads outside the content folder"},
         {"build list linked to a file outside the content",
          [](const fs::path& c, const fs::path& root) {
-             testing_support::writeBytes(root / "outside.json", std::string("{\"") + kSecret + "\": 1}");
-             fs::remove(c / "scenes/build.json");
-             fs::create_symlink(root / "outside.json", c / "scenes/build.json");
-             return true;
+             return linkedOutside(c, root, "scenes/build.json", "outside.json", std::string("{\"") + kSecret + "\": 1}");
          },
          nullptr, "build.json: leads outside the content folder"},
         {"model linked to a file outside the content",
          [](const fs::path& c, const fs::path& root) {
-             testing_support::writeBytes(root / "outside.glb", std::string("glTF") + kSecret);
-             fs::remove(c / "models/tree.glb");
-             fs::create_symlink(root / "outside.glb", c / "models/tree.glb");
-             return true;
+             return linkedOutside(c, root, "models/tree.glb", "outside.glb", std::string("glTF") + kSecret);
          },
          "city.json", "models/tree.glb leads outside the content folder"},
         {"texture linked to a file outside the content",
          [](const fs::path& c, const fs::path& root) {
-             testing_support::writeBytes(root / "outside.png", std::string("\x89PNG\r\n\x1a\n") + kSecret);
-             fs::remove(c / "textures/loading_1.png");
-             fs::create_symlink(root / "outside.png", c / "textures/loading_1.png");
-             return true;
+             return linkedOutside(c, root, "textures/loading_1.png", "outside.png", std::string("\x89PNG\r\n\x1a\n") + kSecret);
          },
          "menu.json", "textures/loading_1.png leads outside the content folder"},
         {"sound linked to a file outside the content",
          [](const fs::path& c, const fs::path& root) {
-             testing_support::writeBytes(root / "outside.wav", std::string("RIFF") + kSecret);
-             fs::remove(c / "audio/ui_click.wav");
-             fs::create_symlink(root / "outside.wav", c / "audio/ui_click.wav");
-             return true;
+             return linkedOutside(c, root, "audio/ui_click.wav", "outside.wav", std::string("RIFF") + kSecret);
          },
          "menu.json", "audio/ui_click.wav leads outside the content folder"},
     };

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
 
 #include "engine/asset_catalogue.h"
 #include "engine/audio.h"
@@ -23,17 +25,27 @@ struct AudioDriver {
 
 engine::AssetCatalogue contentAudio() { return engine::AssetCatalogue::scan(CITYDRIVE_SOURCE_DIR "/content"); }
 
+// The sound device opened on the dummy driver with the content's clips; `audio` is null (and
+// `why` says why) when it cannot be opened.
+struct DummyMixer {
+    AudioDriver driver{"dummy"};
+    engine::Log log;
+    engine::AssetCatalogue assets = contentAudio();
+    std::string why;
+    std::unique_ptr<platform::MixerAudio> audio;
+    DummyMixer() {
+        log.setEcho(false);
+        audio = platform::MixerAudio::open(assets, log, &why);
+    }
+};
+
 } // namespace
 
 TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
-    AudioDriver dummy("dummy");
-    engine::Log log;
-    log.setEcho(false);
-    const auto assets = contentAudio();
-    ASSERT_TRUE(assets.find(engine::AssetKind::AudioClip, "coins")) << "the content's coins.wav";
-    std::string why;
-    auto audio = platform::MixerAudio::open(assets, log, &why);
-    ASSERT_TRUE(audio) << why;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.assets.find(engine::AssetKind::AudioClip, "coins")) << "the content's coins.wav";
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
 
     const auto loop = audio->play("engine_loop", true, 0.5f);
     ASSERT_NE(loop, 0u);
@@ -52,13 +64,9 @@ TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
 }
 
 TEST(MixerAudio, TheEngineLoopFollowsThePitchItIsGiven) {
-    AudioDriver dummy("dummy");
-    engine::Log log;
-    log.setEcho(false);
-    const auto assets = contentAudio();
-    std::string why;
-    auto audio = platform::MixerAudio::open(assets, log, &why);
-    ASSERT_TRUE(audio) << why;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
     const auto voice = audio->play("engine_loop", true, 0.6f);
     ASSERT_NE(voice, 0u);
     EXPECT_FLOAT_EQ(audio->pitch(voice), 1.0f);
@@ -85,13 +93,9 @@ TEST(MixerAudio, NoDeviceSaysWhyAndLeavesTheGameSilent) {
 }
 
 TEST(MixerAudio, ASoundInTheWorldIsPannedToItsSide) {
-    AudioDriver dummy("dummy");
-    engine::Log log;
-    log.setEcho(false);
-    const auto assets = contentAudio();
-    std::string why;
-    auto audio = platform::MixerAudio::open(assets, log, &why);
-    ASSERT_TRUE(audio) << why;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
     const auto voice = audio->play("engine_loop", true, 0.6f);
     ASSERT_NE(voice, 0u);
     EXPECT_FLOAT_EQ(audio->pan(voice), 0.0f) << "centred until told";
@@ -107,13 +111,9 @@ TEST(MixerAudio, ASoundInTheWorldIsPannedToItsSide) {
 }
 
 TEST(MixerAudio, EachFrameTheSourcesVolumesReachTheirChannelsNewSourcesToo) {
-    AudioDriver dummy("dummy");
-    engine::Log log;
-    log.setEcho(false);
-    const auto assets = contentAudio();
-    std::string why;
-    auto audio = platform::MixerAudio::open(assets, log, &why);
-    ASSERT_TRUE(audio) << why;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
     engine::World world;
     world.log().setEcho(false);
     world.provide<engine::AudioOutput>(*audio);
@@ -143,15 +143,11 @@ TEST(MixerAudio, EachFrameTheSourcesVolumesReachTheirChannelsNewSourcesToo) {
 }
 
 TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
-    AudioDriver dummy("dummy");
-    engine::Log log;
-    log.setEcho(false);
-    const auto assets = contentAudio();
-    std::string why;
-    auto audio = platform::MixerAudio::open(assets, log, &why);
-    ASSERT_TRUE(audio) << why;
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
     int tracks = 0;
-    for (const std::string& clip : assets.names(engine::AssetKind::AudioClip)) {
+    for (const std::string& clip : mixer.assets.names(engine::AssetKind::AudioClip)) {
         if (clip.rfind("music_", 0) != 0) continue;
         SCOPED_TRACE(clip);
         ++tracks;

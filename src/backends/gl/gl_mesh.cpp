@@ -98,9 +98,14 @@ MeshData cylinder() {
     return m;
 }
 
-MeshData facingItsNormals(MeshData m) {
-    m.windAlongNormals();
-    return m;
+std::optional<MeshData> builtIn(std::string_view name) {
+    if (name == "box" || name == "cube") return box();
+    if (name == "plane") return plane();
+    if (name == "quad") return quad();
+    if (name == "sphere") return sphereOf(0.5f, 0.0f, 16);
+    if (name == "capsule") return sphereOf(0.5f, 0.5f, 16);
+    if (name == "cylinder") return cylinder();
+    return std::nullopt;
 }
 
 } // namespace
@@ -120,13 +125,9 @@ float MeshData::radius() const {
 }
 
 std::optional<MeshData> primitiveMesh(std::string_view name) {
-    if (name == "box" || name == "cube") return facingItsNormals(box());
-    if (name == "plane") return facingItsNormals(plane());
-    if (name == "quad") return facingItsNormals(quad());
-    if (name == "sphere") return facingItsNormals(sphereOf(0.5f, 0.0f, 16));
-    if (name == "capsule") return facingItsNormals(sphereOf(0.5f, 0.5f, 16));
-    if (name == "cylinder") return facingItsNormals(cylinder());
-    return std::nullopt;
+    std::optional<MeshData> m = builtIn(name);
+    if (m) m->windAlongNormals();
+    return m;
 }
 
 GlMesh::GlMesh(const MeshData& data) : count_(static_cast<int>(data.indices.size())), radius_(data.radius()) {

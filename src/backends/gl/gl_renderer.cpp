@@ -366,11 +366,6 @@ void GlRenderer::gather(engine::World& world) {
     }
 }
 
-void GlRenderer::draw(engine::World& world, glm::ivec2 drawable) {
-    drawOffScreen(world);
-    drawScreen(world, drawable);
-}
-
 // The pictures for the UI and the shadow map, nothing on the screen: the window sends them before
 // it presents the last frame, so a software rasteriser fills them while that frame is still being
 // finished, and the screen's passes never wait for them.

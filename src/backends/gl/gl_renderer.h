@@ -59,10 +59,9 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    // Every active camera by depth: those with a target texture first, then the screen's.
-    void draw(engine::World& world, glm::ivec2 drawable);
-    // draw() in two halves: the cameras' target textures and the shadow map, then the screen's
-    // cameras (which draw the first half too when it was not asked for this frame).
+    // A frame in two halves, every active camera by depth: first the cameras' target textures and
+    // the shadow map, then the screen's cameras (which draw the first half too when it was not
+    // asked for this frame).
     void drawOffScreen(engine::World& world);
     void drawScreen(engine::World& world, glm::ivec2 drawable);
     void setShowDebug(bool on) { showDebug_ = on; }
