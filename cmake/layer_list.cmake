@@ -24,10 +24,13 @@ citydrive_layer(garage DEPENDS engine state car physics render ui)
 citydrive_layer(hud DEPENDS engine state render ui)
 citydrive_layer(ai DEPENDS engine state physics render)
 citydrive_layer(frontend DEPENDS engine ads missions physics platform state ui)
-# The program: command line, registration, session, the window's run.
+# The game's program: command line, registration, session, the window's run.
 citydrive_layer(app DEPENDS engine ai backends car frontend garage hud missions physics platform render state ui
-  PUBLIC_LIBS ${CITYDRIVE_COMMAND_LINE_LIBS} EXCLUDE "/src/app/main\\.cpp$")
+  PUBLIC_LIBS ${CITYDRIVE_COMMAND_LINE_LIBS})
+# What runs the game for its tests: the scenario runner, the autopilot and the demo, the probes, the
+# frame bench; and main(), the program both make.
+citydrive_layer(harness DEPENDS engine app frontend missions physics platform state ui EXCLUDE "/src/harness/main\\.cpp$")
 
-add_executable(citydrive ${PROJECT_SOURCE_DIR}/src/app/main.cpp)
-target_include_directories(citydrive PRIVATE ${CMAKE_BINARY_DIR}/layers/app)
-target_link_libraries(citydrive PRIVATE citydrive_app)
+add_executable(citydrive ${PROJECT_SOURCE_DIR}/src/harness/main.cpp)
+target_include_directories(citydrive PRIVATE ${CMAKE_BINARY_DIR}/layers/harness)
+target_link_libraries(citydrive PRIVATE citydrive_harness)

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/frame_bench.h"
+#include "app/frame_meter.h"
 #include "app/session.h"
 #include "backends/audio/mixer_audio.h"
 #include "backends/window/game_window.h"
@@ -121,10 +121,10 @@ void WindowRun::rememberWindow() {
 
 void WindowRun::begin() {
     readSettings();
-    if (options_.bench) {
-        bench_ = std::make_unique<FrameBench>(session_.world());
+    if (options_.frameMeter) {
+        meter_ = options_.frameMeter(session_.world());
         // The window's draw hook, timed.
-        bench_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
+        meter_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
         if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1') window_->renderer().setPassTiming(true);
     }
     lastFrame_ = Clock::now();
@@ -139,11 +139,11 @@ bool WindowRun::frame() {
     // Scripted runs use the headless frame time, so their pictures repeat.
     const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
-    if (bench_) bench_->beginFrame();
+    if (meter_) meter_->beginFrame();
     const bool open = window_->frame(dt);
     session_.afterFrame(window_->suspended() ? 0.0f : dt);
     if (audio_) audio_->update(session_.world());
-    if (bench_) bench_->endFrame();
+    if (meter_) meter_->endFrame();
     ++frame_;
     return open;
 }
@@ -158,8 +158,8 @@ int WindowRun::end(std::ostream& out, std::ostream& err) {
             out << "screenshot: " << *options_.screenshot << '\n';
         }
     }
-    if (bench_) {
-        bench_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+    if (meter_) {
+        meter_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
         const render::RenderStats& s = window_->renderer().stats();
         out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
                            s.drawn, s.culled);
