@@ -14,11 +14,7 @@
 #include "engine/content_file.h"
 #include "backends/window/key_bindings.h"
 #include "backends/window/window_settings.h"
-#ifdef __EMSCRIPTEN__
-#include "backends/web/browser_link_opener.h"
-#else
-#include "platform/system_link_opener.h"
-#endif
+#include "platform/host.h"
 #include "render/material_file.h"
 
 namespace app {
@@ -30,19 +26,6 @@ std::optional<glm::ivec2> parseWindowSize(const std::string& text) {
     if (w < 160 || h < 120 || w > 16384 || h > 16384) return std::nullopt;
     return glm::ivec2(w, h);
 }
-
-namespace {
-
-// In a page the player's browser is the page's own (a new tab); on the desktop, the system's.
-std::unique_ptr<platform::LinkOpener> playerLinkOpener(engine::Log& log) {
-#ifdef __EMSCRIPTEN__
-    return std::make_unique<platform::BrowserLinkOpener>(log);
-#else
-    return std::make_unique<platform::SystemLinkOpener>(log);
-#endif
-}
-
-} // namespace
 
 WindowRun::WindowRun(Session& session, WindowRunOptions options)
     : session_(session), options_(std::move(options)), materials_(std::make_unique<render::MaterialLibrary>()) {
@@ -78,7 +61,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
-    links_ = playerLinkOpener(session_.world().log());
+    links_ = platform::playersBrowser(session_.world().log());
     session_.world().provide<platform::LinkOpener>(*links_);
 
     // Sound before the scene loads, so sources that play on wake-up are heard.
