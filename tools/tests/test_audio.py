@@ -22,8 +22,9 @@ STEREO = sorted(make_audio.STEREO)
 CITY_TRACKS = sorted(n for n in make_audio.TRACKS if n.startswith("music_city_"))
 
 
+# A long clip as Python floats takes up to a gigabyte: four at a time at most.
 def workers(n):
-    return max(1, min(n, os.cpu_count() or 1))
+    return max(1, min(n, os.cpu_count() or 1, 4))
 
 
 def header(name):
