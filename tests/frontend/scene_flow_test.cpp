@@ -263,7 +263,10 @@ TEST(LoadingScene, WithoutItsLastPictureItIsSaidOnceAndStillLoadsTheCity) {
     session.readContent();
     session.setStore(std::make_unique<platform::MemoryStore>());
     ASSERT_NO_THROW(session.loadNow(session.sceneEntry((folder / "loading.json").string())));
-    EXPECT_TRUE(session.world().log().contains("ImagenLoading.Imagen3 on 'Pantalla' is left empty"));
+    int said = 0;
+    for (const auto& line : session.world().log().lines())
+        if (line.text.find("ImagenLoading.Imagen3 on 'Pantalla' is left empty") != std::string_view::npos) ++said;
+    EXPECT_EQ(said, 1);
 
     ImagenLoading* images = session.world().find("Pantalla")->getComponent<ImagenLoading>().get();
     // The loading screen's interstitial holds the game while it shows; it closes by itself.
