@@ -75,6 +75,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.antialias = options_.antialias;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
+    o.quitRequested = [&app = session_.app()] { return app.quitRequested(); };
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
