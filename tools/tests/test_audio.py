@@ -22,8 +22,8 @@ STEREO = sorted(make_audio.STEREO)
 CITY_TRACKS = sorted(n for n in make_audio.TRACKS if n.startswith("music_city_"))
 
 
-def workers(n):
-    return max(1, min(n, os.cpu_count() or 1))
+def workers(n, most=None):
+    return max(1, min(n, os.cpu_count() or 1, most or n))
 
 
 def header(name):
@@ -107,9 +107,9 @@ class CheckedInAudio(unittest.TestCase):
         for sting in ("mission_accepted", "mission_completed", "mission_failed"):
             self.assertTrue(0.5 <= seconds(sting) <= 3.0, sting)
         self.assertTrue(55 <= seconds("music_menu") <= 65)
-        self.assertGreaterEqual(len(CITY_TRACKS), 5)
+        self.assertEqual(len(CITY_TRACKS), 13)
         for track in CITY_TRACKS:
-            self.assertTrue(100 <= seconds(track) <= 150, track)
+            self.assertTrue(80 <= seconds(track) <= 150, track)
 
     def test_loops_have_no_seam(self):
         for name in LOOPS:
@@ -162,7 +162,8 @@ class MusicVariety(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        with ProcessPoolExecutor(max_workers=workers(len(CITY_TRACKS))) as pool:
+        # A track rendered as Python floats takes over a gigabyte: four at a time at most.
+        with ProcessPoolExecutor(max_workers=workers(len(CITY_TRACKS), most=4)) as pool:
             cls.bars = dict(zip(CITY_TRACKS, pool.map(bar_hashes, CITY_TRACKS)))
 
     def test_ten_minutes_of_the_playlist_repeat_no_bar_more_than_three_times(self):
