@@ -9,6 +9,7 @@
 #include "app/frame_bench.h"
 #include "app/session.h"
 #include "backends/audio/mixer_audio.h"
+#include "backends/window/frame_loop.h"
 #include "backends/window/game_window.h"
 #include "backends/gl/gl_renderer.h"
 #include "engine/content_file.h"
@@ -141,12 +142,21 @@ bool WindowRun::frame() {
     const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
     if (bench_) bench_->beginFrame();
-    const bool open = window_->frame(dt);
+    bool open = window_->frame(dt);
+    if (!open && session_.app().quitRequested() && !platform::quitEndsTheProgram()) open = backToTheTitle();
     session_.afterFrame(window_->suspended() ? 0.0f : dt);
     if (audio_) audio_->update(session_.world());
     if (bench_) bench_->endFrame();
     ++frame_;
     return open;
+}
+
+// The game was saved when Quit was pressed; the first scene of the build list is the title.
+bool WindowRun::backToTheTitle() {
+    session_.app().quitAnswered();
+    session_.world().scenes().load(0);
+    session_.world().log().info("Quit: the page cannot close itself, so the game goes back to its title (saved)");
+    return true;
 }
 
 int WindowRun::end(std::ostream& out, std::ostream& err) {

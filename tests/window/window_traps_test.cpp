@@ -94,8 +94,9 @@ struct WindowGame {
         for (const ui::LaidOut& l : run->gameWindow().router().layout()) names.push_back(l.object->name());
         return names;
     }
+    // An ad asked for shows within a few frames, when one was loaded.
     void waitForAd() {
-        for (int i = 0; i < 300 && !session.adShowing(); ++i) frames(1);
+        for (int i = 0; i < 30 && !session.adShowing(); ++i) frames(1);
     }
 };
 
@@ -119,6 +120,12 @@ TEST(WindowTraps, QuitOnTheExitPanelEndsTheRunWithTheSaveFlushedFromTheMenuByKey
     if (g.session.adShowing()) g.tap(SDLK_ESCAPE); // the panel's interstitial, when it filled
     ASSERT_FALSE(g.session.adShowing());
     ASSERT_TRUE(g.shown("PanelSalida")) << "closing the ad leaves the panel";
+    g.tap(SDLK_ESCAPE);
+    EXPECT_FALSE(g.shown("PanelSalida")) << "the key that opened the panel closes it";
+    g.tap(SDLK_ESCAPE);
+    ASSERT_TRUE(g.shown("PanelSalida"));
+    g.waitForAd();
+    if (g.session.adShowing()) g.tap(SDLK_ESCAPE);
     for (int i = 0; i < 3 && g.name(g.focusedObject()) != "Salir"; ++i) g.tap(SDLK_LEFT);
     ASSERT_EQ(g.focused(), "Salir");
     g.store->writeInt("Dinero", 1234);
@@ -134,6 +141,12 @@ TEST(WindowTraps, QuitOnTheExitPanelEndsTheRunFromTheCityByAClick) {
     WindowGame g;
     OPEN_GAME_OR_SKIP(g, "Ciudad");
     g.seconds(1.0f);
+    g.tap(SDLK_ESCAPE);
+    g.waitForAd();
+    if (g.session.adShowing()) g.tap(SDLK_ESCAPE);
+    pushClick(g.centreOf("Canvas/PanelSalida/Volver"));
+    g.frames(2);
+    EXPECT_FALSE(g.shown("Canvas/PanelSalida")) << "one click on its Back closes it";
     g.tap(SDLK_ESCAPE);
     ASSERT_TRUE(g.shown("Canvas/PanelSalida"));
     g.waitForAd();
@@ -189,7 +202,7 @@ TEST(WindowTraps, TheHelpButtonTwiceLeavesTheScreenAsItWasAndTheHelpClosesEveryW
 TEST(WindowTraps, EscapeOnTheLoadingScreensAdClosesItAndTheCityShowsNoExitPanel) {
     WindowGame g;
     OPEN_GAME_OR_SKIP(g, "Loading");
-    g.waitForAd();
+    for (int i = 0; i < 300 && !g.session.adShowing(); ++i) g.frames(1);
     ASSERT_TRUE(g.session.adShowing()) << "the loading screen's interstitial";
     g.tap(SDLK_ESCAPE);
     EXPECT_FALSE(g.session.adShowing()) << "Escape closes it";

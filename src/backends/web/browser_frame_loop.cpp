@@ -28,6 +28,8 @@ void browserFrame(void* arg) {
 
 } // namespace
 
+bool quitEndsTheProgram() { return false; }
+
 std::optional<int> runFrameLoop(FrameLoop loop) {
     auto* browser = new BrowserLoop{std::move(loop)};
     EM_ASM({ Module.citydriveLoop = $0; }, browser);

@@ -2,6 +2,8 @@
 
 namespace platform {
 
+bool quitEndsTheProgram() { return true; }
+
 std::optional<int> runFrameLoop(FrameLoop loop) {
     while (loop.frame()) {
     }

@@ -17,6 +17,10 @@ struct FrameLoop {
     std::function<bool(const std::string&)> openLink;
 };
 
+// What the exit panel's Quit means here. On the desktop the program ends (the window closes, exit
+// code 0); a page cannot close its tab, so in a browser the game goes back to its title instead.
+bool quitEndsTheProgram();
+
 // Calls frame() until it returns false, then done(). Returns done()'s exit code when the frames ran
 // here; nullopt when they go on in the browser after this returns.
 std::optional<int> runFrameLoop(FrameLoop loop);
