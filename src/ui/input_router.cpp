@@ -38,8 +38,18 @@ InputRouter::InputRouter(engine::World& world, InputRouterOptions options) : wor
     focus_.setLayout(&layout_);
 }
 
+void InputRouter::beginFrame(glm::vec2 window) {
+    window_ = window;
+    refresh();
+}
+
 void InputRouter::layOut(glm::vec2 window) {
     window_ = window;
+    layoutCanvases(world_, window_, layout_);
+}
+
+// Each event sees the UI as it is now: an earlier event of the frame may have opened or closed a panel.
+void InputRouter::refresh() {
     layoutCanvases(world_, window_, layout_);
     focus_.update();
 }
@@ -81,7 +91,7 @@ bool InputRouter::moveFocus(Action action) {
 
 // True when the key did something to the UI (and is not the game's then).
 bool InputRouter::navigate(Action action) {
-    layOut(window_);
+    refresh();
     switch (action) {
     case Action::Press: return pressOffered();
     case Action::Pause: return pressButtonCalling(layout_, "Pausar");
@@ -151,7 +161,7 @@ void InputRouter::passGameKey(const std::string& game) {
 }
 
 bool InputRouter::goBack() {
-    layOut(window_);
+    refresh();
     return pressCancelButton(layout_);
 }
 
@@ -162,7 +172,7 @@ void InputRouter::padButton(PadButton button) {
             ads_->closeFullScreen();
         return;
     }
-    layOut(window_);
+    refresh();
     switch (button) {
     case PadButton::A: pressOffered(); break;
     case PadButton::B:
@@ -187,9 +197,9 @@ void InputRouter::padStick(glm::vec2 v) {
 }
 
 void InputRouter::pointerDown(glm::vec2 p, long finger) {
-    layOut(window_);
+    refresh();
     keysUsed_ = false;
-    if (ads_ && ads_->press(p)) return;
+    if (ads_ && ads_->takePress(p)) return;
     if (padsPress_ && !pointer_.controlAt(p) && padsPress_(finger, p)) return; // a button over a pad wins
     // The immediate-mode buttons are drawn over the canvases, so a canvas image under one (a
     // full-screen background) must not take its press.
@@ -203,12 +213,12 @@ void InputRouter::pointerDown(glm::vec2 p, long finger) {
 }
 
 void InputRouter::pointerUp(glm::vec2 p) {
-    layOut(window_);
+    refresh();
     pointer_.release(p);
 }
 
 void InputRouter::pointerMove(glm::vec2 p) {
-    layOut(window_);
+    refresh();
     pointer_.move(p);
 }
 

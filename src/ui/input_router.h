@@ -35,7 +35,7 @@ public:
     virtual void closeFullScreen() = 0;
     // A press at a window pixel on the ads' pictures: true when the ads took it (a shown
     // full-screen ad takes every press and closes on its close control; a banner opens).
-    virtual bool press(glm::vec2 point) = 0;
+    virtual bool takePress(glm::vec2 point) = 0;
 };
 
 // What a key or pad button means to the UI and the game.
@@ -66,7 +66,11 @@ public:
     // How the router learns that the game asked to quit.
     void setQuitRequested(std::function<bool()> asked) { quitAsked_ = std::move(asked); }
 
-    // The window's size in pixels; lays the canvases out again (once a frame and before events).
+    // Once a frame: the window's size in pixels, the canvases laid out and the focus brought up to date.
+    void beginFrame(glm::vec2 window);
+    // The window's size for the events that follow (it may change between frames).
+    void setWindow(glm::vec2 window) { window_ = window; }
+    // The canvases laid out again for drawing.
     void layOut(glm::vec2 window);
 
     void key(const KeyEvent& key);
@@ -91,6 +95,7 @@ public:
     const std::vector<LaidOut>& layout() const { return layout_; }
 
 private:
+    void refresh();
     bool driving() const;
     bool steeringKeysMoveTheFocus() const;
     bool closesAd(const KeyEvent& key) const;

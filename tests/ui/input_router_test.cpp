@@ -35,7 +35,7 @@ struct FakeAd : ui::AdScreen {
         shown = false;
         ++closes;
     }
-    bool press(glm::vec2 p) override {
+    bool takePress(glm::vec2 p) override {
         if (!shown) return false;
         if (p.x >= kClose.x && p.x <= kClose.x + kClose.z && p.y >= kClose.y && p.y <= kClose.y + kClose.w) closeFullScreen();
         return true;
@@ -64,7 +64,7 @@ struct RouterTest : ::testing::Test {
         router = std::make_unique<ui::InputRouter>(world, options);
         router->setAdScreen(&ad);
         router->setQuitRequested([this] { return game->quit; });
-        router->layOut({1280, 720});
+        router->beginFrame({1280, 720});
     }
     ui::Button& button(SceneObject& parent, const char* name, glm::vec2 pos, const char* call, int* clicks = nullptr) {
         auto& o = world.createObject(name, &parent);
@@ -84,7 +84,7 @@ struct RouterTest : ::testing::Test {
     }
     // Where a control lies in the 1280×720 window (its rectangle's centre).
     glm::vec2 centreOf(const char* name) {
-        router->layOut({1280, 720});
+        router->beginFrame({1280, 720});
         for (const ui::LaidOut& l : router->layout())
             if (l.object->name() == name) return {l.box.x + l.box.z / 2, l.box.y + l.box.w / 2};
         ADD_FAILURE() << name << " is not laid out";
@@ -156,7 +156,7 @@ TEST_F(RouterTest, TheExitPanelsQuitEndsTheRunByKeyPadOrClick) {
     button(exitPanel, "Volver", {100, 0}, nullptr);
     for (const auto& [how, quit] : quits) {
         game->quit = false;
-        router->layOut({1280, 720});
+        router->beginFrame({1280, 720});
         EXPECT_FALSE(router->runOver());
         quit();
         EXPECT_TRUE(router->runOver()) << how;
@@ -189,17 +189,17 @@ TEST_F(RouterTest, WhileDrivingAPressClicksOnlyWhatIsOffered) {
     accept.mainAction = true;
     accept.object().setActive(false);
 
-    router->layOut({1280, 720});
+    router->beginFrame({1280, 720});
     key(ui::Action::Press);
     EXPECT_EQ(game->pauses, 0) << "nothing was offered";
 
     accept.object().setActive(true); // into a zone
-    router->layOut({1280, 720});
+    router->beginFrame({1280, 720});
     key(ui::Action::Press);
     EXPECT_EQ(accepts, 1) << "the zone's Accept";
 
     accept.object().setActive(false); // rolled out of it
-    router->layOut({1280, 720});
+    router->beginFrame({1280, 720});
     key(ui::Action::Press);
     router->padButton(ui::PadButton::A);
     EXPECT_EQ(game->pauses, 0) << "Enter and A after leaving the zone do not pause";
@@ -214,7 +214,7 @@ TEST_F(RouterTest, WhileDrivingAPressClicksOnlyWhatIsOffered) {
 
 TEST_F(RouterTest, TheFocusFrameShowsOnlyOnceAKeyOrPadButtonIsUsed) {
     button(*canvas, "Play", {0, 0}, nullptr).mainAction = true;
-    router->layOut({1280, 720});
+    router->beginFrame({1280, 720});
     EXPECT_EQ(router->focusFrame().z, 0.0f) << "before any key";
     key(ui::Action::Forward);
     EXPECT_GT(router->focusFrame().z, 0.0f);

@@ -76,7 +76,11 @@ struct WindowGame {
         engine::Handle<engine::SceneObject> o = session.world().find(path);
         return o && o->activeInHierarchy();
     }
-    std::string focused() { return run->gameWindow().router().focusFrame().z > 0 ? name(focusedObject()) : "(no frame)"; }
+    // The control with the focus frame, as the next frame shows it.
+    std::string focused() {
+        frames(1);
+        return run->gameWindow().router().focusFrame().z > 0 ? name(focusedObject()) : "(no frame)";
+    }
     engine::SceneObject* focusedObject() { return const_cast<platform::GameWindow&>(run->gameWindow()).focus().focused(); }
     static std::string name(engine::SceneObject* o) { return o ? o->name() : "(none)"; }
     // Where a control is in window pixels (a 640×360 window: one window pixel is one pixel).

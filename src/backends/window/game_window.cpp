@@ -83,20 +83,18 @@ AdCreatives* GameWindow::adCreatives() {
 }
 
 void GameWindow::pressAt(glm::vec2 px, long finger) {
-    if (suspended_) return;
-    router_.layOut(window_->drawableSize());
-    router_.pointerDown(px, finger);
+    router_.setWindow(window_->drawableSize());
+    if (!suspended_) router_.pointerDown(px, finger);
 }
 
 void GameWindow::releaseAt(glm::vec2 px, long finger) {
     pads_.release(finger);
-    router_.layOut(window_->drawableSize());
+    router_.setWindow(window_->drawableSize());
     router_.pointerUp(px);
 }
 
 void GameWindow::moveTo(glm::vec2 px, long finger) {
     pads_.move(finger, px);
-    router_.layOut(window_->drawableSize());
     router_.pointerMove(px);
 }
 
@@ -109,7 +107,7 @@ void GameWindow::closeFullScreen() {
     if (auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>())) net->closeShown();
 }
 
-bool GameWindow::press(glm::vec2 px) {
+bool GameWindow::takePress(glm::vec2 px) {
     AdCreatives* ads = adCreatives();
     return ads && ads->press(px, window_->drawableSize());
 }
@@ -147,7 +145,6 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
             world_.debugDraw().setShown(renderer_->showDebug());
         }
     }
-    router_.layOut(window_->drawableSize());
     router_.key({name, actionOf(options_.keys.roleOf(name)), gameKeyName(options_.keys, name), down, repeat});
 }
 
@@ -166,6 +163,7 @@ std::optional<ui::PadButton> GameWindow::padButtonOf(int button) {
 }
 
 void GameWindow::handle(const SDL_Event& e) {
+    router_.setWindow(window_->drawableSize());
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -211,10 +209,7 @@ void GameWindow::handle(const SDL_Event& e) {
         }
         break;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (const auto button = padButtonOf(e.cbutton.button)) {
-            router_.layOut(window_->drawableSize());
-            router_.padButton(*button);
-        }
+        if (const auto button = padButtonOf(e.cbutton.button)) router_.padButton(*button);
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) suspend(true);
@@ -241,12 +236,11 @@ void GameWindow::readGamepads() {
         const glm::vec2 l{steer, stickValue(pad, SDL_CONTROLLER_AXIS_LEFTY)};
         if (glm::length(l) > glm::length(leftStick)) leftStick = l;
     }
-    router_.layOut(window_->drawableSize());
     router_.padStick(leftStick);
 }
 
 bool GameWindow::frame(float dt) {
-    router_.layOut(window_->drawableSize());
+    router_.beginFrame(window_->drawableSize());
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();
     axes_.setKeys(router_.heldKeys());

@@ -98,7 +98,7 @@ private:
     // The test network's full-screen ads, for the router.
     bool fullScreenShown() const override;
     void closeFullScreen() override;
-    bool press(glm::vec2 pixel) override;
+    bool takePress(glm::vec2 pixel) override;
     void draw();
     void drawFocus();
     void readGamepads();
