@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "backends/web/save_sync.h"
+#include "backends/web/screen_probe.h"
 #include "backends/window/frame_loop.h"
 
 namespace platform {
@@ -28,8 +29,6 @@ void browserFrame(void* arg) {
 
 } // namespace
 
-bool quitEndsTheProgram() { return false; }
-
 std::optional<int> runFrameLoop(FrameLoop loop) {
     auto* browser = new BrowserLoop{std::move(loop)};
     EM_ASM({ Module.citydriveLoop = $0; }, browser);
@@ -44,7 +43,9 @@ std::optional<int> runFrameLoop(FrameLoop loop) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_describe_screen(void* arg) {
     auto* browser = static_cast<platform::BrowserLoop*>(arg);
     if (!browser) return "{}";
-    browser->screen = browser->loop.describeScreen ? browser->loop.describeScreen() : std::string("{}");
+    const platform::FrameLoop& loop = browser->loop;
+    if (!loop.world || !loop.window) return "{}";
+    browser->screen = platform::describeScreen(*loop.world, *loop.window, loop.describePlay ? loop.describePlay() : nlohmann::json{});
     return browser->screen.c_str();
 }
 

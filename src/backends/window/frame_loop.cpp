@@ -2,8 +2,6 @@
 
 namespace platform {
 
-bool quitEndsTheProgram() { return true; }
-
 std::optional<int> runFrameLoop(FrameLoop loop) {
     while (loop.frame()) {
     }

@@ -5,21 +5,28 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
 namespace platform {
+
+class GameWindow;
 
 struct FrameLoop {
     std::function<bool()> frame; // one frame; false when the run is over
     std::function<int()> done;   // after the last frame; the exit code
-    // The screen as JSON for the page's tests (see backends/web/screen_probe.h); a browser only.
-    std::function<std::string()> describeScreen;
+    // What the page's tests read of the screen (backends/web/screen_probe.h), a browser only: this
+    // world in this window, with what describePlay adds of the play when it is set.
+    engine::World* world = nullptr;
+    const GameWindow* window = nullptr;
+    std::function<nlohmann::json()> describePlay;
     // Opens a link through the run's link opener, as the game's own buttons do; for the page's
     // tests (Module.citydriveOpenLink in pre.js), a browser only. False when it was refused.
     std::function<bool(const std::string&)> openLink;
 };
-
-// What the exit panel's Quit means here. On the desktop the program ends (the window closes, exit
-// code 0); a page cannot close its tab, so in a browser the game goes back to its title instead.
-bool quitEndsTheProgram();
 
 // Calls frame() until it returns false, then done(). Returns done()'s exit code when the frames ran
 // here; nullopt when they go on in the browser after this returns.
