@@ -51,7 +51,14 @@ void InputRouter::layOut(glm::vec2 window) {
 // Each event sees the UI as it is now: an earlier event of the frame may have opened or closed a panel.
 void InputRouter::refresh() {
     layoutCanvases(world_, window_, layout_);
+    updateFocus();
+}
+
+// A control the player chose stays chosen only while the focus stays on it: once a main action took
+// the focus, the one it falls back to afterwards was nobody's choice.
+void InputRouter::updateFocus() {
     focus_.update();
+    if (chosen_.get() != focus_.focused()) chosen_.reset();
 }
 
 // While driving, the steering keys drive; in menus, and while a panel shows, they move the focus.
@@ -70,7 +77,7 @@ bool InputRouter::offered(const engine::SceneObject* control) const {
 }
 
 bool InputRouter::pressOffered() {
-    focus_.update();
+    updateFocus();
     return offered(focus_.focused()) && focus_.press();
 }
 

@@ -96,6 +96,7 @@ public:
 
 private:
     void refresh();
+    void updateFocus();
     bool driving() const;
     bool steeringKeysMoveTheFocus() const;
     bool closesAd(const KeyEvent& key) const;

@@ -210,6 +210,15 @@ TEST_F(RouterTest, WhileDrivingAPressClicksOnlyWhatIsOffered) {
     EXPECT_EQ(game->pauses, 1);
     key(ui::Action::Pause, "p");
     EXPECT_EQ(game->pauses, 2) << "the pause key presses the pause button";
+
+    key(ui::Action::Next);
+    ASSERT_EQ(router->focus().focused()->name(), "Pausar");
+    accept.object().setActive(true); // another zone's Accept takes the focus from the chosen one
+    router->beginFrame({1280, 720});
+    accept.object().setActive(false);
+    router->beginFrame({1280, 720});
+    key(ui::Action::Press);
+    EXPECT_EQ(game->pauses, 2) << "the focus fell back to the pause button by itself: not a choice";
 }
 
 TEST_F(RouterTest, TheFocusFrameShowsOnlyOnceAKeyOrPadButtonIsUsed) {
