@@ -1,7 +1,8 @@
 // The shipped game in its window run, where a newcomer once got stuck: Quit on the exit panel
 // ends the run (the save flushed, exit code 0) from the menu and from the city; the help button
-// pressed twice leaves the screen as it was; Escape on the loading screen's ad closes it and the
-// city after it shows no exit panel; Enter after rolling out of a mission zone does not pause.
+// pressed twice leaves the screen as it was and Escape closes each panel; Escape on the loading
+// screen's ad closes it and the city after it shows no exit panel; Enter after rolling out of a
+// mission zone does not pause.
 // Everything reaches the game as SDL events, as a player's keys and clicks do.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -246,4 +247,23 @@ TEST(WindowTraps, EnterAfterRollingOutOfAZoneDoesNotPause) {
     EXPECT_FALSE(g.shown("Canvas/PausaMenu"));
     g.tap(SDLK_p);
     EXPECT_EQ(g.session.world().time().timeScale(), 0.0f) << "the pause key still pauses";
+}
+
+TEST(WindowTraps, EscapeClosesTheSettingsAndResumesFromThePauseMenuOpeningNothingElse) {
+    WindowGame g;
+    OPEN_GAME_OR_SKIP(g, "Ciudad");
+    g.seconds(1.0f);
+    pushClick(g.centreOf("Canvas/Resto/BotonAjustes"));
+    g.frames(2);
+    ASSERT_TRUE(g.shown("Canvas/Ajustes"));
+    g.tap(SDLK_ESCAPE);
+    EXPECT_FALSE(g.shown("Canvas/Ajustes")) << "Escape presses the settings' X";
+    EXPECT_TRUE(g.shown("Canvas/Resto")) << "and the HUD is back";
+    g.tap(SDLK_p);
+    ASSERT_TRUE(g.shown("Canvas/PausaMenu"));
+    g.tap(SDLK_ESCAPE);
+    EXPECT_FALSE(g.shown("Canvas/PausaMenu")) << "Escape presses Resume";
+    EXPECT_EQ(g.session.world().time().timeScale(), 1.0f);
+    EXPECT_FALSE(g.shown("Canvas/PanelSalida")) << "neither Escape reached the game";
+    EXPECT_FALSE(g.session.adShowing());
 }
