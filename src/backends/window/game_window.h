@@ -1,10 +1,9 @@
-// A world played in a window: each frame takes the window's events (keyboard, mouse, touch,
-// gamepads) into the world's input and the UI, runs the world's frame, and draws it — cameras,
-// canvases, the immediate-mode buttons, the test ad creatives and, with F3, the debug lines.
-// F11 toggles fullscreen. The UI is played with keys and pads too: a drawn focus moves between
-// the controls, a press clicks the focused one. A full-screen ad holds the game (the world does
-// not run, every press goes to the ad); so does losing the focus or being minimised, which also
-// flushes the store, as a phone does for an app sent to the background.
+// A world played in a window: each frame hands the window's events (keyboard, mouse, touch,
+// gamepads) to the input router, which decides what they do, runs the world's frame, and draws it —
+// cameras, canvases, the focus frame, the immediate-mode buttons, the test ad creatives and, with
+// F3, the debug lines. F11 toggles fullscreen. A full-screen ad holds the game (the world does not
+// run); so does losing the focus or being minimised, which also flushes the store, as a phone does
+// for an app sent to the background.
 #pragma once
 #include <functional>
 #include <memory>
@@ -43,8 +42,8 @@ struct GameWindowOptions {
     std::function<bool()> quitRequested; // true once the game asked to quit: the run is then over
 };
 
-// The window's own part of the input is translating it: SDL's keys, buttons, mouse and fingers go
-// to the input router (ui/input_router.h), which decides what they do.
+// The window's part of the input is translating it: SDL's keys, buttons, mouse and fingers become
+// the router's actions and pointer calls.
 class GameWindow : private ui::AdScreen {
 public:
     GameWindow(engine::World& world, GameWindowOptions options); // throws WindowError
