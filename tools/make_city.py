@@ -577,7 +577,7 @@ def panels():
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            way_back(main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)))]),
+            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
         panel("PanelVotacion", (640, 380),
               [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
                 "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
