@@ -1,4 +1,4 @@
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <queue>
 
-namespace app {
+namespace navigation {
 
 namespace {
 
@@ -218,4 +218,4 @@ Route RoadGraph::plan(glm::vec2 from, glm::vec2 heading, glm::vec2 target) const
     return r;
 }
 
-} // namespace app
+} // namespace navigation

@@ -1,6 +1,7 @@
-// The streets of a scene as the autopilot sees them: junctions (x, z), the street segments between
-// them with a speed limit each, and how far right of the centre line to keep. Read from the
-// `*_roads.json` file beside the scene that names the scene; planned on with no U-turns.
+// The streets of a scene as the route guide and the autopilot see them: junctions (x, z), the
+// street segments between them with a speed limit each, and how far right of the centre line to
+// keep. Read from the `*_roads.json` file beside the scene that names the scene; planned on with
+// no U-turns.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-namespace app {
+namespace navigation {
 
 class RoadGraphError : public std::runtime_error {
 public:
@@ -58,4 +59,4 @@ public:
 // Offsets a centre-line polyline to the right by `offset` (mitred corners).
 std::vector<glm::vec2> keepRight(const std::vector<glm::vec2>& centre, float offset);
 
-} // namespace app
+} // namespace navigation
