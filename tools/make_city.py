@@ -509,10 +509,13 @@ def panel(name, size, components=(), children=(), **extra):
 
 
 def minimap():
-    """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
+    """The map camera above the car, the car's marker on it, the route guide's line and the objective
+    pointer's cube."""
     return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[12, 12, 12], layer=MAP_LAYER),
-            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10],
-                layer=MAP_LAYER),
+            obj("Marcador", (START[0], MAP_CAR_HEIGHT, START[1]),
+                [renderer("marker_arrow", ["marker_minimap"]), {"type": "MapMarker", "height": MAP_CAR_HEIGHT}],
+                scale=[10, 1, 10], layer=MAP_LAYER),
+            obj("Ruta", None, [{"type": "RouteGuide", "height": MAP_ROUTE_HEIGHT}], layer=MAP_LAYER),
             # The driver's pointer toward the objective, over the car; the minimap has the cube.
             obj("Flecha", (START[0], 3.8, START[1]), [renderer("pointer_arrow", ["pointer_arrow"])], scale=[1.3, 1.3, 1.3],
                 active=False, layer=VIEW_LAYER),
@@ -606,6 +609,8 @@ VIEW_LAYER = 11           # what only the driving view shows: the objective arro
 DRIVER_SEES = ~(1 << MAP_LAYER)   # camera culling masks, a bit per layer
 MAP_SEES = ~(1 << VIEW_LAYER)
 MAP_MARK_HEIGHT = 80      # minimap dots over a zone or objective, above the tallest roof
+MAP_ROUTE_HEIGHT = 70     # the route guide's line: over the roofs, under the dots
+MAP_CAR_HEIGHT = 88       # the car's marker: over everything else the minimap shows
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]

@@ -107,6 +107,24 @@ RoadGraph::Spot RoadGraph::nearest(glm::vec2 p, glm::vec2 heading) const {
     return best;
 }
 
+float routeLength(const Route& route) {
+    float length = 0;
+    for (std::size_t k = 1; k < route.points.size(); ++k) length += glm::distance(route.points[k - 1], route.points[k]);
+    return length;
+}
+
+RoutePlace placeOnRoute(const Route& route, glm::vec2 p) {
+    RoutePlace best;
+    best.distance = std::numeric_limits<float>::max();
+    for (std::size_t k = 0; k + 1 < route.points.size(); ++k) {
+        const glm::vec2 a = route.points[k], ab = route.points[k + 1] - a;
+        const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        const glm::vec2 q = a + ab * t;
+        if (const float d = glm::distance(p, q); d < best.distance) best = {k, q, d};
+    }
+    return best;
+}
+
 std::vector<glm::vec2> keepRight(const std::vector<glm::vec2>& c, float offset) {
     if (c.size() < 2 || offset == 0) return c;
     std::vector<glm::vec2> out(c.size());

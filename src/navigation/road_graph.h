@@ -56,6 +56,18 @@ public:
     float length(int edge) const;
 };
 
+float routeLength(const Route& route);
+
+// Where a point lies nearest a route: the stretch (points[stretch] to points[stretch + 1]), the
+// nearest point on it, and how far away that is.
+struct RoutePlace {
+    std::size_t stretch = 0;
+    glm::vec2 point{0};
+    float distance = 0;
+};
+// The route must have at least two points.
+RoutePlace placeOnRoute(const Route& route, glm::vec2 p);
+
 // Offsets a centre-line polyline to the right by `offset` (mitred corners).
 std::vector<glm::vec2> keepRight(const std::vector<glm::vec2>& centre, float offset);
 

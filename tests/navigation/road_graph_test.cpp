@@ -11,7 +11,6 @@
 
 using namespace navigation;
 using test_support::grid;
-using test_support::routeLength;
 
 namespace {
 

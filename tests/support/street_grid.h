@@ -1,4 +1,4 @@
-// A small street grid for the route tests: streets 100 m apart, and the length of a route.
+// A small street grid for the route tests: streets 100 m apart.
 #pragma once
 #include "navigation/road_graph.h"
 
@@ -20,12 +20,6 @@ inline RoadGraph grid(float lane = 0.0f) {
             if (j + 1 < 3) g.edges.push_back({3 * i + j, 3 * i + j + 1, 10.0f});
         }
     return g;
-}
-
-inline float routeLength(const Route& r) {
-    float len = 0;
-    for (std::size_t k = 1; k < r.points.size(); ++k) len += glm::distance(r.points[k - 1], r.points[k]);
-    return len;
 }
 
 } // namespace test_support
