@@ -20,9 +20,7 @@ void RouteGuide::tick() {
     const navigation::RoadGraph* graph = car ? streets() : nullptr;
     if (!graph) return clear();
     const glm::vec2 at = ground(car->transform().position()), heading = ground(car->transform().forward());
-    engine::Handle<engine::SceneObject> target = target_ && target_->activeInHierarchy() ? target_ : engine::Handle<engine::SceneObject>{};
-    if (auto objective = world().findWithTag("ObjetivoMision"); objective != target) target = {};
-    if (needsPlanning(target, at)) {
+    if (needsPlanning(at)) {
         target_ = pickTarget(*graph, at, heading);
         planned_ = target_ ? graph->plan(at, heading, ground(target_->transform().position())) : navigation::Route{};
     }
@@ -42,8 +40,10 @@ const navigation::RoadGraph* RouteGuide::streets() {
     return streets_;
 }
 
-bool RouteGuide::needsPlanning(engine::Handle<engine::SceneObject> target, glm::vec2 car) const {
-    if (!target || planned_.points.size() < 2) return true;
+bool RouteGuide::needsPlanning(glm::vec2 car) const {
+    if (!target_ || !target_->activeInHierarchy() || planned_.points.size() < 2) return true;
+    // A mission taken on the way to a zone: its objective now.
+    if (auto objective = world().findWithTag("ObjetivoMision"); objective && objective != target_) return true;
     return navigation::placeOnRoute(planned_, car).distance > offRoute;
 }
 

@@ -35,7 +35,7 @@ private:
     engine::Handle<engine::SceneObject> nearestOpenZone(const navigation::RoadGraph& streets, glm::vec2 car,
                                                         glm::vec2 heading);
     engine::Handle<engine::SceneObject> pickTarget(const navigation::RoadGraph& streets, glm::vec2 car, glm::vec2 heading);
-    bool needsPlanning(engine::Handle<engine::SceneObject> target, glm::vec2 car) const;
+    bool needsPlanning(glm::vec2 car) const;
     void trimBehind(glm::vec2 car);
     void layBars();
     void clear();
