@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "navigation/road_graph.h"
 #include "support/street_grid.h"
 #include "platform/memory_store.h"

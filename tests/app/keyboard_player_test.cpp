@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "app/keyboard_player.h"
+#include "harness/keyboard_player.h"
 #include "support/street_grid.h"
 
 using namespace app;

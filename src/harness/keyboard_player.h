@@ -18,7 +18,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "navigation/road_graph.h"
 
 namespace app {

@@ -1,4 +1,4 @@
-#include "app/keyboard_player.h"
+#include "harness/keyboard_player.h"
 
 #include <algorithm>
 #include <charconv>
