@@ -100,6 +100,7 @@ private:
     void passGameKey(const std::string& game);
     void draw();
     void drawFocus();
+    void drawHeldOverlay();
     void readGamepads();
     void flushStore();
     AdCreatives* adCreatives();
