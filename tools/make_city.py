@@ -101,6 +101,9 @@ def roads():
         for j in range(LINES):
             out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
                            scale=[width(i), 0.02, width(j)]))
+            # a centimetre over the junction's top: no depth fighting even far off
+            out.append(obj(f"Cebra{i}_{j}", (line(i), 0.034, line(j)), [renderer("crossing_stripes", ["road_marking"])],
+                           scale=[width(i), 1, width(j)]))
     return out
 
 

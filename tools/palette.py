@@ -42,6 +42,8 @@ def materials():
         "road": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(12.0, 18.0)),
         "road_ring": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(16.0, 18.0)),
         "road_junction": _m((1.0, 1.0, 1.0), texture="road_junction"),
+        # the zebra crossings' stripes, drawn as geometry over the junctions
+        "road_marking": _m((232 / 255, 232 / 255, 226 / 255)),
         "road_t_junction": _m((1.0, 1.0, 1.0), texture="road_t_junction"),
         "road_corner": _m((1.0, 1.0, 1.0), texture="road_corner"),
         "sidewalk": _m((1.0, 1.0, 1.0), texture="sidewalk", tile=(3.0, 3.0)),
