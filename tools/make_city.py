@@ -95,14 +95,16 @@ def roads():
         road = "road_ring" if i in (0, LINES - 1) else "road"
         # Both run along their own z, so the texture's lane lines follow the street.
         out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=[road])], scale=[w, 0.02, length]))
-        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
+        # A centimetre over the other way's strips, and the junctions a centimetre over both: two
+        # millimetres let the lower strip's dashes fight through at a distance.
+        out.append(obj(f"CalleEO{i}", (0, 0.02, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
                        scale=[w, 0.02, length]))
     for i in range(LINES):
         for j in range(LINES):
-            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.03, line(j)), [renderer(materials=["road_junction"])],
                            scale=[width(i), 0.02, width(j)]))
             # a centimetre over the junction's top: no depth fighting even far off
-            out.append(obj(f"Cebra{i}_{j}", (line(i), 0.034, line(j)), [renderer("crossing_stripes", ["road_marking"])],
+            out.append(obj(f"Cebra{i}_{j}", (line(i), 0.05, line(j)), [renderer("crossing_stripes", ["road_marking"])],
                            scale=[width(i), 1, width(j)]))
     return out
 
