@@ -12,7 +12,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 from support import CONTENT, read
 from contentlib.loudness import integrated_loudness
-from contentlib.mix_plan import PLAN
+from contentlib.mix_plan import PLAN, as_played
 from contentlib.ogg import OggError, decode_ogg, read_ogg_header
 from contentlib.wav import WavError, encode_wav, read_samples, read_wav_header
 import make_audio
@@ -60,7 +60,7 @@ def measure(name):
     a loop, its loudest sample in its first eight and its last tenth of a second, and for the
     ambience how alike its two sides are."""
     channels, rate = channels_of(name)
-    facts = {"loudness": integrated_loudness(channels, rate),
+    facts = {"loudness": integrated_loudness(as_played(channels), rate),
              "seams": [seam_jump(c) for c in channels] if name in LOOPS else [],
              "start": max(max(map(abs, c[:8])) for c in channels),
              "end": max(max(map(abs, c[-(rate // 10):])) for c in channels)}

@@ -220,6 +220,7 @@ void MixerAudio::update(engine::World& world) {
         world.findObjectsOfType(sources_);
     }
     for (const auto& s : sources_) {
+        if (s && s->oneShotVoice()) setVolume(s->oneShotVoice(), s->oneShotVolume());
         if (!s || !s->voice()) continue;
         setVolume(s->voice(), s->outputVolume());
         setPitch(s->voice(), s->pitch);

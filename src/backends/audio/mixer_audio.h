@@ -40,7 +40,7 @@ public:
     void setPan(std::uint64_t voice, float pan);
     float pan(std::uint64_t voice) const;
 
-    // Passes the sources' current volumes to their voices, and their pitch.
+    // Passes the sources' current volumes to their voices (their one-shots' too), and their pitch.
     void update(engine::World& world);
 
 private:
