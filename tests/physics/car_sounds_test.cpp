@@ -219,11 +219,13 @@ TEST(CarSounds, HeldByAWallTheEngineRevsUpUnderThrottleAndFallsBackOffIt) {
     r.seconds(1.0f);
     EXPECT_LT(r.body->speed(), 1.0f) << "the wall holds the car";
     EXPECT_NEAR(drive->revs(), physics::DriveModel::kClutchSlipRevs, 0.1f) << "the engine runs up on the clutch";
-    const float onLoad = layer[1]->volume / (layer[0]->volume + layer[1]->volume + layer[2]->volume);
+    // How much of the sound is the brightest layer.
+    auto bright = [&] { return layer[2]->volume / (layer[0]->volume + layer[1]->volume + layer[2]->volume); };
+    const float onLoad = bright();
 
     r.pedals->accel = 0.0f;
     r.seconds(0.1f);
-    const float offLoad = layer[1]->volume / (layer[0]->volume + layer[1]->volume + layer[2]->volume);
+    const float offLoad = bright();
     EXPECT_GT(onLoad, offLoad + 0.1f) << "harder on load than off it at nearly the same revs";
     r.seconds(0.6f);
     EXPECT_LT(drive->revs(), 0.05f) << "off the throttle it falls back to idle";

@@ -101,4 +101,33 @@ inline SideLevels levelsDb(const Capture& c, double from, double to) {
     return {10.0 * std::log10(l / n + 1e-12), 10.0 * std::log10(r / n + 1e-12)};
 }
 
+// The capture through the K-weighting of loudness meters (ITU-R BS.1770's two stages at 44.1 kHz:
+// a high shelf for the head, a high pass under the bass), so what a meter hears can be summed.
+inline Capture kWeighted(const Capture& c) {
+    struct Biquad {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        double operator()(double x) {
+            const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1, x1 = x, y2 = y1, y1 = y;
+            return y;
+        }
+    };
+    Capture out;
+    for (int side = 0; side < 2; ++side) {
+        Biquad shelf{1.53084123005, -2.65097999515, 1.16907907992, -1.66365511326, 0.712595428073};
+        Biquad highPass{1.0, -2.0, 1.0, -1.98916967363, 0.989199035787};
+        const std::vector<float>& in = side ? c.right : c.left;
+        std::vector<float>& to = side ? out.right : out.left;
+        to.reserve(in.size());
+        for (float v : in) to.push_back(float(highPass(shelf(v))));
+    }
+    return out;
+}
+
+// Loudness (LUFS, both sides summed) of a K-weighted capture over [from, to) s.
+inline double loudnessLufs(const Capture& weighted, double from, double to) {
+    const SideLevels l = levelsDb(weighted, from, to);
+    return -0.691 + 10.0 * std::log10(std::pow(10.0, l.left / 10) + std::pow(10.0, l.right / 10));
+}
+
 } // namespace testing_support

@@ -1,7 +1,8 @@
 // What the window game really plays, captured through SDL's disk audio driver: the city with its
 // music, the player's car pulling away and stopping, the in-game sound switched off and on, two
 // crashes into a wall (at 24 mph and at full force) and an AI car crossing in front of the camera.
-// The capture is checked for clicks, for its true peak and for the passing car's pan and rise.
+// The capture is checked for clicks, for its true peak, for the crash standing out of the mix and
+// for the passing car's pan and rise.
 // CITYDRIVE_SOUND_CAPTURE=FILE keeps the capture (tests/sound/capture_report.py reads it).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -161,6 +162,14 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
     for (double t : clicks) when += " " + std::to_string(t);
     EXPECT_TRUE(clicks.empty()) << clicks.size() << " clicks, at (s):" << when;
     EXPECT_LE(testing_support::truePeakDb(capture), -1.0);
+
+    // The 24 mph crash, its loudest 200 ms, standing well over the second of driving before it.
+    const Capture weighted = testing_support::kWeighted(capture);
+    double crashAt = 9.0, crash = -100.0;
+    for (double t = 9.0; t < 10.5; t += 0.01)
+        if (const double l = testing_support::loudnessLufs(weighted, t, t + 0.2); l > crash) crash = l, crashAt = t;
+    const double before = testing_support::loudnessLufs(weighted, crashAt - 1.2, crashAt - 0.2);
+    EXPECT_GE(crash, before + 5.0) << "the 24 mph crash at " << crashAt << " s: " << crash << " LUFS over 200 ms, the mix before it " << before;
 
     // The passing car's level and side, 0.2 s round each moment (the device runs a buffer late).
     auto at = [&](double t) { return testing_support::levelsDb(capture, t - 0.1 + 0.05, t + 0.1 + 0.05); };

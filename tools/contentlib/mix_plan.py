@@ -25,10 +25,12 @@ PLAN = {
     "music_city_12": ("music", -21.0, 1.0, ("scenes/city.json", "MusicaCiudad", "AudioSource")),
     "music_city_13": ("music", -21.0, 1.0, ("scenes/city.json", "MusicaCiudad", "AudioSource")),
     "ambience_city": ("ambience", -31.0, 1.0, ("scenes/city.json", "Ambiente", "AudioSource")),
-    # The engine's layers at full throttle; coasting at idle it falls about 8 dB.
-    "engine_idle": ("engine", -16.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
-    "engine_mid": ("engine", -16.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
-    "engine_high": ("engine", -16.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
+    # The engine's layers at full throttle at the limiter: 6 LU over the music there, about 4.7 at
+    # mid revs (the engine sound is 1.3 dB quieter), so a player pulling away hears the engine
+    # clearly on top; coasting at idle it falls about 8 dB, under the music.
+    "engine_idle": ("engine", -15.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
+    "engine_mid": ("engine", -15.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
+    "engine_high": ("engine", -15.0, 1.0, ("prefabs/car.json", "Car", "EngineSound")),
     # An AI car's engine at its nearest; the listener lowers it with distance.
     "engine_loop": ("traffic", -22.0, 0.4, ("prefabs/ai_car.json", "AICar", "TrafficEngineSound")),
     "tyre_squeal": ("effects", -20.0, 0.5, ("prefabs/car.json", "Car", "TyreSound")),

@@ -229,6 +229,14 @@ class MixPlan(unittest.TestCase):
         level = {kind: target for kind, target, volume, where in PLAN.values()}
         self.assertGreaterEqual(level["music"] - level["ambience"], 6, "the ambience clearly under the music")
         self.assertGreater(level["engine"], level["music"], "the player's engine on top while driving")
+        self.assertTrue(4 <= level["engine"] - 1.3 - level["music"] and level["engine"] - level["music"] <= 6,
+                        "full throttle 4-6 LU over the music, from mid revs (1.3 dB down) to the limiter")
+
+    def test_a_mono_effect_is_measured_on_both_sides_it_plays_on(self):
+        tone = [0.1 * math.sin(2 * math.pi * 1000 * i / 22050) for i in range(22050)]
+        one = integrated_loudness([tone], 22050)
+        self.assertAlmostEqual(integrated_loudness(as_played([tone]), 22050) - one, 3.01, delta=0.02)
+        self.assertEqual(as_played([tone, tone]), [tone, tone], "a stereo file is heard as it is")
 
 
 class LoudnessMeter(unittest.TestCase):
