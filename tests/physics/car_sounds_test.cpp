@@ -7,7 +7,7 @@
 
 #include "engine/audio.h"
 #include "physics/box_collider.h"
-#include "physics/drive_model.h"
+#include "physics/detail/drive_model.h"
 #include "physics/engine_sound.h"
 #include "physics/impact_sound.h"
 #include "physics/physics_system.h"
