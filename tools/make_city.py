@@ -282,7 +282,8 @@ def zone(number, kind, timed, limit, description, point, first, second):
     fields = {"type": kind, "CountDownText": {"ref": "CuentaAtras"}, "Descripcion": description,
               "objetivo": {"ref": first}, "cuentatras": limit, "MisionDeTiempo": timed,
               "Boton": {"ref": f"BotonMision{number}"}, "NumeroDeLaMision": number,
-              "SonidoFallida": {"ref": "SonidoFallida"}}
+              "SonidoFallida": {"ref": "SonidoFallida"}, "SonidoAceptada": {"ref": "SonidoAceptada"},
+              "SonidoCompletada": {"ref": "SonidoCompletada"}}
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
@@ -444,7 +445,7 @@ def hud():
                at=(-530, 190), box=(200, 50), colour=GOLD, size=24),
         obj("MonedasGanadas", None, [rect((0, 20), (300, 80)), text("", 60, YELLOW, shadow=True),
                                      {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
-                                      "Copa": {"ref": "Copa"}}]),
+                                      "Copa": {"ref": "Copa"}, "sonido": {"ref": "SonidoMonedas"}}]),
         obj("Copa", None, [rect((-150, 20), (70, 70)), {"type": "Image", "texture": "icon_coin"}], active=False),
         label("MisionFallida", "", 80, at=(0, -40), box=(900, 120), colour=[1, 0.35, 0.3, 1], fit=True, shadow=True),
         button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}],
@@ -468,7 +469,14 @@ def hud():
     return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
-            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}]),
+            obj("SonidoAceptada", None, [{"type": "AudioSource", "clip": "mission_accepted"}]),
+            obj("SonidoCompletada", None, [{"type": "AudioSource", "clip": "mission_completed"}]),
+            obj("SonidoMonedas", None, [{"type": "AudioSource", "clip": "coins"}])] + minimap() + sound()
+
+
+# The moments that make the music step back: a mission's stings, the coins, a crash of either car.
+MOMENTS = ["SonidoFallida", "SonidoAceptada", "SonidoCompletada", "SonidoMonedas", "Coche1/Golpe", "Coche2/Golpe"]
 
 
 def mission_summary(m):
@@ -607,6 +615,7 @@ def panels():
 
 def sound():
     return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
+                                       {"type": "AudioDucker", "sources": [{"ref": m} for m in MOMENTS], "depth": 5},
                                        {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 14)]}]),
             obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
             obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
@@ -615,7 +624,7 @@ def sound():
                              {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Resto/Tutorial"}}]),
             obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
                                              "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
-            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],
+            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}] + [{"ref": m} for m in MOMENTS[:4]],
                                        "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
 
 
