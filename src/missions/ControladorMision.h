@@ -91,6 +91,7 @@ protected:
             .field("objetivo", &T::objetivo)
             .field("objetivos", &T::objetivos)
             .field("cuentatras", &T::cuentatras)
+            .atLeast(0)
             .field("MisionDeTiempo", &T::MisionDeTiempo)
             .field("SonidoFallida", &T::SonidoFallida);
         if (afterSound) afterSound(t);

@@ -1,0 +1,72 @@
+#include "engine/plain_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+std::string notPlainFileProblem(unsigned mode) {
+    if (S_ISREG(mode)) return {};
+    if (S_ISDIR(mode)) return "is a folder, not a plain file";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a plain file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a plain file";
+    if (S_ISSOCK(mode)) return "is a socket, not a plain file";
+    return "is not a plain file";
+}
+
+namespace {
+
+std::string overBudget(std::uintmax_t size, std::uintmax_t limit) {
+    return fmt::format("is {} bytes, over the budget of {} bytes for such a file", size, limit);
+}
+
+// Reads at most limit + 1 bytes, so a file that grows while it is read still keeps to the budget.
+std::string readUpTo(int fd, std::uintmax_t limit, std::uintmax_t expected, std::string& bytes) {
+    bytes.resize(static_cast<std::size_t>(std::min(expected, limit)) + 1);
+    std::size_t have = 0;
+    for (;;) {
+        if (have == bytes.size()) {
+            if (have > limit) return overBudget(have, limit);
+            bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, limit + 1));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return fmt::format("cannot be read: {}", std::strerror(errno));
+        if (got == 0) break;
+        have += static_cast<std::size_t>(got);
+    }
+    if (have > limit) return overBudget(have, limit);
+    bytes.resize(have);
+    return {};
+}
+
+} // namespace
+
+FileBytes readPlainFile(const std::filesystem::path& file, std::uintmax_t limit) {
+    FileBytes out;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        out.missing = errno == ENOENT || errno == ENOTDIR;
+        out.problem = out.missing ? "does not exist" : fmt::format("cannot be read: {}", std::strerror(errno));
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        out.problem = fmt::format("cannot be read: {}", std::strerror(errno));
+    else if (out.problem = notPlainFileProblem(st.st_mode); out.problem.empty()) {
+        if (std::uintmax_t(st.st_size) > limit)
+            out.problem = overBudget(std::uintmax_t(st.st_size), limit);
+        else
+            out.problem = readUpTo(fd, limit, std::uintmax_t(st.st_size), out.bytes);
+    }
+    ::close(fd);
+    if (!out.problem.empty()) out.bytes.clear();
+    return out;
+}
+
+} // namespace engine
