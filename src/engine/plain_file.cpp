@@ -51,7 +51,9 @@ FileBytes readPlainFile(const std::filesystem::path& file, std::uintmax_t limit)
     FileBytes out;
     const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        out.missing = errno == ENOENT || errno == ENOTDIR;
+        // A file in a folder this user may not look into cannot be told from no file at all.
+        struct stat seen {};
+        out.missing = errno == ENOENT || errno == ENOTDIR || (errno == EACCES && ::lstat(file.c_str(), &seen) != 0);
         out.problem = out.missing ? "does not exist" : fmt::format("cannot be read: {}", std::strerror(errno));
         return out;
     }

@@ -62,7 +62,8 @@ const fs::path& refuseUnusablePath(const fs::path& file) {
         refuseUnusableFile(withSuffix(file, companion), "the saved game's companion file");
     refuseUnusableFile(withSuffix(file, ".bak"), "the saved game's backup");
     // SQLite would quietly open a write-protected file read-only and fail on every save.
-    if (::access(file.c_str(), W_OK) != 0 && errno != ENOENT) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && ::access(file.c_str(), W_OK) != 0) {
         if (errno == EROFS)
             throw StoreError("the saved game " + file.string() +
                              " is on a read-only file system; choose a data folder on a disk the game may write to");
