@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -182,6 +183,14 @@ std::string shownInMessage(std::string_view text, std::size_t limit = kQuotedLin
     return engine::printable(text.substr(0, limit)) + (text.size() > limit ? "..." : "");
 }
 
+// The first byte of `text` that is neither text nor a tab (nor the \r of a CRLF line end), as
+// \xNN; empty when there is none.
+std::string controlByteIn(const std::string& text) {
+    const auto at = std::find_if(text.begin(), text.end(),
+                                 [](char c) { return c != '\t' && c != '\r' && std::iscntrl(static_cast<unsigned char>(c)); });
+    return at == text.end() ? std::string() : engine::printable(std::string_view(&*at, 1));
+}
+
 } // namespace
 
 int ScenarioRunner::run(std::istream& script) {
@@ -191,6 +200,8 @@ int ScenarioRunner::run(std::istream& script) {
     for (int number = 1; readLine(script, text, tooLong); ++number) {
         try {
             if (tooLong) throw ScenarioMalformed(fmt::format("the line is longer than {} characters; no command needs that", kMaxScenarioLine));
+            if (const std::string control = controlByteIn(text); !control.empty())
+                throw ScenarioMalformed(fmt::format("the line holds a control byte ({}); a script is plain text", control));
             ScenarioLine line{number, text, splitScenarioLine(text)};
             if (line.words.empty()) continue;
             check(line);

@@ -723,6 +723,28 @@ TEST(BadInputEndToEnd, TheDataFolderMayBeALinkTheSaveFileMayNot) {
     EXPECT_FALSE(fs::exists(t / "elsewhere-wal")) << "the link's target was created";
 }
 
+// A scenario's bad line is quoted cut and with its control bytes shown, never echoed whole (a line
+// of 100 MB was echoed twice, and NUL bytes went out as they came).
+TEST(BadInputEndToEnd, AScenarioLineIsQuotedCutNeverEchoedWhole) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    const std::pair<std::string, const char*> lines[] = {
+        {"frames 1\n" + std::string(4u << 20, 'x') + "\nframes 1\n", "the line is longer than 4096 characters"},
+        {"frames 1\n" + std::string(8u << 20, '\0'), "the line is longer than 4096 characters"},
+        {std::string("fra\0mes 1\n", 10), "malformed line 1: fra\\x00mes 1: the line holds a control byte (\\x00); a script is plain text"},
+    };
+    for (const auto& [script, says] : lines) {
+        ChildProcess c = playerRun(t.path(), {"--scenario", "-"});
+        c.stdinText = script;
+        c.timeoutSeconds = 60;
+        const ChildEnd end = c.run(t / "run");
+        EXPECT_EQ(end.exitCode, 2) << end.out.substr(0, 500);
+        EXPECT_NE(end.out.find(says), std::string::npos) << end.out.substr(0, 500);
+        EXPECT_LT(end.out.size(), 8000u) << "the line was echoed";
+        EXPECT_EQ(end.out.find('\0'), std::string::npos) << "a NUL went out as it came";
+    }
+}
+
 // A save on a file system mounted read-only is said to be so, not to be a file to chmod.
 TEST(BadInputEndToEnd, ASaveOnAReadOnlyFileSystemIsSaidToBeThere) {
     if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
