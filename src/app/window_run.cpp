@@ -38,16 +38,18 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     platform::GameWindowOptions o;
     // Keys: the content's defaults, then the player's own file over them.
     std::string keyProblem;
+    std::vector<std::string> unknownKeys;
     const std::filesystem::path contentKeys = options_.contentDir / "config" / "input.json";
     if (const std::string outside = engine::outsideRootProblem(options_.contentDir, contentKeys); !outside.empty())
         keyProblem = contentKeys.string() + ": " + outside + "; using the keys without it";
     else
-        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem);
+        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem, &unknownKeys);
     if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     if (!options_.configDir.empty()) {
-        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem);
+        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem, &unknownKeys);
         if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     }
+    for (const std::string& unknown : unknownKeys) session_.world().log().warning(unknown);
     o.window.width = options_.size ? options_.size->x : remembered.width;
     o.window.height = options_.size ? options_.size->y : remembered.height;
     o.window.fullscreen = options_.fullscreen.value_or(remembered.fullscreen);

@@ -93,6 +93,7 @@ protected:
             .field("objetivo", &T::objetivo)
             .field("objetivos", &T::objetivos)
             .field("cuentatras", &T::cuentatras)
+            .atLeast(0)
             .field("MisionDeTiempo", &T::MisionDeTiempo)
             .field("SonidoFallida", &T::SonidoFallida)
             .field("SonidoAceptada", &T::SonidoAceptada)

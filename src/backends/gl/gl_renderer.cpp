@@ -19,6 +19,7 @@
 
 #include "engine/asset_catalogue.h"
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <fmt/format.h>
 #include "render/camera.h"
 #include "backends/gl/gl_model.h"
@@ -300,27 +301,43 @@ const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::s
     return out;
 }
 
+unsigned GlRenderer::textureFromFile(const std::string& bytes, std::string& problem) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(data, size, &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
+        problem = fmt::format("{}x{} pixels, over the budget of {} a side", w, h, engine::kMaxTextureSide);
+        return 0;
+    }
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+    if (!px) {
+        problem = fmt::format("cannot be decoded as a picture (the decoder says \"{}\")", stbi_failure_reason());
+        return 0;
+    }
+    const unsigned t = makeTexture(w, h, px);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    stbi_image_free(px);
+    return t;
+}
+
 unsigned GlRenderer::fileTexture(std::string_view name) {
     if (name.empty()) return 0;
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::string path = contentRoot_ + "/textures/" + std::string(name);
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
-    int w = 0, h = 0, n = 0;
     unsigned t = 0;
-    if (const std::string outside = engine::outsideRootProblem(contentRoot_, path); !outside.empty()) {
-        refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, outside));
-    } else if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
-        refusedTextures_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
-                                        engine::kMaxTextureSide));
-    } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-        t = makeTexture(w, h, px);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-        if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
-        stbi_image_free(px);
+    std::string problem = engine::outsideRootProblem(contentRoot_, path);
+    if (problem.empty()) {
+        if (const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxTextureFileBytes); !file.problem.empty())
+            problem = file.problem;
+        else
+            t = textureFromFile(file.bytes, problem);
     }
+    if (!problem.empty()) refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, problem));
     textures_.emplace(std::string(name), t);
     return t;
 }

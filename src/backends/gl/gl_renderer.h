@@ -97,6 +97,8 @@ public:
     } lighting;
 
 private:
+    // A texture decoded from a file's bytes; 0, with what is wrong in `problem`, when it cannot be.
+    unsigned textureFromFile(const std::string& bytes, std::string& problem);
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
         long drawnAt = -2; // the frame it was last drawn in
