@@ -300,20 +300,40 @@ TEST(WindowDrawing, AScreenshotFileHoldsTheDrawnPicture) {
     EXPECT_NE(w.window->screenshotError()->find("/nonexistent-folder/shot.png"), std::string::npos);
 }
 
-TEST(WindowDrawing, TouchPadsAreDrawnAndAPressOnThemDrivesTheAxes) {
+TEST(WindowDrawing, TouchPadsShowOnlyWhileDrivingAndAPressOnThemDrivesTheAxes) {
     WindowWorld w;
     w.touchPads = true;
     OPEN_WINDOW_OR_SKIP(w);
     const auto& pads = w.window->touchPads();
     const glm::vec4 up = pads.throttle();
     const glm::vec2 centre{up.x + up.z / 2, up.y + up.w / 2};
+    const glm::vec2 corner(up.x + 4, up.y + 4);
     w.draw();
-    const glm::vec3 idle = w.pixel(int(up.x + 4), int(up.y + 4));
+    const glm::vec3 bare = w.pixel(corner);
+    EXPECT_FALSE(w.window->touchPadsShown()) << "no car to drive: a menu";
+    w.window->pressAt(centre, 7);
+    w.draw(2);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f) << "a press where a hidden pad would be";
+    w.window->releaseAt(centre, 7);
+
+    w.world.createObject("Car").setTag("Player");
+    w.draw();
+    ASSERT_TRUE(w.window->touchPadsShown());
+    const glm::vec3 idle = w.pixel(corner);
+    EXPECT_GT(glm::length(idle - bare), 0.05f) << "the pedal is drawn while driving";
     w.window->pressAt(centre, 7);
     w.draw(30);
     EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 1.0f);
-    EXPECT_GT(w.pixel(int(up.x + 4), int(up.y + 4)).g, idle.g + 0.05f) << "the held pedal lights up";
-    w.window->releaseAt(centre, 7);
+    EXPECT_GT(w.pixel(corner).g, idle.g + 0.05f) << "the held pedal lights up";
+
+    // A panel opens over the game with the pedal held: the pads go, and the car stops being driven.
+    auto& canvas = w.canvas();
+    auto& panel = w.element(canvas, "Panel", {0, 0}, {600, 400});
+    panel.addComponent<ui::Image>().colour = {0, 0, 0, 0.8f};
+    w.element(panel, "Ok", {0, 0}, {160, 60}).addComponent<ui::Button>();
     w.draw(30);
+    EXPECT_FALSE(w.window->touchPadsShown()) << "a panel is open";
     EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f);
+    EXPECT_LT(glm::length(w.pixel(corner) - bare), 0.05f) << "no pedal drawn under a panel";
+    w.window->releaseAt(centre, 7);
 }

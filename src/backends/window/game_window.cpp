@@ -40,6 +40,8 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }
     axes_.setDeadZone(options_.keys.deadZone);
+    renderScale_.pin(options_.renderScale);
+    scaleFigures_.pinned = renderScale_.pinned();
     showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
     pointer_.setLayout(&layout_);
     world_.setDrawHook([this] { draw(); });
@@ -59,6 +61,18 @@ GameWindow::~GameWindow() {
     world_.setDrawHook({});
     for (void* p : gamepads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(p));
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+float GameWindow::pixelsPerPoint() const {
+    const glm::vec2 points = window_->windowSize(), pixels = window_->drawableSize();
+    return points.y > 0 ? pixels.y / points.y : 1.0f;
+}
+
+float GameWindow::thumbTarget() const { return ui::kThumbTarget * pixelsPerPoint(); }
+
+void GameWindow::layOut() {
+    if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->setPixelsPerPoint(pixelsPerPoint());
+    ui::layoutCanvases(world_, window_->drawableSize(), layout_, thumbTarget());
 }
 
 glm::vec2 GameWindow::toPixels(glm::vec2 p) const {
@@ -81,12 +95,12 @@ AdCreatives* GameWindow::adCreatives() {
 }
 
 void GameWindow::pressAt(glm::vec2 px, long finger) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    layOut();
     showFocus_ = false;
-    if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
+    if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize(), pixelsPerPoint())) return;
     if (suspended_) return;
     pads_.setWindow(window_->drawableSize());
-    if (showPads_ && !pointer_.controlAt(px) && pads_.press(finger, px)) return; // a button over a pad wins
+    if (touchPadsShown() && !pointer_.controlAt(px) && pads_.press(finger, px)) return; // a button over a pad wins
     // The immediate-mode buttons are drawn over the canvases, so a canvas image under one (a
     // full-screen background) must not take its press.
     auto* gui = world_.findService<ui::ImmediateGui>();
@@ -100,7 +114,7 @@ void GameWindow::pressAt(glm::vec2 px, long finger) {
 
 void GameWindow::releaseAt(glm::vec2 px, long finger) {
     pads_.release(finger);
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    layOut();
     pointer_.release(px);
 }
 
@@ -124,15 +138,20 @@ void GameWindow::suspend(bool on) {
     }
 }
 
-// While driving, the steering keys drive; in menus, and while a panel shows, they move the focus.
-bool GameWindow::steeringKeysMoveTheFocus() const {
-    if (focus_.panelShown()) return true;
-    return !world_.findWithTag("Player") || world_.time().timeScale() <= 0.0f;
+// Driving: the city with its car running and no panel over it.
+bool GameWindow::driving() const {
+    return !focus_.panelShown() && world_.findWithTag("Player") && world_.time().timeScale() > 0.0f;
 }
+
+// While driving, the steering keys drive; in menus, and while a panel shows, they move the focus.
+bool GameWindow::steeringKeysMoveTheFocus() const { return !driving(); }
+
+// The pads are there on a touch screen while driving; anywhere else they would cover the screen's own buttons.
+bool GameWindow::touchPadsShown() const { return showPads_ && driving() && !holdingTheGame(); }
 
 // A UI action by role. True when the key did something to the UI (and is not the game's then).
 bool GameWindow::navigate(const std::string& role) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    layOut();
     focus_.update();
     showFocus_ = true;
     if (role == "press") return focus_.press();
@@ -196,7 +215,7 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
 }
 
 bool GameWindow::pressCancel() {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    layOut();
     return ui::pressCancelButton(layout_);
 }
 
@@ -208,7 +227,7 @@ void GameWindow::padButton(int button) {
             closeAd();
         return;
     }
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    layOut();
     focus_.update();
     switch (button) {
     case SDL_CONTROLLER_BUTTON_A: focus_.press(); break;
@@ -252,7 +271,7 @@ void GameWindow::handle(const SDL_Event& e) {
         break;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+        layOut();
         pointer_.move(toPixels({float(e.motion.x), float(e.motion.y)}));
         pads_.move(-1, toPixels({float(e.motion.x), float(e.motion.y)}));
         break;
@@ -266,7 +285,7 @@ void GameWindow::handle(const SDL_Event& e) {
         else if (e.type == SDL_FINGERUP) releaseAt(px, finger);
         else {
             pads_.move(finger, px);
-            ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+            layOut();
             pointer_.move(px);
         }
         break;
@@ -316,15 +335,34 @@ void GameWindow::readGamepads() {
     padStickNavigation(leftStick);
 }
 
+// Past this many screen pixels per point the 3D view's extra detail cannot be seen (a phone at 2.6
+// draws it at 2); the UI's text still gets every pixel.
+constexpr float kSharpestPixelRatio = 2.0f;
+
+void GameWindow::adaptRenderScale() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrameStart_ != std::chrono::steady_clock::time_point{})
+        renderScale_.addFrame(std::chrono::duration<double, std::milli>(now - lastFrameStart_).count());
+    lastFrameStart_ = now;
+    renderScale_.setHighest(std::min(1.0f, kSharpestPixelRatio / pixelsPerPoint()));
+    const float s = renderScale_.scale();
+    renderer_->setRenderScale(s);
+    scaleFigures_.last = s;
+    scaleFigures_.lowest = std::min(scaleFigures_.lowest, s);
+    scaleFigures_.highest = std::max(scaleFigures_.highest, s);
+}
+
 bool GameWindow::frame(float dt) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
+    adaptRenderScale();
+    layOut();
     focus_.setLayout(&layout_);
     focus_.update();
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();
     auto held = [&](const char* role) { return heldRoles_.count(role) ? 1.0f : 0.0f; };
     axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
-    const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
+    if (!touchPadsShown()) pads_.releaseAll(); // a pad held as a panel opens is not held after it
+    const glm::vec2 pads = pads_.value();
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     if (!holdingTheGame()) axes_.update(dt, world_.input());
     if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
@@ -354,14 +392,14 @@ void GameWindow::draw() {
     if (picturePending_) window_->swap();
     const glm::ivec2 size = window_->drawableSize();
     renderer_->drawScreen(world_, size);
-    ui::layoutCanvases(world_, size, layout_);
+    layOut();
     drawer_->draw(world_, layout_, &pointer_, size);
     drawFocus();
-    if (showPads_) {
+    if (touchPadsShown()) {
         pads_.setWindow(size);
         pads_.draw(*drawer_);
     }
-    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
+    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size, pixelsPerPoint());
     if (screenshotPath_ || keepPixels_) {
         glFinish();
         pixels_ = window_->readPixels(pixelsSize_);

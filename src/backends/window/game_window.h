@@ -6,6 +6,7 @@
 // not run, every press goes to the ad); so does losing the focus or being minimised, which also
 // flushes the store, as a phone does for an app sent to the background.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "backends/window/touch_axes.h"
 #include "backends/window/touch_pads.h"
 #include "backends/window/window.h"
+#include "render/render_scale.h"
 #include "ui/canvas_layout.h"
 #include "ui/focus.h"
 #include "ui/pointer.h"
@@ -33,6 +35,12 @@ namespace platform {
 
 class AdCreatives;
 
+// What the 3D view's scale did over a run, for the frame benchmark.
+struct RenderScaleFigures {
+    float last = 1.0f, lowest = 1.0f, highest = 0.0f;
+    bool pinned = false;
+};
+
 struct GameWindowOptions {
     WindowOptions window;
     std::string contentRoot = "content";
@@ -41,6 +49,7 @@ struct GameWindowOptions {
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
     std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
+    std::optional<float> renderScale; // the 3D view's resolution, fixed; otherwise it follows the frame rate
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
 };
@@ -78,18 +87,24 @@ public:
     // Keeps each frame's picture in lastPixels() (tests).
     void setKeepPixels(bool on) { keepPixels_ = on; }
 
+    // Window pixels a point (the window's coordinates; CSS pixels in a browser) covers.
+    float pixelsPerPoint() const;
+    // The least size of a control, in window pixels, for a thumb to hit it.
+    float thumbTarget() const;
     // Window-pixel position of a mouse or finger event (a high-DPI window has more pixels).
     glm::vec2 toPixels(glm::vec2 windowPoint) const;
     // A press or release of a finger (or the mouse, finger −1) at window pixels.
     void pressAt(glm::vec2 pixel, long finger = -1);
     void releaseAt(glm::vec2 pixel, long finger = -1);
     const TouchPads& touchPads() const { return pads_; }
-    bool touchPadsShown() const { return showPads_; }
+    bool touchPadsShown() const;
+    const RenderScaleFigures& renderScaleFigures() const { return scaleFigures_; }
 
 private:
     void handle(const union SDL_Event& e);
     void key(const std::string& sdlName, bool down, bool repeat);
     bool navigate(const std::string& role);
+    bool driving() const;
     bool steeringKeysMoveTheFocus() const;
     void padButton(int button);
     void padStickNavigation(glm::vec2 leftStick);
@@ -101,6 +116,8 @@ private:
     void draw();
     void drawFocus();
     void readGamepads();
+    void adaptRenderScale();
+    void layOut();
     void flushStore();
     AdCreatives* adCreatives();
 
@@ -120,7 +137,7 @@ private:
     std::set<std::string> devKeysRefused_;
     TouchAxes axes_;
     TouchPads pads_;
-    bool showPads_ = false;
+    bool showPads_ = false; // a touch screen (or --touch): the pads show while driving
     std::set<std::string> heldRoles_;
     std::vector<void*> gamepads_;
     glm::vec2 stick_{0};
@@ -130,6 +147,9 @@ private:
     bool keepPixels_ = false;
     bool picturePending_ = false; // drawn, not yet presented
     std::function<void(float)> beforeWorldFrame_;
+    render::RenderScale renderScale_;
+    RenderScaleFigures scaleFigures_;
+    std::chrono::steady_clock::time_point lastFrameStart_{};
 };
 
 } // namespace platform
