@@ -121,6 +121,7 @@ test('every screen from the title to the city\'s panels is laid out for a thumb;
   await waitForScreen((s) => s.scene === 'MenuMejoras', 'the garage after one tap during the fade', 10000);
   assert.ok(Date.now() - tapped < 10000);
 
+  await sleep(2500); // the fade out ends over the garage
   s = await checkThumbLayout('garage');
   assert.equal(s.pads, undefined, 'no pads in the garage');
   await tapControl('VolverAlMenu', (s) => s.scene === 'Menu');

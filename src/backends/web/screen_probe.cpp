@@ -25,6 +25,15 @@ bool pressable(const ui::LaidOut& e, const ui::Pointer& pointer) {
     return ui::isShownControl(*e.object) && pointer.controlAt({e.box.x + e.box.z / 2, e.box.y + e.box.w / 2}) == e.object;
 }
 
+// The full-screen test ad over the game, if one is shown: its kind and its close button.
+std::optional<nlohmann::json> shownAdJson(const engine::World& world, glm::ivec2 drawableSize, float pixelsPerPoint) {
+    auto* network = dynamic_cast<TestAdNetwork*>(world.findService<AdsSdk>());
+    if (!network) return std::nullopt;
+    auto ad = network->shown();
+    if (!ad) return std::nullopt;
+    return nlohmann::json{{"kind", adKindName(ad->kind)}, {"close", boxJson(AdCreatives::closeButton(drawableSize, pixelsPerPoint))}};
+}
+
 } // namespace
 
 std::string describeScreen(engine::World& world, const GameWindow& window, nlohmann::json play) {
