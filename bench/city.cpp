@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "ai/CarPropEngine.h"
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 #include "app/session.h"
 #include "bare/bare_traffic.h"
 #include "physics/box_collider.h"
-#include "physics/bullet_memory.h"
+#include "physics/detail/bullet_memory.h"
 #include "physics/rigid_body.h"
 #include "platform/memory_store.h"
 
-// ---- every heap allocation of the process is counted (app/heap_count)
+// ---- every heap allocation of the process is counted (harness/heap_count)
 
 namespace {
 

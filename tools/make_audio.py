@@ -530,9 +530,10 @@ def main():
     if unknown:
         parser.error("unknown sound(s): %s" % ", ".join(unknown))
     os.makedirs(args.out, exist_ok=True)
-    # The music takes the longest: each sound is made in a process of its own, longest first.
+    # The music takes the longest: each sound is made in a process of its own, longest first; a
+    # track takes up to a gigabyte while it is made, so four at a time at most.
     order = sorted(names, key=lambda n: (n not in TRACKS, n))
-    with ProcessPoolExecutor(max_workers=max(1, min(6, len(names), os.cpu_count() or 1))) as pool:
+    with ProcessPoolExecutor(max_workers=max(1, min(4, len(names), os.cpu_count() or 1))) as pool:
         for name, data in zip(order, pool.map(render, order)):
             with open(os.path.join(args.out, file_name(name)), "wb") as f:
                 f.write(data)

@@ -7,9 +7,9 @@
 #include <set>
 #include <vector>
 
-#include "app/heap_count.h"
-#include "physics/bullet_memory.h"
-#include "physics/simulation.h"
+#include "harness/heap_count.h"
+#include "physics/detail/bullet_memory.h"
+#include "physics/detail/simulation.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "app/road_graph.h"
 #include "app/session.h"
 #include "backends/window/game_window.h"

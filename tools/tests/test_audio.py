@@ -22,8 +22,9 @@ STEREO = sorted(make_audio.STEREO)
 CITY_TRACKS = sorted(n for n in make_audio.TRACKS if n.startswith("music_city_"))
 
 
-def workers(n, most=None):
-    return max(1, min(n, os.cpu_count() or 1, most or n))
+# A long clip as Python floats takes up to a gigabyte: four at a time at most.
+def workers(n):
+    return max(1, min(n, os.cpu_count() or 1, 4))
 
 
 def header(name):
@@ -162,8 +163,7 @@ class MusicVariety(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        # A track rendered as Python floats takes over a gigabyte: four at a time at most.
-        with ProcessPoolExecutor(max_workers=workers(len(CITY_TRACKS), most=4)) as pool:
+        with ProcessPoolExecutor(max_workers=workers(len(CITY_TRACKS))) as pool:
             cls.bars = dict(zip(CITY_TRACKS, pool.map(bar_hashes, CITY_TRACKS)))
 
     def test_ten_minutes_of_the_playlist_repeat_no_bar_more_than_three_times(self):

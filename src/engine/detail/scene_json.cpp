@@ -1,0 +1,158 @@
+#include "engine/detail/scene_json.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "engine/content_file.h"
+#include "engine/json_message.h"
+
+namespace engine::scene_file {
+
+namespace {
+
+// JSON keeps the last of two equal keys and drops the other without a word; a scene author would
+// never see which value counted. This finds the first such key and where it is, and the first value
+// nested past kMaxJsonDepth (copying or printing such a value would recurse through the stack).
+class ShapeChecker : public nlohmann::json_sax<Json> {
+public:
+    std::string duplicate; // the JSON pointer of the repeated key, once found
+    std::string tooDeep;   // the JSON pointer of the first value nested too deep, once found
+
+    bool null() override { return value(); }
+    bool boolean(bool) override { return value(); }
+    bool number_integer(number_integer_t) override { return value(); }
+    bool number_unsigned(number_unsigned_t) override { return value(); }
+    bool number_float(number_float_t, const string_t&) override { return value(); }
+    bool string(string_t&) override { return value(); }
+    bool binary(binary_t&) override { return value(); }
+    bool start_object(std::size_t) override {
+        value();
+        if (frames_.size() >= kMaxJsonDepth) return refuseDepth();
+        frames_.push_back({true, {}, ""});
+        return true;
+    }
+    bool key(string_t& k) override {
+        Frame& f = frames_.back();
+        f.current = k;
+        if (!f.keys.insert(k).second) {
+            for (const Frame& fr : frames_) duplicate += "/" + Place::escape(fr.current);
+            return false;
+        }
+        return true;
+    }
+    bool end_object() override { return pop(); }
+    bool start_array(std::size_t) override {
+        value();
+        if (frames_.size() >= kMaxJsonDepth) return refuseDepth();
+        frames_.push_back({false, {}, ""});
+        return true;
+    }
+    bool end_array() override { return pop(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string current;
+        std::size_t next = 0;
+    };
+    bool value() {
+        if (!frames_.empty() && !frames_.back().object) frames_.back().current = std::to_string(frames_.back().next++);
+        return true;
+    }
+    bool pop() {
+        frames_.pop_back();
+        return true;
+    }
+    bool refuseDepth() {
+        for (const Frame& fr : frames_) tooDeep += "/" + Place::escape(fr.current);
+        return false;
+    }
+    std::vector<Frame> frames_;
+};
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diag = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t up = row[j];
+            const bool same = std::tolower(static_cast<unsigned char>(a[i - 1])) ==
+                              std::tolower(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diag + (same ? 0 : 1)});
+            diag = up;
+        }
+    }
+    return row[b.size()];
+}
+
+} // namespace
+
+[[noreturn]] void refuse(const Place& at, const std::string& what) {
+    if (at.pointer.empty()) throw SceneError(fmt::format("{}: {}", *at.file, what));
+    throw SceneError(fmt::format("{}: {}: {}", *at.file, at.pointer, what));
+}
+
+std::string displayPath(const std::filesystem::path& p) { return p.lexically_normal().generic_string(); }
+
+Json readJsonFile(const std::filesystem::path& path) {
+    // A device or a pipe named as a scene would be read without end.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+        throw SceneError(fmt::format("{}: is not a file (a folder, a device or a pipe); a scene is a .json file", displayPath(path)));
+    if (std::filesystem::is_regular_file(path, ec))
+        if (const std::string big = fileSizeProblem(path, kMaxSceneFileBytes); !big.empty())
+            throw SceneError(fmt::format("{}: {}", displayPath(path), big));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
+    std::stringstream text;
+    text << in.rdbuf();
+    Json j;
+    try {
+        j = Json::parse(text.str());
+    } catch (const Json::exception& e) { // a syntax error, or a number too large to hold
+        throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), jsonParseMessage(e)));
+    }
+    ShapeChecker shape;
+    Json::sax_parse(text.str(), &shape);
+    if (!shape.tooDeep.empty())
+        throw SceneError(fmt::format("{}: {}: nested deeper than {} levels of arrays and objects; content never needs that",
+                                     displayPath(path), shape.tooDeep, kMaxJsonDepth));
+    if (!shape.duplicate.empty())
+        throw SceneError(fmt::format("{}: {}: this key is given twice in the same object; keep one",
+                                     displayPath(path), shape.duplicate));
+    return j;
+}
+
+bool staysInside(const std::string& name) {
+    const std::filesystem::path p(name);
+    if (name.empty() || p.is_absolute() || p.has_root_name()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return true;
+}
+
+std::string closest(std::string_view wrong, const std::vector<std::string>& names) {
+    std::string best;
+    std::size_t bestDistance = 3; // further than this is no useful hint
+    for (const std::string& n : names)
+        if (std::size_t d = editDistance(wrong, n); d < bestDistance) {
+            best = n;
+            bestDistance = d;
+        }
+    return best;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+    std::string out;
+    for (const std::string& n : names) out += (out.empty() ? "" : ", ") + n;
+    return out.empty() ? "none" : out;
+}
+
+} // namespace engine::scene_file
