@@ -257,7 +257,7 @@ float GameWindow::thumbTarget() const { return ui::kThumbTarget * pixelsPerPoint
 bool GameWindow::touchPadsShown() const { return showPads_ && router_.driving() && !holdingTheGame(); }
 
 // Presses and drawing alike: controls a thumb's size, immediate-mode buttons placed in points.
-void GameWindow::layOut() {
+void GameWindow::applyPixelsPerPoint() {
     if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->setPixelsPerPoint(pixelsPerPoint());
     router_.setMinimumTarget(thumbTarget());
 }
@@ -277,7 +277,7 @@ void GameWindow::adaptRenderScale() {
 
 bool GameWindow::frame(float dt) {
     adaptRenderScale();
-    layOut();
+    applyPixelsPerPoint();
     router_.beginFrame(window_->drawableSize());
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();

@@ -116,7 +116,7 @@ private:
     void drawFocus();
     void readGamepads();
     void adaptRenderScale();
-    void layOut();
+    void applyPixelsPerPoint();
     void flushStore();
     AdCreatives* adCreatives();
 
