@@ -449,7 +449,7 @@ def hud():
         obj("Copa", None, [rect((-150, 20), (70, 70)), {"type": "Image", "texture": "icon_coin"}], active=False),
         label("MisionFallida", "", 80, at=(0, -40), box=(900, 120), colour=[1, 0.35, 0.3, 1], fit=True, shadow=True),
         button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}],
-               at=(560, -220), box=(140, 50), colour=RED),
+               at=(370, -300), box=(140, 60), colour=RED),
     ]
     for m in MISSIONS:
         number, kind = m[0], m[1]
@@ -513,11 +513,11 @@ def way_back(o):
     return o
 
 
-def ui_toggle(name, position, target, call, words=""):
+def ui_toggle(name, position, target, call, words="", width=200):
     """A switch: its box on the left of the rectangle, its caption on the right."""
-    return obj(name, None, [rect(position, (200, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
+    return obj(name, None, [rect(position, (width, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
                                                        "onValueChanged": [{"target": target, "call": call}]}],
-               children=[label("Texto", words, 24, at=(20, 0), box=(160, 40))] if words else None)
+               children=[label("Texto", words, 24, at=(20, 0), box=(width - 40, 40))] if words else None)
 
 
 def panel(name, size, components=(), children=(), **extra):
@@ -548,10 +548,11 @@ def minimap():
 
 def minimap_controls():
     return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
-            ui_toggle("Orientacion", (360, 100), "CamaraMinimapa", "Emparentar", "Turn"),
-            icon_button("ZoomMas", (480, 100), 46, "CamaraMinimapa", "AumentarRango", "icon_zoom_out"),
-            icon_button("ZoomMenos", (535, 100), 46, "CamaraMinimapa", "DisminuirRango", "icon_zoom_in"),
-            ui_button("VistaMapa", (600, 100), (60, 40), "CamaraMinimapa", "GoToPosition", "Map"),
+            # Under the minimap and left of it, a thumb's width apart on a phone (where each grows to 44 points).
+            ui_toggle("Orientacion", (315, 300), "CamaraMinimapa", "Emparentar", "Turn", width=180),
+            ui_button("VistaMapa", (369, 88), (60, 46), "CamaraMinimapa", "GoToPosition", "Map"),
+            icon_button("ZoomMas", (460, 88), 46, "CamaraMinimapa", "AumentarRango", "icon_zoom_out"),
+            icon_button("ZoomMenos", (551, 88), 46, "CamaraMinimapa", "DisminuirRango", "icon_zoom_in"),
             # both cars' cameras: the hidden car's view changes unseen
             obj("Vista", None, [rect((560, -300), (140, 60)), {"type": "Image", "colour": BLUE}, {"type": "Button", "onClick": [
                 {"target": "Coche1/Camara", "call": "CambioDeCamara"}, {"target": "Coche2/Camara", "call": "CambioDeCamara"}]}],
@@ -561,9 +562,9 @@ def minimap_controls():
 def top_buttons():
     """Pause, settings and tutorial along the top left."""
     return [
-        icon_button("Pausar", (-590, 318), 56, "UI", "Pausar", "icon_pause"),
+        icon_button("Pausar", (-600, 318), 56, "UI", "Pausar", "icon_pause"),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
-        icon_button("BotonTutorial", (-405, 318), 56, "UI", "Panel", "icon_help"),
+        icon_button("BotonTutorial", (-380, 318), 56, "UI", "Panel", "icon_help"),
     ]
 
 
@@ -579,17 +580,17 @@ def help_panel():
 def panels():
     """Pause menu, settings with the sound switches, the message line, exit panel, rating."""
     return [
-        panel("Ajustes", (420, 240), active=False, children=[
-            label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
-            ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
+        panel("Ajustes", (420, 300), active=False, children=[
+            label("Titulo", "Settings", 32, at=(0, 110), box=(300, 50)),
+            ui_toggle("ToggleMusica", (-20, 35), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
-            way_back(ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED))]),
+            way_back(ui_button("CerrarAjustes", (170, 110), (50, 50), "UI", "Opciones", "X", colour=RED))]),
         obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
         panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
             way_back(ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28)),
-            ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
+            ui_button("VolverAlMenu", (0, -75), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),

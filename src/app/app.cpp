@@ -67,6 +67,11 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
                    "Window: samples a pixel for smooth edges (0 = off; default 4 on a graphics card, off on a software rasteriser)")
         ->check(CLI::Range(0, 16))
         ->type_name("N");
+    cli.add_option("--render-scale", o.renderScale,
+                   "Window: the 3D view's resolution as a fraction of the window's, 0.5 to 1 (default: as fine as the "
+                   "frame rate allows)")
+        ->check(CLI::Range(0.5f, 1.0f))
+        ->type_name("S");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
     cli.add_flag("--verbose", o.verbose, "Show the game's debug lines on stderr and log what every key press maps to");
     cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
@@ -177,6 +182,7 @@ WindowRunOptions windowOptions(const Options& o, const RunExtras& extras, const 
     if (o.size) w.size = parseWindowSize(*o.size);
     w.vsync = !o.noVsync;
     w.antialias = o.antialias;
+    w.renderScale = o.renderScale;
     w.touch = o.touch;
     w.verbose = o.verbose;
     w.developer = o.developer;

@@ -58,6 +58,9 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.configDir = options_.configDir.string();
     o.touchPads = options_.touch;
     o.antialias = options_.antialias;
+    // Scripted pictures must repeat, so they are drawn at full resolution; a benchmark measures the scale as a player gets it.
+    const bool scriptedPictures = options_.frames && !options_.frameMeter;
+    o.renderScale = scriptedPictures ? std::optional<float>(options_.renderScale.value_or(1.0f)) : options_.renderScale;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
     o.quitRequested = [&app = session_.app()] { return app.quitRequested(); };
@@ -155,6 +158,9 @@ int WindowRun::end(std::ostream& out, std::ostream& err) {
     }
     if (meter_) {
         meter_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+        const platform::RenderScaleFigures& scale = window_->renderScaleFigures();
+        out << fmt::format("render scale: {:.2f} at the end, {:.2f}–{:.2f} over the run{}\n", scale.last, scale.lowest, scale.highest,
+                           scale.pinned ? " (pinned)" : "");
         const render::RenderStats& s = window_->renderer().stats();
         out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
                            s.drawn, s.culled);
