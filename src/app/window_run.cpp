@@ -16,6 +16,7 @@
 #include "backends/window/window_settings.h"
 #ifdef __EMSCRIPTEN__
 #include "backends/web/browser_link_opener.h"
+#include "backends/web/browser_stream_gate.h"
 #else
 #include "platform/system_link_opener.h"
 #endif
@@ -85,6 +86,9 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     std::string why;
     audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
     if (audio_) session_.world().provide<engine::AudioOutput>(*audio_);
+#ifdef __EMSCRIPTEN__
+    if (audio_) audio_->setStreamGate(platform::browserStreamGate()); // the page fetches the music when first asked
+#endif
     else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
 }
 

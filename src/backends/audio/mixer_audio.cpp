@@ -124,14 +124,7 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     const std::string name(clipName);
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
     if (!file) return 0;
-    if (streamed(name, *file)) {
-        auto* m = static_cast<Mix_Music*>(music(name));
-        if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return 0;
-        Mix_VolumeMusic(mixVolume(volume));
-        log_.info(fmt::format("music: '{}' streams from {}", name, file->generic_string()));
-        musicVoice_ = kMusicBit | nextVoice_++;
-        return musicVoice_;
-    }
+    if (streamed(name, *file)) return playMusic(name, *file, loop, volume);
     auto* c = static_cast<Mix_Chunk*>(chunk(name));
     if (!c) return 0;
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
@@ -144,10 +137,40 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     return id;
 }
 
+std::uint64_t MixerAudio::playMusic(const std::string& name, const std::filesystem::path& file, bool loop,
+                                    float volume) {
+    waitingMusic_.reset();
+    if (streamGate_ && !streamGate_(file)) {
+        Mix_HaltMusic(); // the track asked for replaces the one playing, even while it is on its way
+        waitingMusic_ = WaitingMusic{name, file, loop, volume};
+    } else if (!startMusic(name, file, loop, volume)) {
+        return 0;
+    }
+    musicVoice_ = kMusicBit | nextVoice_++;
+    return musicVoice_;
+}
+
+bool MixerAudio::startMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume) {
+    auto* m = static_cast<Mix_Music*>(music(name));
+    if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return false;
+    Mix_VolumeMusic(mixVolume(volume));
+    log_.info(fmt::format("music: '{}' streams from {}", name, file.generic_string()));
+    return true;
+}
+
+void MixerAudio::startWaitingMusic() {
+    if (!waitingMusic_ || !streamGate_(waitingMusic_->file)) return;
+    const WaitingMusic track = std::move(*waitingMusic_);
+    waitingMusic_.reset();
+    if (!startMusic(track.name, track.file, track.loop, track.volume)) musicVoice_ = 0;
+}
+
 void MixerAudio::stop(std::uint64_t voice) {
     if (voice == 0) return;
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_HaltMusic();
+        if (voice != musicVoice_) return;
+        Mix_HaltMusic();
+        waitingMusic_.reset();
         return;
     }
     const int channel = static_cast<int>(voice & 0xFF);
@@ -160,7 +183,9 @@ void MixerAudio::stop(std::uint64_t voice) {
 void MixerAudio::setVolume(std::uint64_t voice, float volume) {
     if (voice == 0) return;
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_VolumeMusic(mixVolume(volume));
+        if (voice != musicVoice_) return;
+        if (waitingMusic_) waitingMusic_->volume = volume;
+        else Mix_VolumeMusic(mixVolume(volume));
         return;
     }
     const int channel = static_cast<int>(voice & 0xFF);
@@ -211,6 +236,7 @@ float MixerAudio::pitch(std::uint64_t voice) const {
 }
 
 void MixerAudio::update(engine::World& world) {
+    startWaitingMusic();
     if (world.structureRevision() != sourcesRevision_) { // looked up again only when the scene changed
         sourcesRevision_ = world.structureRevision();
         sources_.clear();

@@ -3,13 +3,16 @@
 // from their files, one track at a time. Each frame, the volumes of the playing sources
 // (the engine sound's among them) are passed on, with their pitch and, for sounds in the world,
 // their pan. With no device, open() says why and the game
-// stays on the silent bookkeeping of its audio sources.
+// stays on the silent bookkeeping of its audio sources. A track whose file is not all there yet
+// (a browser fetches the music when it is first asked for) starts once its stream gate opens.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +21,9 @@
 #include "engine/audio.h"
 
 namespace platform {
+
+// Whether a streamed track's file is all there to be played; asking may start its fetch.
+using StreamGate = std::function<bool(const std::filesystem::path& file)>;
 
 class MixerAudio : public engine::AudioOutput {
 public:
@@ -36,8 +42,12 @@ public:
     void setPan(std::uint64_t voice, float pan);
     float pan(std::uint64_t voice) const;
 
-    // Passes the sources' current volumes to their voices, and their pitch.
+    // Passes the sources' current volumes to their voices, and their pitch; starts a track
+    // whose file has come.
     void update(engine::World& world);
+
+    // Without one (or with an empty one) every file is there.
+    void setStreamGate(StreamGate gate) { streamGate_ = std::move(gate); }
 
 private:
     MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log);
@@ -46,6 +56,9 @@ private:
         std::uint64_t id;
     };
     bool streamed(const std::string& name, const std::filesystem::path& file);
+    std::uint64_t playMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume);
+    bool startMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume);
+    void startWaitingMusic();
     void* chunk(const std::string& name);
     void* music(const std::string& name);
 
@@ -55,6 +68,15 @@ private:
     std::map<std::string, bool, std::less<>> streamed_;
     std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
+    StreamGate streamGate_;
+    // The track asked for while its file is still on its way: musicVoice_'s, started when it comes.
+    struct WaitingMusic {
+        std::string name;
+        std::filesystem::path file;
+        bool loop;
+        float volume;
+    };
+    std::optional<WaitingMusic> waitingMusic_;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
     std::uint64_t sourcesRevision_ = ~0ull;
     struct Resampler;
