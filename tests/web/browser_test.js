@@ -359,12 +359,19 @@ test('a damaged saved game in the browser\'s storage is kept aside and the game 
   assert.equal(header, 'SQLite format 3');
 });
 
+// A desktop-sized page in a profile of its own: the phone's page, still open, holds the saved game
+// of this one (one tab at a time plays it).
+async function desktopPage() {
+  const desk = await (await browser.createBrowserContext()).newPage();
+  await desk.setViewport({ width: 960, height: 540 });
+  return desk;
+}
+
 // A gamepad on a desktop browser: SDL reads the browser's Gamepad API, so a page whose
 // navigator.getGamepads() holds a standard-mapped pad (set before the game starts) has one plugged
 // in. Its right trigger drives the car on, its left stick turns it.
 test('a desktop browser\'s gamepad drives the car', async () => {
-  const desk = await browser.newPage();
-  await desk.setViewport({ width: 960, height: 540 });
+  const desk = await desktopPage();
   desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(gamepad page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(gamepad page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
@@ -397,7 +404,7 @@ test('a desktop browser\'s gamepad drives the car', async () => {
     s = await waitDesk((s) => s.player.forward[0] * start[1] - s.player.forward[1] * start[0] > 0.2,
       'the car to turn right on the left stick', 30000);
   } finally {
-    await desk.close();
+    await desk.browserContext().close();
   }
 });
 
@@ -405,8 +412,7 @@ test('a desktop browser\'s gamepad drives the car', async () => {
 // replaced (before the game starts) by one that records what it was asked. The menu's promotional
 // button opens the page links.json names; links of other schemes the game's opener refuses.
 test('a link opens in a new tab through window.open, and only an http(s) one', async () => {
-  const desk = await browser.newPage();
-  await desk.setViewport({ width: 960, height: 540 });
+  const desk = await desktopPage();
   desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(link page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(link page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
@@ -456,7 +462,7 @@ test('a link opens in a new tab through window.open, and only an http(s) one', a
       assert.deepEqual(now.slice(before).map((o) => o.url), opens ? [url] : [], `window.open for '${url}'`);
     }
   } finally {
-    await desk.close();
+    await desk.browserContext().close();
   }
 });
 

@@ -61,6 +61,7 @@ class PhonePage {
     await page.setViewport(viewport);
     page.on('console', (m) => { if (m.type() === 'error') errors.push(`(${label}) ${m.text()}`); });
     page.on('pageerror', (e) => errors.push(`(${label}) ${e}`));
+    page.on('error', (e) => errors.push(`(${label}) the page crashed: ${e}`));
     return new PhonePage(page, await page.createCDPSession());
   }
 

@@ -1,9 +1,10 @@
 // How the web build reaches a phone, in headless chromium with a phone's screen (915×412 CSS px,
-// pixel ratio 2.6, touch) and a browser that starts sound only after a gesture: the title's first
+// pixel ratio 2.6, touch): the title's first
 // picture over a throttled network (bytes and time), precompressed files with their cache headers,
 // one honest loading bar, installable with no error, a second visit from the service worker's cache,
 // play with the network off, a new build replacing the old cache whole, the word to turn the phone
-// when it is upright, one tab at a time holding the saved game, and sound after the first tap.
+// when it is upright, one tab at a time holding the saved game, and sound after the first tap where
+// the browser asks for a gesture.
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -26,7 +27,7 @@ const errors = [];
 
 before(async () => {
   assert.ok(pageUrl, 'CITYDRIVE_PAGE names the served page (scripts/web --test sets it)');
-  phone = await launchPhoneBrowser(['--autoplay-policy=user-gesture-required']);
+  phone = await launchPhoneBrowser();
 });
 
 after(async () => { if (phone) await phone.close(); });
@@ -164,36 +165,51 @@ function packNewBuild(into) {
   fs.rmSync(game, { recursive: true, force: true });
 }
 
-test('a new build replaces the old one whole: its own cache, none of the old files, the new runtime running', async () => {
+// The files a visit's page loaded: its own list, and the game's files it fetched.
+function visitFiles(game) {
+  return game.page.evaluate(() => ({
+    files,
+    fetched: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname.slice(1)).filter((n) => /^citydrive\./.test(n)),
+  }));
+}
+
+test('a new build replaces the old one whole: no page mixes the two, one cache is left, the new one plays', async () => {
   const served = servedCopy();
   const game = await freshPage('new build');
   try {
     const address = await served.address;
     await game.firstPicture(address);
     await keptForOffline(game);
-    const oldFiles = await game.page.evaluate(() => files);
+    const old = (await visitFiles(game)).files;
     const next = fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-next-'));
     packNewBuild(path.join(next, 'site'));
     fs.rmSync(served.folder, { recursive: true, force: true });
     fs.cpSync(path.join(next, 'site'), served.folder, { recursive: true });
     fs.rmSync(next, { recursive: true, force: true });
-    // The visit after the build still plays the old one (its worker fills the new cache meanwhile);
-    // the one after it plays the new.
-    await game.firstPicture(address);
-    assert.equal((await game.page.evaluate(() => files)).js.url, oldFiles.js.url, 'the old build plays until the new is kept whole');
+    // The next visit still plays the old build; meanwhile (at once here, on a browser's own check
+    // soon after a visit) the new build's worker fills its cache; the visit after plays the new.
+    const loadedOnlyItsOwn = async (label) => {
+      await game.firstPicture(address);
+      const visit = await visitFiles(game);
+      const own = [visit.files.js.url, visit.files.wasm.url, visit.files.data.url];
+      assert.deepEqual(visit.fetched.filter((f) => !own.includes(f)), [], `the ${label} visit loaded only its own build's files`);
+      return visit;
+    };
+    assert.equal((await loadedOnlyItsOwn('second')).files.js.url, old.js.url, 'the old build plays until the new is kept whole');
+    await game.page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
     await game.page.waitForFunction(async () => !!(await navigator.serviceWorker.getRegistration()).waiting, { timeout: 60000, polling: 500 });
-    await game.firstPicture(address);
-    await game.page.waitForFunction((old) => files.js.url !== old, { timeout: 30000 }, oldFiles.js.url);
+    const visit = await loadedOnlyItsOwn('third');
+    assert.notEqual(visit.files.js.url, old.js.url, 'the new build plays');
+    assert.equal(visit.files.data.url, old.data.url, 'its unchanged data keeps its name');
     await game.waitForScreen((s) => s.scene === 'Titulo', 'the title of the new build');
     const kept = await game.page.evaluate(async () => {
       const names = await caches.keys();
       const urls = [];
       for (const name of names) for (const r of await (await caches.open(name)).keys()) urls.push(new URL(r.url).pathname.slice(1));
-      return { names, urls, files, scripts: [...document.scripts].map((s) => s.src).filter(Boolean) };
+      return { names, urls };
     });
     assert.equal(kept.names.length, 1, `one cache: ${kept.names}`);
-    assert.ok(kept.urls.includes(kept.files.js.url) && !kept.urls.includes(oldFiles.js.url), `the new runtime alone is kept: ${kept.urls}`);
-    assert.ok(kept.scripts.some((s) => s.endsWith(kept.files.js.url)), 'the new runtime runs');
+    assert.ok(kept.urls.includes(visit.files.js.url) && !kept.urls.includes(old.js.url), `the new runtime alone is kept: ${kept.urls}`);
   } finally {
     await game.context.close();
     served.stop();
@@ -203,50 +219,69 @@ test('a new build replaces the old one whole: its own cache, none of the old fil
 test('held upright, the game waits behind "Turn your phone" and goes on once the phone is turned', async () => {
   const game = await freshPage('portrait', phonePortrait);
   const { page } = game;
+  const turnShown = () => page.$eval('#turn', (e) => !e.hidden && getComputedStyle(e).display !== 'none');
   try {
     await page.evaluateOnNewDocument(() => {
       window.orientationLocks = [];
       if (screen.orientation) screen.orientation.lock = (o) => { window.orientationLocks.push(o); return Promise.resolve(); };
     });
     await game.firstPicture(pageUrl);
-    const turn = await page.$eval('#turn', (e) => ({ shown: !e.hidden && getComputedStyle(e).display !== 'none', text: e.innerText }));
-    assert.ok(turn.shown, 'the word to turn the phone shows');
-    assert.match(turn.text, /Turn your phone/);
+    assert.ok(await turnShown(), 'the word to turn the phone shows from the start');
+    assert.match(await page.$eval('#turn', (e) => e.innerText), /Turn your phone/);
     assert.equal(await page.evaluate(() => Module.citydriveHeld()), true, 'the game is held');
     await sleep(1000);
-    await page.screenshot({ path: path.join(docsShots, 'phone_portrait.png'), clip: { x: 0, y: 0, ...phonePortrait, scale: 1 / phonePortrait.deviceScaleFactor } });
-    // A tap on the title's Start goes nowhere while upright.
-    const s = await game.screen();
-    await game.tap(await game.toPage(findButton(s, /^BotonStart$/).box));
-    await sleep(1500);
-    assert.equal((await game.screen()).scene, 'Titulo', 'no tap reaches the held game');
+    await page.screenshot({ path: path.join(docsShots, 'phone_portrait.png'), clip: { x: 0, y: 0, width: phonePortrait.width, height: phonePortrait.height, scale: 1 / phonePortrait.deviceScaleFactor } });
 
     await page.setViewport(phoneLandscape);
     await page.waitForFunction(() => document.getElementById('turn').hidden && !Module.citydriveHeld(), { timeout: 10000 });
+    const s = await game.waitForScreen((s) => findButton(s, /^BotonStart$/), 'the title\'s Start once turned');
+    const start = await game.toPage(findButton(s, /^BotonStart$/).box);
+    // Upright again mid-game: a tap where Start was goes nowhere.
+    await page.setViewport(phonePortrait);
+    await page.waitForFunction(() => Module.citydriveHeld(), { timeout: 10000 });
+    assert.ok(await turnShown());
+    await game.tap(start);
+    await sleep(1500);
+    await page.setViewport(phoneLandscape);
+    await page.waitForFunction(() => !Module.citydriveHeld(), { timeout: 10000 });
+    await sleep(500);
+    assert.equal((await game.screen()).scene, 'Titulo', 'no tap reached the held game');
     await game.tapUntilScene('BotonStart', 'Menu');
 
     // Full screen, the screen is locked in landscape.
     await game.cdp.send('Runtime.evaluate', { expression: 'document.documentElement.requestFullscreen()', userGesture: true, awaitPromise: true });
     await page.waitForFunction(() => window.orientationLocks.length > 0, { timeout: 10000 });
     assert.deepEqual(await page.evaluate(() => window.orientationLocks), ['landscape']);
+    await game.cdp.send('Runtime.evaluate', { expression: 'document.exitFullscreen()', awaitPromise: true });
   } finally {
     await game.context.close();
   }
 });
 
+// Headless chromium plays sound without a gesture whatever its autoplay setting, so here the page's
+// AudioContext starts suspended and resumes only inside a gesture, as a phone's browser has it.
 test('sound starts on the first tap in a browser that asks for a gesture', async () => {
   const game = await freshPage('sound');
   try {
+    await game.page.evaluateOnNewDocument(() => {
+      const Browsers = window.AudioContext;
+      window.AudioContext = window.webkitAudioContext = class extends Browsers {
+        constructor(options) { super(options); super.suspend(); }
+        resume() {
+          return navigator.userActivation.isActive ? super.resume() : Promise.reject(new DOMException('no gesture', 'NotAllowedError'));
+        }
+      };
+    });
     await game.firstPicture(pageUrl);
     await game.waitForScreen((s) => findButton(s, /^BotonStart$/), 'the title');
-    const before = await game.page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
-    assert.equal(before, 'suspended', 'no sound before a gesture (the browser\'s rule)');
+    await sleep(500);
+    assert.equal(await game.page.evaluate(() => Module.SDL2.audioContext.state), 'suspended', 'no sound before a gesture');
     await game.tapUntilScene('BotonStart', 'Menu');
     await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', { timeout: 10000 });
     await game.page.waitForFunction(() => /music: 'music_menu' streams from/.test(Module.citydriveLog()), { timeout: 20000 });
     await game.tapUntilScene('Jugar', 'MenuMejoras');
     await sleep(1500);
-    await game.page.screenshot({ path: path.join(docsShots, 'phone_landscape.png'), clip: { x: 0, y: 0, ...phoneLandscape, scale: 1 / phoneLandscape.deviceScaleFactor } });
+    await game.page.screenshot({ path: path.join(docsShots, 'phone_landscape.png'), clip: { x: 0, y: 0, width: phoneLandscape.width, height: phoneLandscape.height, scale: 1 / phoneLandscape.deviceScaleFactor } });
   } finally {
     await game.context.close();
   }

@@ -109,13 +109,18 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   // The game's frames and sound stop while anything holds it (the phone upright, the saved game
   // gone to another tab) and go on when nothing does.
-  var holds = {};
+  var holds = {}, soundHeld = false; // soundHeld: suspended here, not waiting for the first gesture
   function applyHolds() {
     var held = Object.keys(holds).some(function (k) { return holds[k]; });
     if (!Module.citydriveLoop) return;
     var sound = Module.SDL2 && Module.SDL2.audioContext;
-    if (held) { Module.pauseMainLoop(); if (sound && sound.state === 'running') sound.suspend(); }
-    else { Module.resumeMainLoop(); if (sound && sound.state === 'suspended') sound.resume(); }
+    if (held) {
+      Module.pauseMainLoop();
+      if (sound && sound.state === 'running') { sound.suspend(); soundHeld = true; }
+    } else {
+      Module.resumeMainLoop();
+      if (sound && soundHeld) { sound.resume(); soundHeld = false; }
+    }
   }
   Module.citydriveHold = function (reason, on) { holds[reason] = on; applyHolds(); };
   Module.citydriveHeld = function () { return Object.keys(holds).some(function (k) { return holds[k]; }); };
