@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ai/CarPropEngine.h"
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 #include "app/session.h"
 #include "bare/bare_traffic.h"
 #include "physics/box_collider.h"

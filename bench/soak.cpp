@@ -19,9 +19,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/ads_commands.h"
-#include "app/autopilot.h"
-#include "app/scenario_runner.h"
+#include "harness/ads_commands.h"
+#include "harness/autopilot.h"
+#include "harness/scenario_runner.h"
 #include "app/session.h"
 #include "platform/crash/crash_handler.h"
 #include "platform/memory_store.h"

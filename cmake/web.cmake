@@ -1,5 +1,6 @@
-# The web build (emcmake, from scripts/web): the same sources and content as the desktop game,
-# linked against the libraries scripts/web built for the web into its cache, drawn with WebGL 2.
+# The web build (emcmake, from scripts/web): the same layers (cmake/layer_list.cmake) and content as
+# the desktop game, linked against the libraries scripts/web built for the web into its cache,
+# drawn with WebGL 2.
 # Tests, benchmarks and tools stay with the desktop build.
 
 set(CITYDRIVE_WEB_PREFIX "" CACHE PATH "Where scripts/web installed SDL2, SDL2_mixer, Bullet and SQLite for the web")
@@ -22,33 +23,35 @@ endforeach()
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-file(GLOB_RECURSE WEB_SOURCES CONFIGURE_DEPENDS
-  src/engine/*.cpp src/platform/*.cpp src/physics/*.cpp src/render/*.cpp src/ui/*.cpp
-  src/ads/*.cpp src/car/*.cpp src/state/*.cpp src/missions/*.cpp src/ai/*.cpp src/garage/*.cpp
-  src/hud/*.cpp src/frontend/*.cpp src/app/*.cpp src/backends/*.cpp)
-# The desktop's frame loop gives way to the browser's, and its link opener (which starts the
-# system's browser as a process, something a page cannot do) to the browser's new tab.
-list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/backends/window/frame_loop\\.cpp$")
-list(FILTER WEB_SOURCES EXCLUDE REGEX ".*/src/platform/system_link_opener\\.cpp$")
-
-add_executable(citydrive ${WEB_SOURCES})
-set_target_properties(citydrive PROPERTIES SUFFIX ".js")
-target_include_directories(citydrive PRIVATE src)
 # What Emscripten's headers lack or name otherwise: WebGL 2's GL (OpenGL ES 3.0) in place of
-# epoxy's, <coroutine>, and <execinfo.h> without stack frames.
-target_include_directories(citydrive BEFORE PRIVATE src/backends/web/compat)
-target_include_directories(citydrive SYSTEM PRIVATE ${web_headers} /usr/include/stb
+# epoxy's, <coroutine>, and <execinfo.h> without stack frames; then the libraries' own headers.
+include_directories(BEFORE ${PROJECT_SOURCE_DIR}/src/backends/web/compat)
+include_directories(SYSTEM ${web_headers} /usr/include/stb
   ${CITYDRIVE_WEB_PREFIX}/include ${CITYDRIVE_WEB_PREFIX}/include/bullet ${CITYDRIVE_WEB_PREFIX}/include/SDL2)
-target_compile_definitions(citydrive PRIVATE
-  CITYDRIVE_VERSION="${PROJECT_VERSION}"
-  CITYDRIVE_SOURCE_DIR="/"
-  CITYDRIVE_INSTALLED_CONTENT="content"
-  CITYDRIVE_FONT_FILE="${CITYDRIVE_FONT_FILE}"
-  FMT_HEADER_ONLY)
+
 # By file, not -lSDL2: Emscripten reads -lSDL2 and -lSDL2_mixer as a wish for its downloaded ports.
-set(web_libraries SDL2_mixer SDL2 BulletDynamics BulletCollision LinearMath sqlite3)
-list(TRANSFORM web_libraries REPLACE "(.+)" "${CITYDRIVE_WEB_PREFIX}/lib/lib\\1.a")
-target_link_libraries(citydrive PRIVATE ${web_libraries} idbfs.js)
+function(citydrive_web_libraries out)
+  list(TRANSFORM ARGN REPLACE "(.+)" "${CITYDRIVE_WEB_PREFIX}/lib/lib\\1.a" OUTPUT_VARIABLE files)
+  set(${out} ${files} PARENT_SCOPE)
+endfunction()
+set(CITYDRIVE_ENGINE_LIBS)
+citydrive_web_libraries(CITYDRIVE_SQLITE_LIBS sqlite3)
+citydrive_web_libraries(CITYDRIVE_BULLET_LIBS BulletDynamics BulletCollision LinearMath)
+citydrive_web_libraries(CITYDRIVE_DEVICE_LIBS SDL2_mixer SDL2)
+set(CITYDRIVE_COMMAND_LINE_LIBS)
+# The desktop's frame loop gives way to the browser's, its link opener (which starts the system's
+# browser as a process, something a page cannot do) and the rest of its host to the browser's
+# (src/backends/web).
+set(CITYDRIVE_OTHER_PLATFORM_SOURCES
+  "/src/backends/window/frame_loop\\.cpp$|/src/platform/system_link_opener\\.cpp$|/src/platform/host_desktop\\.cpp$")
+include(${CMAKE_CURRENT_LIST_DIR}/layer_list.cmake)
+target_compile_definitions(citydrive_engine PUBLIC
+  CITYDRIVE_VERSION="${PROJECT_VERSION}" CITYDRIVE_SOURCE_DIR="/" FMT_HEADER_ONLY)
+target_compile_definitions(citydrive_backends PUBLIC CITYDRIVE_FONT_FILE="${CITYDRIVE_FONT_FILE}")
+target_compile_definitions(citydrive_app PRIVATE CITYDRIVE_INSTALLED_CONTENT="content")
+
+set_target_properties(citydrive PROPERTIES SUFFIX ".js")
+target_link_libraries(citydrive PRIVATE idbfs.js)
 
 # What rides in the preload package (tools/web_site.py package): the content without its test
 # scenes, the music cut to what gives its length (the page fetches a track when it first plays).

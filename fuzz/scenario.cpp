@@ -7,10 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/ads_commands.h"
-#include "app/scenario_runner.h"
+#include "harness/ads_commands.h"
+#include "harness/scenario_runner.h"
 #include "app/session.h"
 #include "fuzz_support.h"
+#include "harness/scenario_probe.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ std::string bounded(const std::string& script) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string script = bounded(std::string(reinterpret_cast<const char*>(data), size));
     app::Session session(CITYDRIVE_SOURCE_DIR "/content");
+    app::addScenarioKinds(session.registry());
     session.world().log().setEcho(false);
     session.readContent();
     std::ostringstream out;

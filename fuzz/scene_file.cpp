@@ -8,6 +8,7 @@
 #include "app/session.h"
 #include "engine/scenes.h"
 #include "fuzz_support.h"
+#include "harness/scenario_probe.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::writeFile(content.root / "scenes" / "fuzz.json", data, size);
     fuzzing::writeFile(content.root / "prefabs" / "fuzz.json", data, size);
     app::Session session(content.root);
+    app::addScenarioKinds(session.registry());
     session.world().log().setEcho(false);
     session.readContent();
     loadAndRun(session, content.root / "scenes" / "fuzz.json");

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Checks the include order of src/ against the layer views CMake made (build/layers/<folder>/ holds a
-link for every folder that layer may include), prints the include graph between folders, and proves
-that the views refuse: a header of every folder a layer may not see must fail to preprocess there.
+"""Checks the layers of src/ against the table in docs/architecture.md and against the views CMake made
+(build/layers/<layer>/ holds the layer's own folder and a link for every header of another layer it may
+see), prints the include graph between folders, and proves that the views refuse what they must.
 
-    check_layers.py SRC_DIR LAYERS_DIR CXX
+    check_layers.py SRC_DIR LAYERS_DIR CXX ARCHITECTURE_MD
 
-Exits 1 naming the file and line of each include against the order, an include cycle between folders,
-a game folder reaching past a subsystem's public header, or a view that lets a forbidden header through.
+Exits 1 naming what is wrong: an include against the table (file and line), an include cycle between
+folders, game code reaching past a subsystem's one public header, another layer's detail/ header, a view
+that differs from its table row, or a header a view lets through against the order.
 """
-import os
+import fnmatch
 import re
 import subprocess
 import sys
@@ -17,9 +18,10 @@ from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 # Game code reaches these subsystems through their one public header only.
-PUBLIC_HEADERS = {"physics": "physics/physics.h", "render": "render/render.h", "ui": "ui/ui.h"}
-# The layers under the game and the app above it; every other folder of src/ is a game subsystem.
-NOT_GAME = {"engine", "platform", "physics", "render", "ui", "backends", "app"}
+UMBRELLA_HEADERS = {"physics": "physics/physics.h", "render": "render/render.h", "ui": "ui/ui.h"}
+# The layers under the game and the program above it; every other folder of src/ is a game subsystem.
+NOT_GAME = {"engine", "platform", "physics", "render", "ui", "backends", "app", "harness"}
+TABLE_ROW = re.compile(r"^\|\s*([a-z_]+)\s*\|([^|]*)\|([^|]*)\|")
 
 
 def sources(folder):
@@ -33,9 +35,85 @@ def includes(path):
             yield number, m.group(1)
 
 
-def check_sources(src, views, problems):
+def is_detail(header):
+    return "detail" in Path(header).parts[:-1]
+
+
+def public_headers(src, folder):
+    return {p.relative_to(src).as_posix() for p in (src / folder).rglob("*.h") if not is_detail(p.relative_to(src))}
+
+
+def read_table(architecture):
+    """{layer: (layers it may include, re-export globs)} from the table of docs/architecture.md."""
+    rows = {}
+    for line in Path(architecture).read_text(encoding="utf-8").splitlines():
+        m = TABLE_ROW.match(line)
+        if not m or m.group(1) == "folder":
+            continue
+        depends = {d.strip() for d in m.group(2).split(",") if d.strip() not in ("", "—")}
+        reexports = re.findall(r"`([^`]+)`", m.group(3))
+        rows[m.group(1)] = (depends, reexports)
+    return rows
+
+
+def expand(src, pattern):
+    folder = pattern.split("/")[0]
+    return {h for h in public_headers(src, folder) if fnmatch.fnmatchcase(h, pattern)}
+
+
+def reexported(src, rows, layer, memo):
+    """The headers `layer` passes on: its re-export globs, with what those headers' own layers pass on."""
+    if layer not in memo:
+        headers = set()
+        for pattern in rows[layer][1]:
+            for header in expand(src, pattern):
+                owner = header.split("/")[0]
+                headers |= {header} | (reexported(src, rows, owner, memo) if owner != layer else set())
+        memo[layer] = headers
+    return memo[layer]
+
+
+def expected_view(src, rows, layer, memo):
+    """Every header of another layer the table lets `layer` see."""
+    seen = set()
+    for dep in rows[layer][0]:
+        seen |= public_headers(src, dep) | reexported(src, rows, dep, memo)
+    return seen
+
+
+def actual_view(view, layer):
+    return {p.relative_to(view).as_posix() for p in view.rglob("*.h") if p.relative_to(view).parts[0] != layer}
+
+
+def check_table(src, layers_dir, rows, problems):
+    layers = {d.name for d in layers_dir.iterdir() if d.is_dir()}
+    for name in sorted(layers ^ set(rows)):
+        where = "has no row in the table of docs/architecture.md" if name in layers else "is in the table but not a layer"
+        problems.append(f"{name} {where}")
+    for layer, (depends, patterns) in sorted(rows.items()):
+        for dep in sorted(depends - set(rows)):
+            problems.append(f"the table's row of {layer} names {dep}, which is not a layer")
+        for pattern in patterns:
+            if pattern.split("/")[0] not in depends or not expand(src, pattern):
+                problems.append(f"the table's row of {layer} re-exports {pattern}: no public header of a layer it includes")
+    memo = {}
+    views = {}
+    for layer in sorted(layers & set(rows)):
+        if any(pattern.split("/")[0] not in rows for pattern in rows[layer][1]):
+            continue
+        expected = expected_view(src, rows, layer, memo)
+        actual = actual_view(layers_dir / layer, layer)
+        for header in sorted(actual - expected):
+            problems.append(f"the {layer} layer's view holds {header}, which its table row does not give it")
+        for header in sorted(expected - actual):
+            problems.append(f"the {layer} layer's view lacks {header}, which its table row gives it")
+        views[layer] = expected
+    return views
+
+
+def check_sources(src, rows, problems):
     graph = {}
-    for layer, visible in views.items():
+    for layer, (depends, _) in rows.items():
         edges = graph.setdefault(layer, set())
         for path in sources(src / layer):
             where = path.relative_to(src.parent)
@@ -44,14 +122,16 @@ def check_sources(src, views, problems):
                     problems.append(f"{where}:{number}: \"{target}\" climbs out of its folder; name it from src/")
                     continue
                 folder = target.split("/")[0] if "/" in target else layer
-                if folder not in views:
-                    continue  # a header beside the file
-                if folder not in visible:
-                    problems.append(f"{where}:{number}: {layer} may not include {target} (it sees {', '.join(sorted(visible))})")
-                if layer not in NOT_GAME and folder in PUBLIC_HEADERS and target != PUBLIC_HEADERS[folder]:
-                    problems.append(f"{where}:{number}: game code includes {target}; use {PUBLIC_HEADERS[folder]}")
-                if folder != layer:
-                    edges.add(folder)
+                if folder not in rows or folder == layer:
+                    continue  # a header beside the file, or the layer's own
+                if folder not in depends:
+                    problems.append(f"{where}:{number}: {layer} may not include {target} "
+                                    f"(it includes {', '.join(sorted(depends)) or 'nothing'})")
+                elif is_detail(target):
+                    problems.append(f"{where}:{number}: {target} is inside the {folder} layer; include its public headers")
+                elif layer not in NOT_GAME and folder in UMBRELLA_HEADERS and target != UMBRELLA_HEADERS[folder]:
+                    problems.append(f"{where}:{number}: game code includes {target}; use {UMBRELLA_HEADERS[folder]}")
+                edges.add(folder)
     return graph
 
 
@@ -78,56 +158,53 @@ def find_cycle(graph):
     return None
 
 
-def first_header(folder):
-    headers = sorted(folder.rglob("*.h"))
-    return headers[0] if headers else None
+def preprocess(cxx, view, headers, want_found, tmp):
+    """The headers whose lookup through `view` does not go as wanted (found, or not found)."""
+    probe = Path(tmp) / "probe.cpp"
+    test = "!__has_include" if want_found else "__has_include"
+    probe.write_text("".join(f'#if {test}("{h}")\n#warning "probe: {h}"\n#endif\n' for h in sorted(headers)))
+    run = subprocess.run([cxx, "-std=c++20", "-E", "-o", "/dev/null", "-I", str(view), str(probe)],
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        return set(headers)
+    return set(re.findall(r'probe: ([^"\s]+)', run.stderr))
 
 
 def check_views(src, layers_dir, views, cxx, problems):
-    """Each view lets its own headers through and refuses a header of every folder it may not see."""
+    """Each view finds what its row gives it and refuses every other header of the other layers."""
+    every = {p.relative_to(src).as_posix() for p in src.rglob("*.h")}
     refused = 0
     with tempfile.TemporaryDirectory() as tmp:
-        probe = Path(tmp) / "probe.cpp"
         for layer, visible in sorted(views.items()):
-            for folder in sorted(views):
-                header = first_header(src / folder)
-                if header is None:
-                    continue
-                name = header.relative_to(src).as_posix()
-                allowed = folder in visible
-                if allowed:  # found on the path, without compiling what it pulls in
-                    probe.write_text(f'#if !__has_include("{name}")\n#error not found\n#endif\n')
-                else:
-                    probe.write_text(f'#include "{name}"\n')
-                run = subprocess.run([cxx, "-std=c++20", "-E", "-I", str(layers_dir / layer), str(probe)],
-                                     capture_output=True, text=True)
-                if allowed and run.returncode != 0:
-                    problems.append(f"the {layer} layer cannot find its own {name}: {run.stderr.strip()}")
-                elif not allowed and run.returncode == 0:
-                    problems.append(f"the {layer} layer could include {name} against the layer order")
-                elif not allowed:
-                    refused += 1
+            own = {h for h in every if h.split("/")[0] == layer}
+            forbidden = every - own - visible
+            for header in sorted(preprocess(cxx, layers_dir / layer, own | visible, True, tmp)):
+                problems.append(f"the {layer} layer cannot find {header}, which it may include")
+            for header in sorted(preprocess(cxx, layers_dir / layer, forbidden, False, tmp)):
+                problems.append(f"the {layer} layer could include {header} against the layer order")
+            refused += len(forbidden)
     return refused
 
 
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
-    src, layers_dir, cxx = Path(argv[1]).resolve(), Path(argv[2]), argv[3]
-    views = {d.name: {e.name for e in d.iterdir()} for d in sorted(layers_dir.iterdir()) if d.is_dir()}
-    unlayered = sorted(d.name for d in src.iterdir() if d.is_dir() and d.name not in views)
-    problems = [f"src/{name} is not a layer (add a citydrive_layer line to CMakeLists.txt)" for name in unlayered]
-    graph = check_sources(src, views, problems)
+    src, layers_dir, cxx, architecture = Path(argv[1]).resolve(), Path(argv[2]), argv[3], argv[4]
+    rows = read_table(architecture)
+    problems = [f"src/{d.name} is not a layer (add a citydrive_layer line to cmake/layer_list.cmake)"
+                for d in sorted(src.iterdir()) if d.is_dir() and not (layers_dir / d.name).is_dir()]
+    views = check_table(src, layers_dir, rows, problems)
+    graph = check_sources(src, {k: v for k, v in rows.items() if (src / k).is_dir()}, problems)
     cycle = find_cycle(graph)
     if cycle:
         problems.append("include cycle between folders: " + " -> ".join(cycle))
     refused = check_views(src, layers_dir, views, cxx, problems)
 
     print("includes between folders:")
-    for layer in sorted(graph, key=lambda n: (len(views[n]), n)):
+    for layer in sorted(graph, key=lambda n: (len(rows[n][0]), n)):
         print(f"  {layer:9} -> {' '.join(sorted(graph[layer])) or '(nothing)'}")
-    print(f"{refused} includes against the order refused by the layer views")
+    print(f"every view equals its table row; {refused} headers of other layers refused by the views")
     for p in problems:
         print(p, file=sys.stderr)
     return 1 if problems else 0

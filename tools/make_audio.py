@@ -22,7 +22,7 @@ from contentlib.loudness import integrated_loudness  # noqa: E402
 from contentlib.mix_plan import PEAK_CEILING, file_target  # noqa: E402
 from contentlib.music import MAJ, MAJ7, MIN, MIN7, DOM7, Bus, Section, Track, pan_gains  # noqa: E402
 from contentlib.music import RATE as MUSIC_RATE, loudness as music_loudness  # noqa: E402
-from contentlib.ogg import encode_ogg  # noqa: E402
+from contentlib.ogg import QUALITY, encode_ogg  # noqa: E402
 from contentlib.wav import encode_wav  # noqa: E402
 
 
@@ -339,8 +339,132 @@ def city_sunny():
                  voices, drums, RHYTHMS, minor=False)
 
 
+def city_rush():
+    """City track 6, a rush hour: 48 bars at 132 bpm (1:27), B minor."""
+    voices = dict(pad_octave=62, pad_wave="saw", pad_volume=0.028, pad_attack=0.04,
+                  bass=[[(k, 1, 0, k % 4 == 3) for k in range(16)], [(k, 2, 0, k // 4 % 2) for k in range(0, 16, 2)]],
+                  bass_octave=35, bass_wave="bass", bass_volume=0.2,
+                  arp=([0, 4, 8, 12], 71, "square", 0.05, 1, (0, 2, 1, 2)),
+                  lead_octave=71, lead_wave="saw", lead_volume=0.07, counter_wave="keys", counter_volume=0.05)
+    return Track(132, 59, 707, city_form([(0, MIN), (10, MAJ), (8, MAJ), (7, MAJ)],
+                                         [(3, MAJ), (10, MAJ), (0, MIN), (7, DOM7)],
+                                         [(8, MAJ7), (5, MIN7), (3, MAJ), (7, DOM7)], short=True),
+                 voices, {"main": FOUR_FLOOR}, RHYTHMS)
+
+
+def city_lounge():
+    """City track 7, a slow lounge: 40 bars at 100 bpm (1:36), E flat major."""
+    voices = dict(pad_octave=60, pad_wave="keys", pad_volume=0.04, pad_attack=0.1,
+                  bass=[[(0, 4, 0, 0), (6, 2, 2, 0), (8, 4, 1, 0), (14, 2, 2, 0)],
+                        [(0, 3, 0, 0), (3, 1, 0, 1), (8, 3, 1, 0), (11, 1, 2, 0), (12, 4, 0, 0)]],
+                  bass_octave=39, bass_wave="bass", bass_volume=0.24,
+                  arp=([2, 6, 10, 14], 70, "keys", 0.08, 2, (0, 1, 2, 3)),
+                  lead_octave=75, lead_wave="bell", lead_volume=0.1, vibrato=0.0, counter_wave="sine",
+                  counter_volume=0.06)
+    drums = {"main": {"k": "X.......x.x.....", "s": "....X.......X...", "h": "x.xxx.xxx.xxx.x."}}
+    form = city_form([(0, MAJ7), (9, MIN7), (2, MIN7), (7, DOM7)], [(5, MAJ7), (4, MIN7), (9, MIN7), (2, DOM7)],
+                     [(5, MIN7), (7, DOM7), (0, MAJ7), (0, MAJ7)], short=True)
+    del form[3]  # the tune's second verse goes: the break follows the chorus
+    return Track(100, 51, 808, form, voices, drums, RHYTHMS[1:], minor=False)
+
+
+def city_highway():
+    """City track 8, an open highway: 48 bars at 128 bpm (1:30), C sharp minor."""
+    voices = dict(pad_octave=61, pad_wave="organ", pad_volume=0.035, pad_attack=0.2,
+                  bass=[[(k, 2, 0, 0) for k in range(0, 16, 2)], [(0, 2, 0, 0), (2, 2, 0, 1), (4, 2, 2, 0),
+                                                                  (6, 2, 0, 0), (8, 4, 1, 0), (12, 4, 0, 0)]],
+                  bass_octave=37, bass_wave="saw", bass_volume=0.13,
+                  arp=(list(range(0, 16, 2)), 73, "keys", 0.06, 1, (0, 1, 2, 3)),
+                  lead_octave=73, lead_wave="square", lead_volume=0.07, counter_wave="organ", counter_volume=0.05)
+    return Track(128, 49, 909, city_form([(0, MIN), (8, MAJ), (4, MIN), (10, MAJ)],
+                                         [(8, MAJ), (3, MAJ), (10, MAJ), (7, MAJ)],
+                                         [(5, MIN), (8, MAJ), (10, MAJ), (7, DOM7)], short=True),
+                 voices, {"main": BACKBEAT}, RHYTHMS)
+
+
+def city_rain():
+    """City track 9, rain on the windscreen: 40 bars at 96 bpm (1:40), C minor."""
+    voices = dict(pad_octave=60, pad_wave="organ", pad_volume=0.05, pad_attack=0.6,
+                  bass=[[(0, 8, 0, 0), (8, 8, 1, 0)], [(0, 6, 0, 0), (6, 2, 2, 0), (8, 6, 1, 0), (14, 2, 0, 1)]],
+                  bass_octave=36, bass_wave="bass", bass_volume=0.25,
+                  arp=([0, 3, 8, 11], 72, "sine", 0.07, 3, (0, 2, 1, 3)),
+                  lead_octave=72, lead_wave="keys", lead_volume=0.11, vibrato=0.0, counter_wave="sine",
+                  counter_volume=0.07)
+    drums = {"main": {"k": "X.......X.......", "s": "........X.......", "h": "..x...x...x..xx."}}
+    form = city_form([(0, MIN7), (5, MIN7), (8, MAJ7), (7, DOM7)], [(3, MAJ7), (10, DOM7), (8, MAJ7), (7, DOM7)],
+                     [(5, MIN7), (0, MIN7), (2, MIN7), (7, DOM7)], short=True)
+    del form[3]
+    return Track(96, 48, 1010, form, voices, drums, RHYTHMS[:3])
+
+
+def city_disco():
+    """City track 10, a disco strut: 48 bars at 120 bpm (1:36), F major."""
+    voices = dict(pad_octave=65, pad_wave="keys", pad_volume=0.03,
+                  bass=[[(k, 1, 0, k % 2) for k in range(16)], [(0, 2, 0, 0), (2, 1, 0, 1), (4, 2, 1, 0),
+                                                                (6, 1, 0, 1), (8, 2, 2, 0), (10, 1, 0, 1),
+                                                                (12, 2, 1, 0), (14, 1, 0, 1)]],
+                  bass_octave=41, bass_wave="bass", bass_volume=0.22,
+                  arp=([1, 5, 9, 13], 69, "organ", 0.07, 1, (0, 1, 2, 1)),
+                  lead_octave=77, lead_wave="keys", lead_volume=0.11, counter_wave="organ", counter_volume=0.06)
+    drums = {"main": {"k": "X...X...X...X...", "s": "....X.......X...", "h": "..x...x...x...x."}}
+    return Track(120, 53, 1111, city_form([(0, MAJ7), (2, MIN7), (5, MAJ7), (7, DOM7)],
+                                          [(9, MIN7), (2, MIN7), (7, DOM7), (0, MAJ7)],
+                                          [(5, MAJ), (4, MIN7), (2, MIN7), (7, DOM7)], short=True),
+                 voices, drums, RHYTHMS, minor=False)
+
+
+def city_chase():
+    """City track 11, a chase: 48 bars at 140 bpm (1:22), D minor."""
+    voices = dict(pad_octave=62, pad_wave="saw", pad_volume=0.03, pad_attack=0.02,
+                  bass=[[(k, 1, 0, 0) for k in range(16)], [(k, 1, 0 if k % 8 < 6 else 2, 0) for k in range(16)]],
+                  bass_octave=38, bass_wave="saw", bass_volume=0.12,
+                  arp=(list(range(16)), 74, "square", 0.035, 1, (0, 1, 2, 3, 2, 1)),
+                  lead_octave=74, lead_wave="square", lead_volume=0.065, vibrato=0.005, counter_wave="saw",
+                  counter_volume=0.035)
+    drums = {"main": {"k": "X...X...X...X.x.", "s": "....X.......X...", "h": "xxxxxxxxxxxxxxxx"}}
+    return Track(140, 50, 1212, city_form([(0, MIN), (10, MAJ), (8, MAJ), (10, MAJ)],
+                                          [(5, MIN), (8, MAJ), (10, MAJ), (7, DOM7)],
+                                          [(3, MAJ), (1, MAJ), (10, MAJ), (9, DOM7)], short=True),
+                 voices, drums, RHYTHMS[:2] + RHYTHMS[3:])
+
+
+def city_breeze():
+    """City track 12, a sea breeze: 48 bars at 112 bpm (1:43), A major."""
+    voices = dict(pad_octave=64, pad_wave="organ", pad_volume=0.035, pad_attack=0.2,
+                  bass=[[(0, 3, 0, 0), (3, 3, 2, 0), (6, 2, 1, 0), (8, 3, 0, 0), (11, 3, 2, 0), (14, 2, 1, 0)],
+                        [(0, 4, 0, 0), (4, 2, 1, 0), (6, 2, 2, 0), (8, 4, 0, 0), (12, 2, 2, 0), (14, 2, 0, 1)]],
+                  bass_octave=45, bass_wave="bass", bass_volume=0.23,
+                  arp=([0, 3, 6, 8, 11, 14], 69, "keys", 0.08, 2, (0, 1, 2, 3, 2, 1)),
+                  lead_octave=81, lead_wave="bell", lead_volume=0.09, vibrato=0.0, counter_wave="keys",
+                  counter_volume=0.06)
+    drums = {"main": {"k": "X.....x...X.....", "s": "....X.......X...", "h": "x.x.x.x.x.x.x.x."}}
+    return Track(112, 57, 1313, city_form([(0, MAJ), (7, MAJ), (9, MIN), (5, MAJ)],
+                                          [(2, MIN7), (7, DOM7), (4, MIN7), (9, MIN7)],
+                                          [(5, MAJ7), (4, MIN7), (2, MIN7), (7, DOM7)], short=True),
+                 voices, drums, RHYTHMS, minor=False)
+
+
+def city_dusk():
+    """City track 13, dusk over the towers: 40 bars at 92 bpm (1:44), G minor."""
+    voices = dict(pad_octave=62, pad_wave="saw", pad_volume=0.03, pad_attack=0.4,
+                  bass=[[(0, 6, 0, 0), (6, 2, 2, 0), (8, 6, 1, 0), (14, 2, 2, 0)],
+                        [(0, 4, 0, 0), (4, 4, 0, 1), (8, 4, 1, 0), (12, 4, 2, 0)]],
+                  bass_octave=43, bass_wave="bass", bass_volume=0.24,
+                  arp=([0, 6, 8, 14], 67, "sine", 0.07, 4, (0, 2, 1, 2)),
+                  lead_octave=70, lead_wave="saw", lead_volume=0.07, vibrato=0.006, counter_wave="sine",
+                  counter_volume=0.07)
+    drums = {"main": {"k": "X.........X.....", "s": "....X.......X...", "h": "x...x.x.x...x.x."}}
+    form = city_form([(0, MIN7), (3, MAJ7), (8, MAJ7), (10, DOM7)], [(5, MIN7), (8, MAJ7), (3, MAJ7), (2, DOM7)],
+                     [(8, MAJ7), (10, DOM7), (0, MIN7), (7, DOM7)], short=True)
+    del form[3]
+    return Track(92, 55, 1414, form, voices, drums, RHYTHMS[1:])
+
+
 TRACKS = {"music_menu": menu_music, "music_city_1": city_drive, "music_city_2": city_funk,
-          "music_city_3": city_night, "music_city_4": city_synthwave, "music_city_5": city_sunny}
+          "music_city_3": city_night, "music_city_4": city_synthwave, "music_city_5": city_sunny,
+          "music_city_6": city_rush, "music_city_7": city_lounge, "music_city_8": city_highway,
+          "music_city_9": city_rain, "music_city_10": city_disco, "music_city_11": city_chase,
+          "music_city_12": city_breeze, "music_city_13": city_dusk}
 
 
 EFFECTS = {
@@ -350,6 +474,12 @@ EFFECTS = {
 }
 STEREO = dict(TRACKS, ambience_city=city_ambience)
 SOUNDS = dict(EFFECTS, **STEREO)
+
+
+# The city's thirteen tracks at oggenc's -q 1 (about 65 kbit/s for this music): the synthesised
+# voices lose nothing a player hears, and all thirteen stay inside the content's size budget. The
+# menu loop and the ambience, heard alone and up close, keep the finer -q 3.
+CITY_TRACK_QUALITY = 1
 
 
 def file_name(name):
@@ -382,7 +512,8 @@ def render_stereo(name):
     peak = max(max(map(abs, mix.left)), max(map(abs, mix.right)))
     gain = gain_for(name, loudness, peak)
     channels = [list(map(operator.mul, c, repeat(gain))) for c in mix.channels[:2]]
-    return encode_ogg(channels, MUSIC_RATE, serial=zlib.crc32(name.encode()) & 0x7FFFFFFF)
+    quality = CITY_TRACK_QUALITY if name.startswith("music_city_") else QUALITY
+    return encode_ogg(channels, MUSIC_RATE, serial=zlib.crc32(name.encode()) & 0x7FFFFFFF, quality=quality)
 
 
 def render(name):
@@ -399,9 +530,10 @@ def main():
     if unknown:
         parser.error("unknown sound(s): %s" % ", ".join(unknown))
     os.makedirs(args.out, exist_ok=True)
-    # The music takes the longest: each sound is made in a process of its own, longest first.
+    # The music takes the longest: each sound is made in a process of its own, longest first; a
+    # track takes up to a gigabyte while it is made, so four at a time at most.
     order = sorted(names, key=lambda n: (n not in TRACKS, n))
-    with ProcessPoolExecutor(max_workers=max(1, min(6, len(names), os.cpu_count() or 1))) as pool:
+    with ProcessPoolExecutor(max_workers=max(1, min(4, len(names), os.cpu_count() or 1))) as pool:
         for name, data in zip(order, pool.map(render, order)):
             with open(os.path.join(args.out, file_name(name)), "wb") as f:
                 f.write(data)

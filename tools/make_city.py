@@ -586,7 +586,7 @@ def panels():
 
 def sound():
     return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
-                                       {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 6)]}]),
+                                       {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 14)]}]),
             obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
             obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
                              {"type": "Salirdelaescena", "panelDeSalida": {"ref": "Canvas/PanelSalida"}},

@@ -4,29 +4,18 @@
 #include <csignal>
 #include <cstdlib>
 #include <fmt/format.h>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
-#include "app/frame_bench.h"
-#include "app/ads_commands.h"
-#include "app/autopilot.h"
 #include "app/content_location.h"
-#include "app/demo_player.h"
-#include "app/frontend_commands.h"
-#include "app/scenario_runner.h"
 #include "app/session.h"
 #include "app/window_run.h"
 #include "platform/crash/crash_handler.h"
 #include "backends/window/frame_loop.h"
-#ifdef __EMSCRIPTEN__
-#include "app/play_probe.h"
-#include "backends/web/screen_probe.h"
-#include "platform/link_opener.h"
-#endif
 #include "backends/window/window.h"
 #include "platform/data_paths.h"
+#include "platform/link_opener.h"
 #include "platform/log_rotation.h"
 #include "platform/sqlite_store.h"
 
@@ -36,25 +25,8 @@ namespace {
 
 constexpr const char* kDemoScene = "Ciudad";
 
-struct Options {
-    bool headless = false;
-    std::optional<int> frames;
-    std::optional<std::string> dataDir;
-    std::optional<std::string> logFile;
-    std::optional<std::string> scene;
-    std::optional<std::string> scenario;
-    std::string contentDir;
-    // The window.
-    bool demo = false;
-    bool developer = false;
-    bool fullscreen = false, windowed = false, noVsync = false, touch = false, verbose = false;
-    std::optional<std::string> size, screenshot;
-    std::optional<int> benchFrames;
-    std::optional<int> antialias;
-    std::optional<std::string> benchScene;
-};
+} // namespace
 
-// Returns the exit code when the run ends here (help, version, a bad option).
 std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, std::ostream& out, std::ostream& err) {
     CLI::App cli{"citydrive: a 3D city driving game", "citydrive"};
     o.contentDir = findContentDir(contentPlacesOfThisProgram()).string();
@@ -131,6 +103,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     return std::nullopt;
 }
 
+namespace {
+
 // The log file: --log, or the state folder's citydrive.log with the previous runs' logs kept.
 // Returns the file opened, empty when there is none.
 std::filesystem::path openLog(const Options& o, const platform::DataPaths* paths, engine::Log& log, std::ostream& err) {
@@ -168,51 +142,41 @@ void stopAtDeferredFlushForTests(platform::SqliteStore& store) {
         store.onFlushDeferred([] { ::raise(SIGSTOP); });
 }
 
-int runScenario(Session& session, const std::string& file, std::istream& in, std::ostream& out, std::ostream& err) {
-    ScenarioRunner runner(session, out);
-    addAdsCommands(runner);
-    addAutopilotCommands(runner);
-    addFrontendCommands(runner);
-    if (file == "-") return runner.run(in);
-    std::ifstream script(file);
-    if (!script) {
-        err << "citydrive: cannot read the scenario " << file << '\n';
-        return kExitUsage;
-    }
-    return runner.run(script);
-}
-
-int runHeadlessBench(Session& session, int frames, std::ostream& out) {
-    FrameBench bench(session.world());
-    bench.wrapDrawHook({});
-    for (int i = 0; i < frames; ++i) {
-        bench.beginFrame();
-        session.frame();
-        bench.endFrame();
-    }
-    bench.report(out, "headless");
-    return kExitOk;
-}
-
-// Everything one run holds, on the heap: in a browser the frames go on after runApp returns.
+// Everything one run holds, on the heap: in a browser the frames go on after runGame returns.
 struct AppRun {
     Options o;
+    RunExtras extras;
     std::optional<platform::DataPaths> paths;
     std::unique_ptr<platform::CrashHandler> crashes;
     std::unique_ptr<Session> session;
-    std::unique_ptr<DemoPlayer> demo;
     std::unique_ptr<WindowRun> window;
 
-    std::optional<int> start(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+    std::optional<int> start(std::ostream& err);
     int runWithoutWindow(std::istream& in, std::ostream& out, std::ostream& err);
     int finish(int code, std::ostream& out);
 };
 
-// Options, paths, log, window, saved game and the first scene. Returns the exit code when the run
-// ends here.
-std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    if (auto done = parseOptions(argc, argv, o, out, err)) return *done;
+WindowRunOptions windowOptions(const Options& o, const RunExtras& extras, const platform::DataPaths& paths) {
+    WindowRunOptions w;
+    if (o.fullscreen) w.fullscreen = true;
+    if (o.windowed) w.fullscreen = false;
+    if (o.size) w.size = parseWindowSize(*o.size);
+    w.vsync = !o.noVsync;
+    w.antialias = o.antialias;
+    w.touch = o.touch;
+    w.verbose = o.verbose;
+    w.developer = o.developer;
+    w.frames = o.frames;
+    w.screenshot = o.screenshot;
+    w.frameMeter = extras.frameMeter;
+    w.contentDir = o.contentDir;
+    w.configDir = paths.config;
+    w.beforeFrame = extras.beforeFrame;
+    return w;
+}
 
+// Paths, log, window, saved game and the first scene. Returns the exit code when the run ends here.
+std::optional<int> AppRun::start(std::ostream& err) {
     try {
         std::optional<std::filesystem::path> dataDir;
         if (o.dataDir) dataDir = *o.dataDir;
@@ -237,27 +201,12 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
     crashes->setLogFile(openLog(o, &*paths, log, err));
     session->world().provide(*crashes);
     announceLastCrash(crashes->settings().folder, log, err);
+    if (extras.prepare) extras.prepare(*session);
 
     // The window comes before the saved game: a run that cannot show one writes nothing.
-    if (o.demo) demo = std::make_unique<DemoPlayer>(session->world(), session->contentDir() / "scenes", session->ads(), out);
     if (!o.headless) {
-        WindowRunOptions w;
-        if (o.fullscreen) w.fullscreen = true;
-        if (o.windowed) w.fullscreen = false;
-        if (o.size) w.size = parseWindowSize(*o.size);
-        w.vsync = !o.noVsync;
-        w.antialias = o.antialias;
-        w.touch = o.touch;
-        w.verbose = o.verbose;
-        w.developer = o.developer;
-        w.frames = o.frames;
-        w.screenshot = o.screenshot;
-        w.bench = o.benchFrames.has_value();
-        w.contentDir = o.contentDir;
-        w.configDir = paths->config;
-        if (demo) w.beforeFrame = [d = demo.get()](float dt) { d->beforeFrame(dt); };
         try {
-            window = std::make_unique<WindowRun>(*session, std::move(w));
+            window = std::make_unique<WindowRun>(*session, windowOptions(o, extras, *paths));
         } catch (const platform::WindowError& e) {
             err << "citydrive: " << e.what() << '\n';
             log.record(engine::Log::Level::Error, e.what());
@@ -287,27 +236,28 @@ std::optional<int> AppRun::start(int argc, const char* const* argv, std::ostream
 }
 
 int AppRun::runWithoutWindow(std::istream& in, std::ostream& out, std::ostream& err) {
-    if (o.scenario) return runScenario(*session, *o.scenario, in, out, err);
-    if (o.benchFrames) return runHeadlessBench(*session, *o.benchFrames, out);
+    if (extras.runHeadless) return extras.runHeadless(*session, in, out, err);
     // A quit from the game (the exit panel) ends the run early; the store was flushed by it.
-    for (int i = 0; i < *o.frames && !session->app().quitRequested(); ++i) {
-        if (demo) demo->beforeFrame(Session::kFrameTime);
+    for (int i = 0; i < o.frames.value_or(0) && !session->app().quitRequested(); ++i) {
+        if (extras.beforeFrame) extras.beforeFrame(Session::kFrameTime);
         session->frame();
     }
     return kExitOk;
 }
 
 int AppRun::finish(int code, std::ostream& out) {
-    if (demo) out << "demo: " << demo->missionsCompleted() << " missions completed, " << demo->missionsFailed() << " failed\n";
+    if (extras.finish) extras.finish(out);
     session->flushStore();
     return code;
 }
 
 } // namespace
 
-int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err) {
+int runGame(Options o, RunExtras extras, std::istream& in, std::ostream& out, std::ostream& err) {
     auto run = std::make_shared<AppRun>();
-    if (auto done = run->start(argc, argv, out, err)) return *done;
+    run->o = std::move(o);
+    run->extras = std::move(extras);
+    if (auto done = run->start(err)) return *done;
     if (!run->window) return run->finish(run->runWithoutWindow(in, out, err), out);
 
     run->window->begin();
@@ -316,16 +266,13 @@ int runApp(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     platform::FrameLoop loop;
     loop.frame = [run] { return run->window->frame(); };
     loop.done = [run, &out, &err] { return run->finish(run->window->end(out, err), out); };
-#ifdef __EMSCRIPTEN__
-    loop.describeScreen = [run] {
-        engine::World& world = run->session->world();
-        return platform::describeScreen(world, run->window->gameWindow(), describePlay(world));
-    };
+    loop.world = &run->session->world();
+    loop.window = &run->window->gameWindow();
+    if (run->extras.describePlay) loop.describePlay = [run] { return run->extras.describePlay(run->session->world()); };
     loop.openLink = [run](const std::string& url) {
         auto* opener = run->session->world().findService<platform::LinkOpener>();
         return opener && opener->open(url);
     };
-#endif
     std::optional<int> code = platform::runFrameLoop(std::move(loop));
     return code.value_or(kExitOk);
 }

@@ -1,7 +1,6 @@
 #include "app/registration.h"
 
 #include "ai/register.h"
-#include "app/scenario_probe.h"
 #include "frontend/register.h"
 #include "car/register.h"
 #include "garage/register.h"
@@ -27,7 +26,6 @@ void registerComponentKinds(engine::ComponentRegistry& registry) {
     registerHudKinds(registry);
     registerFrontendKinds(registry);
     registerAiKinds(registry);
-    registry.add<ScenarioProbe>();
 }
 
 } // namespace app

@@ -4,7 +4,7 @@
 
 namespace app {
 
-// Adds every engine, UI, render, physics and game kind, and the app's own ScenarioProbe.
+// Adds every engine, UI, render, physics and game kind.
 void registerComponentKinds(engine::ComponentRegistry& registry);
 
 } // namespace app

@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/frame_bench.h"
+#include "app/frame_meter.h"
 #include "app/session.h"
 #include "backends/audio/mixer_audio.h"
 #include "backends/window/game_window.h"
@@ -14,12 +14,7 @@
 #include "engine/content_file.h"
 #include "backends/window/key_bindings.h"
 #include "backends/window/window_settings.h"
-#ifdef __EMSCRIPTEN__
-#include "backends/web/browser_link_opener.h"
-#include "backends/web/browser_stream_gate.h"
-#else
-#include "platform/system_link_opener.h"
-#endif
+#include "platform/host.h"
 #include "render/material_file.h"
 
 namespace app {
@@ -31,19 +26,6 @@ std::optional<glm::ivec2> parseWindowSize(const std::string& text) {
     if (w < 160 || h < 120 || w > 16384 || h > 16384) return std::nullopt;
     return glm::ivec2(w, h);
 }
-
-namespace {
-
-// In a page the player's browser is the page's own (a new tab); on the desktop, the system's.
-std::unique_ptr<platform::LinkOpener> playerLinkOpener(engine::Log& log) {
-#ifdef __EMSCRIPTEN__
-    return std::make_unique<platform::BrowserLinkOpener>(log);
-#else
-    return std::make_unique<platform::SystemLinkOpener>(log);
-#endif
-}
-
-} // namespace
 
 WindowRun::WindowRun(Session& session, WindowRunOptions options)
     : session_(session), options_(std::move(options)), materials_(std::make_unique<render::MaterialLibrary>()) {
@@ -79,17 +61,16 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
-    links_ = playerLinkOpener(session_.world().log());
+    links_ = platform::playersBrowser(session_.world().log());
     session_.world().provide<platform::LinkOpener>(*links_);
 
     // Sound before the scene loads, so sources that play on wake-up are heard.
     std::string why;
     audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
-    if (audio_) session_.world().provide<engine::AudioOutput>(*audio_);
-#ifdef __EMSCRIPTEN__
-    if (audio_) audio_->setStreamGate(platform::browserStreamGate()); // the page fetches the music when first asked
-#endif
-    else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
+    if (audio_) {
+        session_.world().provide<engine::AudioOutput>(*audio_);
+        audio_->setStreamGate(platform::musicFileGate());
+    } else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
 }
 
 WindowRun::~WindowRun() {
@@ -125,10 +106,10 @@ void WindowRun::rememberWindow() {
 
 void WindowRun::begin() {
     readSettings();
-    if (options_.bench) {
-        bench_ = std::make_unique<FrameBench>(session_.world());
+    if (options_.frameMeter) {
+        meter_ = options_.frameMeter(session_.world());
         // The window's draw hook, timed.
-        bench_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
+        meter_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
         if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1') window_->renderer().setPassTiming(true);
     }
     lastFrame_ = Clock::now();
@@ -143,11 +124,11 @@ bool WindowRun::frame() {
     // Scripted runs use the headless frame time, so their pictures repeat.
     const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
-    if (bench_) bench_->beginFrame();
+    if (meter_) meter_->beginFrame();
     const bool open = window_->frame(dt);
     session_.afterFrame(window_->suspended() ? 0.0f : dt);
     if (audio_) audio_->update(session_.world());
-    if (bench_) bench_->endFrame();
+    if (meter_) meter_->endFrame();
     ++frame_;
     return open;
 }
@@ -162,8 +143,8 @@ int WindowRun::end(std::ostream& out, std::ostream& err) {
             out << "screenshot: " << *options_.screenshot << '\n';
         }
     }
-    if (bench_) {
-        bench_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+    if (meter_) {
+        meter_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
         const render::RenderStats& s = window_->renderer().stats();
         out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
                            s.drawn, s.culled);

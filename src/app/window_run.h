@@ -12,6 +12,9 @@
 
 #include <glm/glm.hpp>
 
+namespace engine {
+class World;
+}
 namespace platform {
 class GameWindow;
 class LinkOpener;
@@ -23,8 +26,8 @@ class MaterialLibrary;
 
 namespace app {
 
+class FrameMeter;
 class Session;
-class FrameBench;
 
 struct WindowRunOptions {
     std::optional<bool> fullscreen; // --fullscreen / --windowed; otherwise the remembered mode
@@ -36,7 +39,8 @@ struct WindowRunOptions {
     bool developer = false; // --dev: the keys that erase progress reach the game
     std::optional<int> frames;
     std::optional<std::string> screenshot;
-    bool bench = false;
+    // --bench-frames: the meter of the frames, made once the first scene is in; empty otherwise.
+    std::function<std::unique_ptr<FrameMeter>(engine::World&)> frameMeter;
     std::filesystem::path contentDir;
     std::filesystem::path configDir; // empty: remember nothing
     std::function<void(float)> beforeFrame; // after the player's input, before the world's frame
@@ -67,7 +71,7 @@ private:
     std::unique_ptr<platform::GameWindow> window_;
     std::unique_ptr<platform::MixerAudio> audio_;
     std::unique_ptr<platform::LinkOpener> links_; // the player's browser, in place of the session's recorder
-    std::unique_ptr<FrameBench> bench_;
+    std::unique_ptr<FrameMeter> meter_;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastFrame_;
     int frame_ = 0;

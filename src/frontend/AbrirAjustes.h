@@ -1,5 +1,5 @@
-// The settings button: swaps the settings panel and the rest of the screen on every press; the
-// game stands still while the settings show.
+// The settings button: swaps the settings panel and the rest of the screen on every press. The
+// game goes on behind the settings; the pause button is the way to hold it.
 #pragma once
 #include "engine/engine.h"
 
@@ -9,8 +9,6 @@ public:
     engine::Handle<engine::SceneObject> ajustes;
     engine::Handle<engine::SceneObject> resto;
     bool activarDesactivar = false;
-    // The game stands still while the settings show; the time scale from before comes back.
-    float escalaAntes = 1.0f;
 
     void Opciones();
 

@@ -22,7 +22,8 @@ public:
             .field("Contador", &ImagenLoading::Contador)
             .field("Imagen1", &ImagenLoading::Imagen1).required("the first loading picture, taken away first")
             .field("Imagen2", &ImagenLoading::Imagen2).required("the second loading picture, taken away next")
+            // Nothing here touches the last picture, so a screen without it still loads the city.
             .field("Imagen3", &ImagenLoading::Imagen3)
-            .required("the last loading picture, shown until the city is loaded");
+            .expected("the last loading picture, shown until the city is loaded");
     }
 };

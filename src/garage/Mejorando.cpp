@@ -30,23 +30,7 @@ void Mejorando::mostrarCoche(std::size_t shown, std::size_t hidden) {
 void Mejorando::tick() {
     buscarCocheActivo();
     mostrarNiveles();
-    contarAviso();
     if (input().keyDown("m")) Reseteo();
-}
-
-void Mejorando::avisarSiNoAlcanza(int coste) {
-    if (!_Da || !avisoSinMonedas) return;
-    _Da->LoadMoney();
-    if (_Da->Dinero >= coste) return;
-    avisoSinMonedas->setActive(true);
-    avisoRestante = kAvisoSegundos;
-}
-
-// Counted in real time, so the line also goes away in a paused garage.
-void Mejorando::contarAviso() {
-    if (avisoRestante <= 0.0f) return;
-    avisoRestante -= time().unscaledDeltaTime();
-    if (avisoRestante <= 0.0f && avisoSinMonedas) avisoSinMonedas->setActive(false);
 }
 
 // Until a car object is found, each tick looks for the second car first, then the first; with
@@ -87,33 +71,27 @@ bool Mejorando::sePuedeSubir(const char* key) { return prefs().readInt(key) < ga
 
 void Mejorando::MejoraDeVelocidad(int coste) {
     if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kVelocidad1)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarVelocidad(coste, garage::kVelocidad1);
     }
     if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kVelocidad2)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarVelocidad(coste, garage::kVelocidad2);
     }
 }
 
 void Mejorando::MejoraDeFreno(int coste) {
     if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kFreno1)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarFrenado(coste, garage::kFreno1);
     }
     if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kFreno2)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarFrenado(coste, garage::kFreno2);
     }
 }
 
 void Mejorando::MejoraDeAceleracion(int coste) {
     if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kAceleracion2)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarAceleracion(coste, garage::kAceleracion2);
     }
     if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kAceleracion1)) {
-        avisarSiNoAlcanza(coste);
         Cm->AumentarAceleracion(coste, garage::kAceleracion1);
     }
 }

@@ -27,11 +27,6 @@ public:
     std::vector<engine::Handle<ui::Slider>> slider;
     int colorCoche = 0;
     int cocheActual = 0;
-    // The "not enough coins" line, shown for a moment after a purchase the balance cannot cover
-    // (may be empty).
-    engine::Handle<engine::SceneObject> avisoSinMonedas;
-    float avisoRestante = 0.0f;
-    static constexpr float kAvisoSegundos = 2.5f;
 
     void start() override;
     void tick() override;
@@ -57,7 +52,6 @@ public:
             .field("cocheActivo", &Mejorando::cocheActivo)
             .field("slider", &Mejorando::slider).required("the three level bars: speed, acceleration, brake")
             .field("cocheActual", &Mejorando::cocheActual)
-            .field("avisoSinMonedas", &Mejorando::avisoSinMonedas)
             .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)
             .call("MejoraDeFreno", &Mejorando::MejoraDeFreno, engine::CallArg::Amount)
             .call("MejoraDeAceleracion", &Mejorando::MejoraDeAceleracion, engine::CallArg::Amount)
@@ -71,7 +65,4 @@ private:
     void mostrarNiveles();
     void mostrarCoche(std::size_t shown, std::size_t hidden);
     bool sePuedeSubir(const char* key);
-    // Before a purchase of a level that can still go up: the warning when the coins fall short.
-    void avisarSiNoAlcanza(int coste);
-    void contarAviso();
 };

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <sys/wait.h>
 
-#include "app/app.h"
+#include "harness/program.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +32,7 @@ AppRun runApp(std::vector<std::string> args, const std::string& stdinText = "") 
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::istringstream in(stdinText);
     std::ostringstream out, err;
-    const int code = app::runApp(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    const int code = app::runProgram(static_cast<int>(argv.size()), argv.data(), in, out, err);
     return {code, out.str(), err.str()};
 }
 
@@ -74,17 +74,36 @@ TEST(App, OptionsThatEndTheRunBeforeItStarts) {
     EXPECT_EQ(runApp({"--help"}).code, 0);
 }
 
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 TEST(App, HeadlessRunsOfAnEmptyWorldAndOfAScene) {
     TempDir t;
     const std::string common = "--headless --data-dir " + (t.path / "data").string() + " --log " + (t.path / "l.log").string();
     fs::create_directories(t.path / "nothing");
     EXPECT_EQ(runBinary("|" + common + " --frames 100 --content " + (t.path / "nothing").string()), 0);
-    EXPECT_EQ(runBinary("|" + common + " --frames 100 --scene " + CITYDRIVE_SOURCE_DIR + "/tests/fixtures/scenes/controls.json"), 0);
+    EXPECT_EQ(runBinary("|" + common + " --frames 100 --content " + CITYDRIVE_SOURCE_DIR + "/tests/fixtures/content --scene Empty"), 0);
     EXPECT_EQ(runBinary("|" + common + " --frames 1 --scene Nowhere"), 3);
-    std::ifstream log(t.path / "l.log");
-    std::stringstream text;
-    text << log.rdbuf();
-    EXPECT_NE(text.str().find("no scene named 'Nowhere'"), std::string::npos) << text.str();
+    EXPECT_NE(readFile(t.path / "l.log").find("no scene named 'Nowhere'"), std::string::npos) << readFile(t.path / "l.log");
+}
+
+// The scenarios' probe component is the test harness's: a scene using it plays only under a scenario.
+TEST(App, TheScenarioProbeIsKnownOnlyToScenarioRuns) {
+    TempDir t;
+    const std::vector<std::string> common = {"--headless", "--data-dir", (t.path / "data").string(), "--log",
+                                             (t.path / "l.log").string(), "--scene",
+                                             std::string(CITYDRIVE_SOURCE_DIR) + "/tests/fixtures/scenes/controls.json"};
+    std::vector<std::string> plain = common, scenario = common;
+    plain.insert(plain.end(), {"--frames", "1"});
+    scenario.insert(scenario.end(), {"--scenario", "-"});
+    EXPECT_EQ(runApp(plain).code, 3);
+    EXPECT_NE(readFile(t.path / "l.log").find("ScenarioProbe"), std::string::npos) << readFile(t.path / "l.log");
+    const AppRun r = runApp(scenario, "expect field Probe/ScenarioProbe.calls == 0\n");
+    EXPECT_EQ(r.code, 0) << r.out << r.err;
 }
 
 TEST(App, ScenarioFromStandardInputAgainstAStartScene) {

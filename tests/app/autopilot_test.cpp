@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "app/road_graph.h"
 #include "platform/memory_store.h"
 

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "app/app.h"
-#include "app/demo_player.h"
+#include "harness/program.h"
+#include "harness/demo_player.h"
 #include "app/session.h"
 #include "platform/memory_store.h"
 #include "support/child_process.h"
@@ -33,7 +33,7 @@ DemoRun citydrive(std::vector<std::string> args) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::istringstream in;
     std::ostringstream out, err;
-    const int code = app::runApp(static_cast<int>(argv.size()), argv.data(), in, out, err);
+    const int code = app::runProgram(static_cast<int>(argv.size()), argv.data(), in, out, err);
     return {code, out.str(), err.str()};
 }
 

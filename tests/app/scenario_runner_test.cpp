@@ -4,8 +4,9 @@
 
 #include <sstream>
 
-#include "app/scenario_runner.h"
+#include "harness/scenario_runner.h"
 #include "platform/memory_store.h"
+#include "harness/scenario_probe.h"
 
 using namespace app;
 
@@ -31,6 +32,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 struct RunnerTest : ::testing::Test {
     Session session{kContent};
     RunnerTest() {
+        addScenarioKinds(session.registry());
         session.world().log().setEcho(false);
         session.readContent();
     }

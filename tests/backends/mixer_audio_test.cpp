@@ -158,7 +158,7 @@ TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
         audio->stop(voice);
         EXPECT_EQ(Mix_PlayingMusic(), 0);
     }
-    EXPECT_EQ(tracks, 6) << "the menu's music and the city's five tracks";
+    EXPECT_EQ(tracks, 14) << "the menu's music and the city's thirteen tracks";
 
     const auto music = audio->play("music_city_1", true, 1.0f);
     const auto ambience = audio->play("ambience_city", true, 1.0f);

@@ -84,7 +84,8 @@ TEST_F(ContentCatalogue, ClipLengthsFromTheirHeaders) {
                           Case{"mission_accepted", 0.5f, 3.0f}, Case{"mission_completed", 0.5f, 3.0f},
                           Case{"mission_failed", 0.5f, 3.0f}, Case{"ambience_city", 29.99f, 30.01f},
                           Case{"music_menu", 55.0f, 65.0f}, Case{"music_city_1", 100.0f, 150.0f},
-                          Case{"music_city_2", 100.0f, 150.0f}, Case{"music_city_5", 100.0f, 150.0f}}) {
+                          Case{"music_city_2", 100.0f, 150.0f}, Case{"music_city_5", 100.0f, 150.0f},
+                          Case{"music_city_11", 80.0f, 150.0f}, Case{"music_city_13", 80.0f, 150.0f}}) {
         SCOPED_TRACE(c.clip);
         const fs::path* file = assets.find(AssetKind::AudioClip, c.clip);
         ASSERT_NE(file, nullptr);

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 #include "engine/log.h"
 
 using engine::Log;

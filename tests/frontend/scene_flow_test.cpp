@@ -2,11 +2,17 @@
 // button, and the loading screen's images, city load and interstitial.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
+#include "app/session.h"
 #include "frontend/AnuncioStart.h"
 #include "frontend/ImagenLoading.h"
 #include "frontend/Load.h"
 #include "frontend/MenuPricipal.h"
 #include "frontend/MenuStart.h"
+#include "platform/memory_store.h"
+#include "platform/temp_folder.h"
 #include "support/frontend_world.h"
 #include "ui/ui.h"
 
@@ -236,4 +242,36 @@ TEST_F(Flow, WithNoAdFilledTheCityStillLoadsAfterThreeSeconds) {
     EXPECT_EQ(g.world.scenes().activeName(), "Ciudad");
     EXPECT_EQ(g.ads.counts(AdKind::Interstitial).shows, 0);
     EXPECT_TRUE(g.world.log().contains("Contador 2 seg y show"));
+}
+
+// The last loading picture is only looked at: a loading screen without it is said once at load,
+// and still takes the player on to the city.
+TEST(LoadingScene, WithoutItsLastPictureItIsSaidOnceAndStillLoadsTheCity) {
+    const std::filesystem::path content = std::filesystem::path(CITYDRIVE_SOURCE_DIR) / "content";
+    std::string scene = testing_support::readBytes(content / "scenes" / "loading.json");
+    const std::string last = R"(,
+     "Imagen3": {
+      "ref": "Canvas/Imagen3"
+     })";
+    ASSERT_NE(scene.find(last), std::string::npos) << "the shipped loading screen names its last picture";
+    scene.erase(scene.find(last), last.size());
+    testing_support::TempFolder folder;
+    testing_support::writeBytes(folder / "loading.json", scene);
+
+    app::Session session{content};
+    session.world().log().setEcho(false);
+    session.readContent();
+    session.setStore(std::make_unique<platform::MemoryStore>());
+    ASSERT_NO_THROW(session.loadNow(session.sceneEntry((folder / "loading.json").string())));
+    int said = 0;
+    for (const auto& line : session.world().log().lines())
+        if (line.text.find("ImagenLoading.Imagen3 on 'Pantalla' is left empty") != std::string_view::npos) ++said;
+    EXPECT_EQ(said, 1);
+
+    ImagenLoading* images = session.world().find("Pantalla")->getComponent<ImagenLoading>().get();
+    // The loading screen's interstitial holds the game while it shows; it closes by itself.
+    for (int frame = 0; frame < 60 * 30 && images->Contador != 2; ++frame) session.frame();
+    EXPECT_EQ(images->Contador, 2) << "the city load was issued";
+    session.frame();
+    EXPECT_EQ(session.world().scenes().activeName(), "Ciudad");
 }

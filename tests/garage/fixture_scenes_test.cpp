@@ -1,8 +1,10 @@
 // The garage and city-cars scene files as the game loads them: each priced button sells its own
-// line at the price it passes, the paint button cycles the body it should, and the city tunes and
-// paints the car the garage chose. Prices and scene tuning are read from the scenes themselves.
+// line at the price it passes, a purchase the coins do not cover changes nothing, the paint button
+// cycles the body it should, and the city tunes and paints the car the garage chose. Prices and
+// scene tuning are read from the scenes themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,16 @@ struct FixtureScenes : ::testing::Test {
     }
     ui::Button& button(const char* path) { return *object(path).getComponent<ui::Button>(); }
     int price(const char* path) { return button(path).onClick.at(0).arg.value(); }
+    // Every object's path with its shown flag and, for a label, its text.
+    std::vector<std::string> screen() {
+        std::vector<std::string> out;
+        for (const auto& o : session.world().objects()) {
+            std::string line = o->name() + (o->activeInHierarchy() ? " shown" : " hidden");
+            if (auto label = o->getComponent<ui::TextLabel>()) line += " \"" + label->text + "\"";
+            out.push_back(line);
+        }
+        return out;
+    }
     std::vector<std::string> materials(const char* path) {
         std::vector<std::string> out;
         for (const auto& m : object(path).getComponent<render::MeshRenderer>()->materials) out.push_back(m.name);
@@ -75,6 +87,21 @@ TEST_F(FixtureScenes, EachPricedButtonSellsItsLineForTheShownCarAtExactlyItsPric
         EXPECT_EQ(store->readInt(c.key), 1);
         EXPECT_EQ(store->readInt("Dinero"), 0);
     }
+}
+
+TEST_F(FixtureScenes, APurchaseTheCoinsDoNotCoverChangesNothingOnTheShippedGaragesScreen) {
+    store->writeInt("Dinero", 250);
+    load("garage.json");
+    const std::vector<std::string> before = screen();
+    ASSERT_NE(std::find(before.begin(), before.end(), "Dinero shown \"250$\""), before.end());
+    for (const char* refused : {"Canvas/BotonVelocidad", "Canvas/BotonAceleracion"}) {
+        SCOPED_TRACE(refused);
+        ASSERT_TRUE(button(refused).click());
+        for (int i = 0; i < 60; ++i) session.frame();
+        EXPECT_EQ(screen(), before);
+        EXPECT_EQ(store->readInt("Dinero"), 250);
+    }
+    EXPECT_EQ(store->readInt("velocidad1") + store->readInt("Aceleracion1"), 0);
 }
 
 TEST_F(FixtureScenes, ThePaintButtonCyclesTheShownCarsBody) {

@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 #include "physics/bullet_memory.h"
 #include "physics/simulation.h"
 

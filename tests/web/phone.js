@@ -101,7 +101,9 @@ class PhonePage {
     }, box);
   }
 
+  // A tap is on the tab in front (a tab behind draws no frames and takes no touches).
   async tap(point) {
+    await this.page.bringToFront();
     const touch = (type, points) => this.cdp.send('Input.dispatchTouchEvent', {
       type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 })),
     });

@@ -300,8 +300,7 @@ test('two tabs: one holds the saved game, the other says so and takes it over, a
   let second;
   try {
     await first.firstPicture(pageUrl);
-    await first.toGarage();
-    const earnedFirst = await first.earnVideoBonus();
+    const before = coins(await first.toGarage());
 
     second = await PhonePage.open(context, errors, 'second tab');
     await second.page.goto(pageUrl, { waitUntil: 'domcontentloaded' });
@@ -310,7 +309,7 @@ test('two tabs: one holds the saved game, the other says so and takes it over, a
     assert.equal(await second.page.evaluate(() => !!(window.Module && Module.citydriveLoop)), false, 'the second tab\'s game waits');
     // The first tab goes on earning while the second waits.
     const earnedMore = await first.earnVideoBonus();
-    assert.ok(earnedMore > earnedFirst);
+    assert.ok(earnedMore > before);
 
     await second.tapElement('#play-here');
     await elsewhereShown(first, 'playing in another tab');

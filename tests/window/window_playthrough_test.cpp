@@ -13,7 +13,7 @@
 #include <map>
 #include <memory>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "app/road_graph.h"
 #include "app/session.h"
 #include "backends/window/game_window.h"
@@ -140,13 +140,9 @@ struct Playthrough {
         ASSERT_TRUE(focusOn(hands, "BotonVelocidad"));
         hands.press();
         EXPECT_EQ(store->readInt("velocidad1"), 1);
-        EXPECT_FALSE(session.world().find("SinMonedas"));
-        hands.press(); // 200 coins left, the level costs 300
+        hands.press(); // 200 coins left, the level costs 300: nothing is bought
         EXPECT_EQ(store->readInt("velocidad1"), 1);
-        ASSERT_TRUE(session.world().find("SinMonedas")) << "the garage says why nothing was bought";
-        shot("not_enough_coins");
-        seconds(3.0f);
-        EXPECT_FALSE(session.world().find("SinMonedas")) << "for a moment";
+        EXPECT_EQ(store->readInt("Dinero"), 200);
         ASSERT_TRUE(focusOn(hands, "BotonCoche2"));
         hands.press();
         EXPECT_EQ(store->readInt("Coche"), -1);

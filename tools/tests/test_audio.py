@@ -22,8 +22,9 @@ STEREO = sorted(make_audio.STEREO)
 CITY_TRACKS = sorted(n for n in make_audio.TRACKS if n.startswith("music_city_"))
 
 
+# A long clip as Python floats takes up to a gigabyte: four at a time at most.
 def workers(n):
-    return max(1, min(n, os.cpu_count() or 1))
+    return max(1, min(n, os.cpu_count() or 1, 4))
 
 
 def header(name):
@@ -107,9 +108,9 @@ class CheckedInAudio(unittest.TestCase):
         for sting in ("mission_accepted", "mission_completed", "mission_failed"):
             self.assertTrue(0.5 <= seconds(sting) <= 3.0, sting)
         self.assertTrue(55 <= seconds("music_menu") <= 65)
-        self.assertGreaterEqual(len(CITY_TRACKS), 5)
+        self.assertEqual(len(CITY_TRACKS), 13)
         for track in CITY_TRACKS:
-            self.assertTrue(100 <= seconds(track) <= 150, track)
+            self.assertTrue(80 <= seconds(track) <= 150, track)
 
     def test_loops_have_no_seam(self):
         for name in LOOPS:

@@ -37,7 +37,8 @@ class PackageTest(unittest.TestCase):
 
     def test_each_long_track_keeps_its_length_in_the_package_and_goes_whole_beside_it(self):
         streamed = json.loads((self.out / "streamed.json").read_text())
-        self.assertEqual(sorted(streamed), [f"music_city_{i}.ogg" for i in range(1, 6)] + ["music_menu.ogg"])
+        music = sorted(p.name for p in (ROOT / "content" / "audio").glob("music_*.ogg"))
+        self.assertEqual(sorted(streamed), music, "the music streams, the 30 s ambience rides whole")
         for name, path in streamed.items():
             with self.subTest(name=name):
                 original = (ROOT / "content" / "audio" / name).read_bytes()

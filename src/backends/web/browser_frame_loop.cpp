@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include "backends/web/save_sync.h"
+#include "backends/web/screen_probe.h"
 #include "backends/window/frame_loop.h"
 
 namespace platform {
@@ -42,7 +43,9 @@ std::optional<int> runFrameLoop(FrameLoop loop) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_describe_screen(void* arg) {
     auto* browser = static_cast<platform::BrowserLoop*>(arg);
     if (!browser) return "{}";
-    browser->screen = browser->loop.describeScreen ? browser->loop.describeScreen() : std::string("{}");
+    const platform::FrameLoop& loop = browser->loop;
+    if (!loop.world || !loop.window) return "{}";
+    browser->screen = platform::describeScreen(*loop.world, *loop.window, loop.describePlay ? loop.describePlay() : nlohmann::json{});
     return browser->screen.c_str();
 }
 

@@ -5,13 +5,24 @@
 #include <optional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+namespace engine {
+class World;
+}
+
 namespace platform {
+
+class GameWindow;
 
 struct FrameLoop {
     std::function<bool()> frame; // one frame; false when the run is over
     std::function<int()> done;   // after the last frame; the exit code
-    // The screen as JSON for the page's tests (see backends/web/screen_probe.h); a browser only.
-    std::function<std::string()> describeScreen;
+    // What the page's tests read of the screen (backends/web/screen_probe.h), a browser only: this
+    // world in this window, with what describePlay adds of the play when it is set.
+    engine::World* world = nullptr;
+    const GameWindow* window = nullptr;
+    std::function<nlohmann::json()> describePlay;
     // Opens a link through the run's link opener, as the game's own buttons do; for the page's
     // tests (Module.citydriveOpenLink in pre.js), a browser only. False when it was refused.
     std::function<bool(const std::string&)> openLink;

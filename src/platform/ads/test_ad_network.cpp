@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/error.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -277,47 +278,37 @@ void prune(std::vector<std::weak_ptr<TestAd>>& ads) {
     std::erase_if(ads, [](const std::weak_ptr<TestAd>& w) { return w.expired(); });
 }
 
+// Delivers the earliest due event, the lock let go while its handlers run.
+void deliverEarliestDue(Core& core, std::unique_lock<std::mutex>& lock) {
+    const Core::Event event = core.popEarliestDue();
+    core.delivering = true;
+    Calls calls = core.deliver(event);
+    lock.unlock();
+    for (const auto& call : calls) call();
+    calls.clear(); // release what the handlers captured before taking the lock again
+    lock.lock();
+    core.delivering = false;
+}
+
 void deliveryLoop(const std::shared_ptr<Core>& core) {
     std::unique_lock lock(core->mutex);
     for (;;) {
         core->wake.wait(lock, [&] { return core->stopping || core->hasDue(); });
         if (core->stopping) break;
-        const Core::Event event = core->popEarliestDue();
-        core->delivering = true;
-        Calls calls = core->deliver(event);
-        lock.unlock();
-        for (const auto& call : calls) call();
-        calls.clear(); // release what the handlers captured before taking the lock again
-        lock.lock();
-        core->delivering = false;
+        deliverEarliestDue(*core, lock);
         if (core->isIdle()) core->idleChanged.notify_all();
     }
     core->delivering = false;
     core->idleChanged.notify_all();
 }
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// A browser page without threads has no delivery thread: waitIdle delivers the events that are due,
-// on the host's thread and in the order the thread would have delivered them.
-constexpr bool kDeliveryThread = false;
-
+// Where the game may not start threads there is no delivery thread: waitIdle delivers the events
+// that are due, on the host's thread and in the order the thread would have delivered them.
 void deliverDueHere(const std::shared_ptr<Core>& core) {
     std::unique_lock lock(core->mutex);
     if (core->delivering) return; // from a handler: the delivery around it goes on afterwards
-    while (!core->stopping && core->hasDue()) {
-        const Core::Event event = core->popEarliestDue();
-        core->delivering = true;
-        Calls calls = core->deliver(event);
-        lock.unlock();
-        for (const auto& call : calls) call();
-        calls.clear();
-        lock.lock();
-        core->delivering = false;
-    }
+    while (!core->stopping && core->hasDue()) deliverEarliestDue(*core, lock);
 }
-#else
-constexpr bool kDeliveryThread = true;
-#endif
 
 } // namespace
 
@@ -381,7 +372,7 @@ Calls detail::AdNetworkCore::deliver(const Event& e) {
 TestAdNetwork::TestAdNetwork(AdsConfig config)
     : ids_(config.ids), core_(std::make_shared<detail::AdNetworkCore>(std::move(config))) {
     rewarded_ = std::make_shared<TestRewardedVideo>(core_);
-    if (!kDeliveryThread) return;
+    if (!threadsAvailable()) return;
     thread_ = std::thread(deliveryLoop, core_);
     std::lock_guard lock(core_->mutex);
     core_->threadId = thread_.get_id();
@@ -436,10 +427,10 @@ double TestAdNetwork::now() const {
 }
 
 void TestAdNetwork::waitIdle() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    deliverDueHere(core_);
-    return;
-#endif
+    if (!threadsAvailable()) {
+        deliverDueHere(core_);
+        return;
+    }
     std::unique_lock lock(core_->mutex);
     if (std::this_thread::get_id() == core_->threadId) return; // from a handler it would wait for itself
     core_->idleChanged.wait(lock, [&] { return core_->stopping || core_->isIdle(); });

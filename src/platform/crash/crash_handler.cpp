@@ -9,10 +9,10 @@
 #include <fcntl.h>
 #include <fstream>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "platform/crash/signal_safe_text.h"
+#include "platform/host.h"
 
 namespace platform {
 
@@ -21,12 +21,6 @@ namespace {
 // The handler that reports, and the thread that is writing a report (0 while none is).
 std::atomic<CrashHandler*> activeHandler{nullptr};
 std::atomic<long> reportingThread{0};
-
-#ifdef __EMSCRIPTEN__
-long currentThread() { return 1; } // a browser runs the game on one thread
-#else
-long currentThread() { return static_cast<long>(::syscall(SYS_gettid)); }
-#endif
 
 const char* signalName(int signal) {
     switch (signal) {
@@ -129,12 +123,12 @@ void CrashHandler::disarm() {
 void CrashHandler::onSignal(int signal, siginfo_t* info, void*) {
     CrashHandler* handler = activeHandler.load();
     long expected = 0;
-    if (handler && reportingThread.compare_exchange_strong(expected, currentThread())) {
+    if (handler && reportingThread.compare_exchange_strong(expected, currentThreadId())) {
         // Only a fault the kernel raised has an address; a signal sent by kill() or raise() has none.
         const bool fault = signal == SIGSEGV || signal == SIGBUS || signal == SIGFPE || signal == SIGILL;
         const bool known = fault && info && info->si_code > 0;
         handler->writeReport(signal, known ? info->si_addr : nullptr, nullptr, known);
-    } else if (handler && expected != currentThread()) {
+    } else if (handler && expected != currentThreadId()) {
         // Another thread is writing the report and will end the process; wait for it.
         for (;;) ::pause();
     }
@@ -157,7 +151,7 @@ void CrashHandler::onTerminate() {
     }
     CrashHandler* handler = activeHandler.load();
     long expected = 0;
-    if (handler && reportingThread.compare_exchange_strong(expected, currentThread())) handler->writeReport(0, nullptr, reason);
+    if (handler && reportingThread.compare_exchange_strong(expected, currentThreadId())) handler->writeReport(0, nullptr, reason);
     // abort() must not report a second time.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;

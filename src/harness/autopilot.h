@@ -11,7 +11,7 @@
 
 #include "app/road_graph.h"
 #include "engine/engine.h"
-#include "app/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 namespace physics {
 class RigidBody;

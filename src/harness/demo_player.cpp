@@ -1,4 +1,4 @@
-#include "app/demo_player.h"
+#include "harness/demo_player.h"
 
 #include <limits>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "app/ads_commands.h"
+#include "harness/ads_commands.h"
 
 #include "platform/ads/ad_kind.h"
 

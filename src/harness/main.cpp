@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-#include "app/app.h"
+#include "harness/program.h"
 
 int main(int argc, char** argv) {
 #ifdef __GLIBC__
@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TOP_PAD, 16 * 1024 * 1024);
 #endif
-    return app::runApp(argc, argv, std::cin, std::cout, std::cerr);
+    return app::runProgram(argc, argv, std::cin, std::cout, std::cerr);
 }

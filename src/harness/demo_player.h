@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/autopilot.h"
+#include "harness/autopilot.h"
 #include "app/road_graph.h"
 #include "engine/engine.h"
 

@@ -1,11 +1,11 @@
-#include "app/frame_bench.h"
+#include "harness/frame_bench.h"
 
 #include <algorithm>
 #include <ostream>
 
 #include <fmt/format.h>
 
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 
 namespace app {
 

@@ -8,25 +8,26 @@
 #include <string>
 #include <vector>
 
+#include "app/frame_meter.h"
 #include "engine/engine.h"
 
 namespace app {
 
-class FrameBench {
+class FrameBench : public FrameMeter {
 public:
     // Puts itself between the world and its physics, and around the draw hook.
     explicit FrameBench(engine::World& world);
-    ~FrameBench();
+    ~FrameBench() override;
     FrameBench(const FrameBench&) = delete;
     FrameBench& operator=(const FrameBench&) = delete;
 
     // Around one world frame.
-    void beginFrame();
-    void endFrame();
+    void beginFrame() override;
+    void endFrame() override;
     // The draw hook's time is measured from the wrapped hook; call after the window set its hook.
-    void wrapDrawHook(std::function<void()> draw);
+    void wrapDrawHook(std::function<void()> draw) override;
 
-    void report(std::ostream& out, const std::string& what) const;
+    void report(std::ostream& out, const std::string& what) const override;
 
 private:
     class TimedPhysics;

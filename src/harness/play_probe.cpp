@@ -1,4 +1,4 @@
-#include "app/play_probe.h"
+#include "harness/play_probe.h"
 
 #include "missions/ControladorMision.h"
 #include "missions/Objetivos.h"

@@ -1,4 +1,4 @@
-#include "app/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/heap_count.h"
+#include "harness/heap_count.h"
 
 #include <atomic>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "app/frontend_commands.h"
+#include "harness/frontend_commands.h"
 
 namespace app {
 

@@ -1,5 +1,6 @@
 // A small component for scenarios that check the wiring of scene controls: buttons, toggles and
 // sliders bound to it count what reached it, and scenarios read the counts with `print field`.
+// Known only to runs of a scenario (addScenarioKinds), never to the game's own registry.
 #pragma once
 #include <string>
 
@@ -35,5 +36,8 @@ public:
             .call("Ping", &ScenarioProbe::Ping).call("Add", &ScenarioProbe::Add).call("Reset", &ScenarioProbe::Reset);
     }
 };
+
+// Before a scenario's first scene loads.
+inline void addScenarioKinds(engine::ComponentRegistry& registry) { registry.add<ScenarioProbe>(); }
 
 } // namespace app

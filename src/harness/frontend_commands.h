@@ -1,7 +1,7 @@
 // Scenario commands and readable things for the front end: pressing an immediate-mode button by
 // its caption, the links the game asked to open, and whether it asked to quit.
 #pragma once
-#include "app/scenario_runner.h"
+#include "harness/scenario_runner.h"
 
 namespace app {
 
