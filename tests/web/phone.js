@@ -145,7 +145,7 @@ class PhonePage {
     await this.tap(await this.toPage(findButton(s, /^BotonBonificado$/).box));
     const paid = coins(await this.waitForScreen((s) => coins(s) > before, 'the video bonus to be paid', 60000));
     await sleep(500); // the commit's frame has asked for the write by now
-    await this.page.waitForFunction(() => !Module.citydriveSaveBusy(), { timeout: 15000 });
+    await this.page.waitForFunction(() => !Module.citydriveSaveBusy(), { timeout: 15000, polling: 200 });
     return paid;
   }
 

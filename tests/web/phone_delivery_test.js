@@ -291,7 +291,7 @@ async function elsewhereShown(game, title) {
   await game.page.waitForFunction((t) => {
     const box = document.getElementById('elsewhere');
     return !box.hidden && document.getElementById('elsewhere-title').textContent.includes(t);
-  }, { timeout: 30000 }, title);
+  }, { timeout: 30000, polling: 200 }, title); // a tab behind draws no frames: polled by time
 }
 
 test('two tabs: one holds the saved game, the other says so and takes it over, and no coin earned in either is lost', async () => {
