@@ -86,7 +86,7 @@ class SiteTest(unittest.TestCase):
     def test_every_file_is_named_by_its_hash_and_the_page_and_its_worker_name_them(self):
         index, files, worker = self.build()
         self.assertNotIn("@@", index + worker + (self.out / "manifest.webmanifest").read_text())
-        kept = json.loads(worker.split("const files = ", 1)[1].split(";\n", 1)[0])
+        kept = json.loads(worker.split("const files = JSON.parse('", 1)[1].split("')", 1)[0])
         for key, name in [("js", "citydrive.js"), ("wasm", "citydrive.wasm"), ("data", "citydrive.data")]:
             with self.subTest(key=key):
                 data = (self.game / name).read_bytes()

@@ -4,7 +4,7 @@
 // cache whole before it takes over, then drops the old one, so a page never mixes two builds.
 'use strict';
 const version = '@@version@@';
-const files = @@files@@;
+const files = JSON.parse('@@files@@'); // hashed names, no quote among them
 const cacheName = `citydrive-${version}`;
 
 self.addEventListener('install', (event) => {
