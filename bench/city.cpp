@@ -21,7 +21,7 @@
 #include "app/session.h"
 #include "bare/bare_traffic.h"
 #include "physics/box_collider.h"
-#include "physics/bullet_memory.h"
+#include "physics/detail/bullet_memory.h"
 #include "physics/rigid_body.h"
 #include "platform/memory_store.h"
 

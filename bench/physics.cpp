@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 #include <glm/gtc/quaternion.hpp>
+#include "physics/detail/drive_model.h"
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 
 namespace {

@@ -43,7 +43,7 @@ set(CITYDRIVE_COMMAND_LINE_LIBS)
 # browser as a process, something a page cannot do) and the rest of its host to the browser's
 # (src/backends/web).
 set(CITYDRIVE_OTHER_PLATFORM_SOURCES
-  "/src/backends/window/frame_loop\\.cpp$|/src/platform/system_link_opener\\.cpp$|/src/platform/host_desktop\\.cpp$")
+  "/src/backends/window/frame_loop\\.cpp$|/src/platform/detail/system_link_opener\\.cpp$|/src/platform/host_desktop\\.cpp$")
 include(${CMAKE_CURRENT_LIST_DIR}/layer_list.cmake)
 target_compile_definitions(citydrive_engine PUBLIC
   CITYDRIVE_VERSION="${PROJECT_VERSION}" CITYDRIVE_SOURCE_DIR="/" FMT_HEADER_ONLY)

@@ -3,9 +3,9 @@
 #include <fmt/format.h>
 
 #include "engine/content_file.h"
-#include "engine/scene_builder.h"
-#include "engine/scene_json.h"
-#include "engine/scene_plans.h"
+#include "engine/detail/scene_builder.h"
+#include "engine/detail/scene_json.h"
+#include "engine/detail/scene_plans.h"
 #include "engine/world.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "physics/drive_model.h"
+#include "physics/detail/drive_model.h"
 
 namespace physics {
 

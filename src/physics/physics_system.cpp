@@ -8,11 +8,11 @@
 #include "physics/box_collider.h"
 #include "physics/capsule_collider.h"
 #include "physics/drive_controller.h"
-#include "physics/drive_model.h"
+#include "physics/detail/drive_model.h"
 #include "physics/mesh_collider.h"
 #include "physics/physics_wheel.h"
 #include "physics/rigid_body.h"
-#include "physics/simulation.h"
+#include "physics/detail/simulation.h"
 #include "physics/sphere_collider.h"
 
 namespace physics {

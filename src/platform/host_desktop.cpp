@@ -3,7 +3,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include "platform/system_link_opener.h"
+#include "platform/detail/system_link_opener.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "ui/button.h"
 
-#include "ui/bindings.h"
+#include "ui/detail/bindings.h"
 
 namespace ui {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ui/bindings.h"
+#include "ui/detail/bindings.h"
 
 namespace ui {
 

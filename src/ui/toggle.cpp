@@ -1,6 +1,6 @@
 #include "ui/toggle.h"
 
-#include "ui/bindings.h"
+#include "ui/detail/bindings.h"
 
 namespace ui {
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include "physics/detail/drive_model.h"
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "harness/heap_count.h"
-#include "physics/bullet_memory.h"
-#include "physics/simulation.h"
+#include "physics/detail/bullet_memory.h"
+#include "physics/detail/simulation.h"
 
 namespace {
 

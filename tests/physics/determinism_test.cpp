@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
+#include "physics/detail/drive_model.h"
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

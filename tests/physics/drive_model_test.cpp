@@ -2,6 +2,7 @@
 // then reverses, handbrake, slip limit and brake torque as tuning, gears and revs, and a car
 // that accelerates, stops and corners like a car.
 #include <gtest/gtest.h>
+#include "physics/detail/drive_model.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

@@ -1,6 +1,7 @@
 // Ray casts: nearest hit, layer masks, triggers, disabled shapes, origins inside colliders.
 #include <gtest/gtest.h>
 #include <optional>
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

@@ -1,6 +1,7 @@
 // Small worlds for the physics tests: flat ground and a car-sized body on four wheels.
 #pragma once
 #include <glm/gtc/quaternion.hpp>
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 
 namespace physics::testworld {

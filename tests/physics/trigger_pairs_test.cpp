@@ -2,6 +2,7 @@
 // compound children, triggers on bodies, and what is never reported.
 #include <gtest/gtest.h>
 #include <vector>
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

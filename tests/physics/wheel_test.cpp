@@ -1,6 +1,7 @@
 // Physics wheels on a car body: motor torque and rpm, brakes, steering direction in the game's
 // frame, suspension and pose, and the enabled flag.
 #include <gtest/gtest.h>
+#include "physics/detail/simulation.h"
 #include "physics/physics.h"
 #include "test_world.h"
 

@@ -13,7 +13,7 @@
 #include "platform/links_config.h"
 #include "platform/memory_store.h"
 #include "platform/recording_link_opener.h"
-#include "platform/system_link_opener.h"
+#include "platform/detail/system_link_opener.h"
 
 namespace fs = std::filesystem;
 

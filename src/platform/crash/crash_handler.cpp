@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/crash/signal_safe_text.h"
+#include "platform/detail/signal_safe_text.h"
 #include "platform/host.h"
 
 namespace platform {

@@ -1,15 +1,15 @@
 // Rigid body state on top of btRigidBody. Bullet's body frame sits at the centre of mass; the
 // object frame the game sees is that frame moved back by the local centre of mass.
-#include "physics/body.h"
+#include "physics/detail/body.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <btBulletDynamicsCommon.h>
-#include "physics/bullet_convert.h"
-#include "physics/shape.h"
-#include "physics/simulation.h"
-#include "physics/wheel.h"
+#include "physics/detail/bullet_convert.h"
+#include "physics/detail/shape.h"
+#include "physics/detail/simulation.h"
+#include "physics/detail/wheel.h"
 
 namespace physics {
 namespace {

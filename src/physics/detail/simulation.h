@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "engine/time.h"
-#include "physics/body.h"
-#include "physics/shape.h"
-#include "physics/types.h"
-#include "physics/wheel.h"
+#include "physics/detail/body.h"
+#include "physics/detail/shape.h"
+#include "physics/detail/types.h"
+#include "physics/detail/wheel.h"
 
 class btBroadphaseInterface;
 class btCollisionDispatcher;

@@ -1,4 +1,4 @@
-#include "physics/bullet_memory.h"
+#include "physics/detail/bullet_memory.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <algorithm>

@@ -1,12 +1,12 @@
 // Drive model: turns move() into wheel torques, steering and brakes once per physics tick.
-#include "physics/drive_model.h"
+#include "physics/detail/drive_model.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <glm/gtc/constants.hpp>
-#include "physics/body.h"
-#include "physics/simulation.h"
+#include "physics/detail/body.h"
+#include "physics/detail/simulation.h"
 
 namespace physics {
 namespace {

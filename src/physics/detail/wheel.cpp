@@ -1,16 +1,16 @@
 // Ray-cast suspension and tyre. The tyre is a soft constraint solved implicitly per step: its
 // force grows with slip up to grip * load, and the brake either holds the wheel against the
 // road (locked) or slips at its torque. This stays stable at the 0.02 s physics step.
-#include "physics/wheel.h"
+#include "physics/detail/wheel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtc/constants.hpp>
-#include "physics/body.h"
-#include "physics/bullet_convert.h"
-#include "physics/simulation.h"
+#include "physics/detail/body.h"
+#include "physics/detail/bullet_convert.h"
+#include "physics/detail/simulation.h"
 
 namespace physics {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/bindings.h"
+#include "ui/detail/bindings.h"
 
 #include <fmt/format.h>
 

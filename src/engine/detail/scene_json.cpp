@@ -1,4 +1,4 @@
-#include "engine/scene_json.h"
+#include "engine/detail/scene_json.h"
 
 #include <algorithm>
 #include <fmt/format.h>

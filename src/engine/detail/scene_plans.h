@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_json.h"
+#include "engine/detail/scene_json.h"
 
 namespace engine::scene_file {
 

@@ -1,14 +1,14 @@
 // The Bullet world behind the physics layer: membership of bodies and shapes, the fixed step,
 // filtered ray casts and the trigger pairs read from the step's contact manifolds.
-#include "physics/simulation.h"
+#include "physics/detail/simulation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <btBulletDynamicsCommon.h>
-#include "physics/bullet_convert.h"
-#include "physics/bullet_memory.h"
+#include "physics/detail/bullet_convert.h"
+#include "physics/detail/bullet_memory.h"
 
 namespace physics {
 namespace {

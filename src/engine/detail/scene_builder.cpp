@@ -1,4 +1,4 @@
-#include "engine/scene_builder.h"
+#include "engine/detail/scene_builder.h"
 
 #include <algorithm>
 #include <fmt/format.h>

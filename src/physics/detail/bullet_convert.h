@@ -5,7 +5,7 @@
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
 #include <LinearMath/btVector3.h>
-#include "physics/types.h"
+#include "physics/detail/types.h"
 
 namespace physics {
 

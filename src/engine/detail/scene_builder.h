@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/asset_catalogue.h"
-#include "engine/scene_plans.h"
+#include "engine/detail/scene_plans.h"
 #include "engine/world.h"
 
 namespace engine::scene_file {

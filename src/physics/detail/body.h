@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "physics/types.h"
+#include "physics/detail/types.h"
 
 class btCompoundShape;
 class btRigidBody;

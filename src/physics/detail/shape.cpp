@@ -1,13 +1,13 @@
 // Shape construction, validation and the solid-volume test used by ray casts.
-#include "physics/shape.h"
+#include "physics/detail/shape.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 #include <btBulletCollisionCommon.h>
-#include "physics/body.h"
-#include "physics/bullet_convert.h"
-#include "physics/simulation.h"
+#include "physics/detail/body.h"
+#include "physics/detail/bullet_convert.h"
+#include "physics/detail/simulation.h"
 
 namespace physics {
 namespace {

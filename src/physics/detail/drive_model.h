@@ -3,7 +3,7 @@
 #pragma once
 #include <array>
 #include <vector>
-#include "physics/wheel.h"
+#include "physics/detail/wheel.h"
 
 namespace physics {
 

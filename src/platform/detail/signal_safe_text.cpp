@@ -1,4 +1,4 @@
-#include "platform/crash/signal_safe_text.h"
+#include "platform/detail/signal_safe_text.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "engine/scene_plans.h"
+#include "engine/detail/scene_plans.h"
 
 #include <algorithm>
 #include <fmt/format.h>

@@ -2,7 +2,7 @@
 // that turns slip into longitudinal and lateral force. It pushes on its body before each step.
 #pragma once
 #include <cstdint>
-#include "physics/types.h"
+#include "physics/detail/types.h"
 
 namespace physics {
 

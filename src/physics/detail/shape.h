@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <vector>
-#include "physics/bullet_memory.h"
-#include "physics/types.h"
+#include "physics/detail/bullet_memory.h"
+#include "physics/detail/types.h"
 
 class btCollisionShape;
 class btCollisionObject;

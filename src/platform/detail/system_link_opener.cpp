@@ -1,4 +1,4 @@
-#include "platform/system_link_opener.h"
+#include "platform/detail/system_link_opener.h"
 
 #include <fmt/format.h>
 #include <spawn.h>
