@@ -109,10 +109,11 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   // The game's frames and sound stop while anything holds it (the phone upright, the saved game
   // gone to another tab) and go on when nothing does.
-  var holds = {}, soundHeld = false; // soundHeld: suspended here, not waiting for the first gesture
+  var holds = {}, paused = false, soundHeld = false; // soundHeld: suspended here, not waiting for a first gesture
   function applyHolds() {
     var held = Object.keys(holds).some(function (k) { return holds[k]; });
-    if (!Module.citydriveLoop) return;
+    if (!Module.citydriveLoop || held === paused) return;
+    paused = held;
     var sound = Module.SDL2 && Module.SDL2.audioContext;
     if (held) {
       Module.pauseMainLoop();
@@ -123,7 +124,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
   }
   Module.citydriveHold = function (reason, on) { holds[reason] = on; applyHolds(); };
-  Module.citydriveHeld = function () { return Object.keys(holds).some(function (k) { return holds[k]; }); };
+  Module.citydriveHeld = function () { return paused; };
   Module.postRun = Module.postRun || [];
   Module.postRun.push(applyHolds); // main has handed its frames to the page by now
 
