@@ -8,6 +8,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   var saveFolder = '/save'; // kBrowserSaveFolder in save_sync.h
   var lockName = 'citydrive-save';
   var syncing = false, again = false, writing = true, afterWrites = [];
+  // No write before the saved game is read: a write of the still empty folder would clear it.
+  var saveRead = false, writeAfterRead = false;
   var letGo = null; // ends this tab's hold on the saved game
 
   function reportSaveError(what, err) {
@@ -17,7 +19,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   function readSave() {
     FS.syncfs(true, function (err) {
       if (err) reportSaveError('cannot read', err);
+      saveRead = true;
       removeRunDependency('citydrive-save');
+      if (writeAfterRead) { writeAfterRead = false; Module.citydriveSyncSave(); }
     });
   }
 
@@ -83,6 +87,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // the saved game.
   Module.citydriveSyncSave = function () {
     if (!writing) return;
+    if (!saveRead) { writeAfterRead = true; return; }
     if (syncing) { again = true; return; }
     syncing = true;
     FS.syncfs(false, function (err) {
@@ -103,7 +108,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
 
   // True while a write to the browser's storage is running or queued (the page's tests wait on it).
-  Module.citydriveSaveBusy = function () { return syncing || again; };
+  Module.citydriveSaveBusy = function () { return syncing || again || writeAfterRead; };
   // True while this tab holds the saved game and writes it.
   Module.citydriveHoldsSave = function () { return writing && !!letGo; };
 
