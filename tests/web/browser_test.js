@@ -8,13 +8,13 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { colourCount } = require('./png');
 const { RoadMap, Thumbs, driveTo, stop } = require('./touch_driver');
+const { chromiumOnPath, chromiumArgs } = require('./phone');
 
 const page_url = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
@@ -26,24 +26,9 @@ const consoleErrors = [];
 // refused call can leave the picture black while the game plays on).
 const isError = (m) => m.type() === 'error' || /GL_INVALID_|GL ERROR/.test(m.text());
 
-function chromiumOnPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH: scripts/web installs Debian\'s chromium');
-}
-
 function launchOptions() {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-chromium-'));
-  const args = [
-    '--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
-    '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium's sandbox refuses root
-  return { executablePath: chromiumOnPath(), headless: true, args, defaultViewport: phone, protocolTimeout: 120000 };
+  return { executablePath: chromiumOnPath(), headless: true, args: chromiumArgs(profile), defaultViewport: phone, protocolTimeout: 120000 };
 }
 
 async function screen() {
