@@ -25,7 +25,7 @@
 #include "physics/rigid_body.h"
 #include "platform/memory_store.h"
 
-// ---- every heap allocation of the process is counted (app/heap_count)
+// ---- every heap allocation of the process is counted (harness/heap_count)
 
 namespace {
 

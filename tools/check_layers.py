@@ -204,7 +204,13 @@ def main(argv):
     print("includes between folders:")
     for layer in sorted(graph, key=lambda n: (len(rows[n][0]), n)):
         print(f"  {layer:9} -> {' '.join(sorted(graph[layer])) or '(nothing)'}")
-    print(f"every view equals its table row; {refused} headers of other layers refused by the views")
+    memo = {}
+    print("views (the table's rows: the layers a view holds, and what reaches it passed on):")
+    for layer in sorted(views, key=lambda n: (len(rows[n][0]), n)):
+        passed = sorted(set().union(*(reexported(src, rows, d, memo) for d in rows[layer][0])) - set().union(
+            *(public_headers(src, d) for d in rows[layer][0])))
+        print(f"  {layer:9} {' '.join(sorted(rows[layer][0])) or '(nothing)'}" + (f" + {' '.join(passed)}" if passed else ""))
+    print(f"{refused} headers of other layers refused by the views")
     for p in problems:
         print(p, file=sys.stderr)
     return 1 if problems else 0

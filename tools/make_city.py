@@ -95,12 +95,17 @@ def roads():
         road = "road_ring" if i in (0, LINES - 1) else "road"
         # Both run along their own z, so the texture's lane lines follow the street.
         out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=[road])], scale=[w, 0.02, length]))
-        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
+        # A centimetre over the other way's strips, and the junctions a centimetre over both: two
+        # millimetres let the lower strip's dashes fight through at a distance.
+        out.append(obj(f"CalleEO{i}", (0, 0.02, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
                        scale=[w, 0.02, length]))
     for i in range(LINES):
         for j in range(LINES):
-            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.03, line(j)), [renderer(materials=["road_junction"])],
                            scale=[width(i), 0.02, width(j)]))
+            # a centimetre over the junction's top: no depth fighting even far off
+            out.append(obj(f"Cebra{i}_{j}", (line(i), 0.05, line(j)), [renderer("crossing_stripes", ["road_marking"])],
+                           scale=[width(i), 1, width(j)]))
     return out
 
 
@@ -277,7 +282,8 @@ def zone(number, kind, timed, limit, description, point, first, second):
     fields = {"type": kind, "CountDownText": {"ref": "CuentaAtras"}, "Descripcion": description,
               "objetivo": {"ref": first}, "cuentatras": limit, "MisionDeTiempo": timed,
               "Boton": {"ref": f"BotonMision{number}"}, "NumeroDeLaMision": number,
-              "SonidoFallida": {"ref": "SonidoFallida"}}
+              "SonidoFallida": {"ref": "SonidoFallida"}, "SonidoAceptada": {"ref": "SonidoAceptada"},
+              "SonidoCompletada": {"ref": "SonidoCompletada"}}
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
@@ -439,7 +445,7 @@ def hud():
                at=(-530, 190), box=(200, 50), colour=GOLD, size=24),
         obj("MonedasGanadas", None, [rect((0, 20), (300, 80)), text("", 60, YELLOW, shadow=True),
                                      {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
-                                      "Copa": {"ref": "Copa"}}]),
+                                      "Copa": {"ref": "Copa"}, "sonido": {"ref": "SonidoMonedas"}}]),
         obj("Copa", None, [rect((-150, 20), (70, 70)), {"type": "Image", "texture": "icon_coin"}], active=False),
         label("MisionFallida", "", 80, at=(0, -40), box=(900, 120), colour=[1, 0.35, 0.3, 1], fit=True, shadow=True),
         button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}],
@@ -456,13 +462,21 @@ def hud():
         accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
                                         backing=(0.05, 0.07, 0.1, 0.8)))
         children.append(accept)
-    children += minimap_controls() + top_buttons()
+    # The help is drawn under the top buttons, so the "?" that opened it closes it again.
+    children += minimap_controls() + [help_panel()] + top_buttons()
     # Everything but the panels sits under Resto, which the settings panel hides while it shows.
     rest = obj("Resto", None, [fill_rect()], children=children)
     return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
-            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}]),
+            obj("SonidoAceptada", None, [{"type": "AudioSource", "clip": "mission_accepted"}]),
+            obj("SonidoCompletada", None, [{"type": "AudioSource", "clip": "mission_completed"}]),
+            obj("SonidoMonedas", None, [{"type": "AudioSource", "clip": "coins"}])] + minimap() + sound()
+
+
+# The moments that make the music step back: a mission's stings, the coins, a crash of either car.
+MOMENTS = ["SonidoFallida", "SonidoAceptada", "SonidoCompletada", "SonidoMonedas", "Coche1/Golpe", "Coche2/Golpe"]
 
 
 def mission_summary(m):
@@ -493,6 +507,12 @@ def main_action(o):
     return o
 
 
+def way_back(o):
+    """Marks a button as its screen's way back: the back key (Escape, a pad's B) presses it."""
+    next(c for c in o["components"] if c["type"] == "Button")["cancel"] = True
+    return o
+
+
 def ui_toggle(name, position, target, call, words=""):
     """A switch: its box on the left of the rectangle, its caption on the right."""
     return obj(name, None, [rect(position, (200, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
@@ -509,10 +529,13 @@ def panel(name, size, components=(), children=(), **extra):
 
 
 def minimap():
-    """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
+    """The map camera above the car, the car's marker on it, the route guide's line and the objective
+    pointer's cube."""
     return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[12, 12, 12], layer=MAP_LAYER),
-            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10],
-                layer=MAP_LAYER),
+            obj("Marcador", (START[0], MAP_CAR_HEIGHT, START[1]),
+                [renderer("marker_arrow", ["marker_minimap"]), {"type": "MapMarker", "height": MAP_CAR_HEIGHT}],
+                scale=[10, 1, 10], layer=MAP_LAYER),
+            obj("Ruta", None, [{"type": "RouteGuide", "height": MAP_ROUTE_HEIGHT}], layer=MAP_LAYER),
             # The driver's pointer toward the objective, over the car; the minimap has the cube.
             obj("Flecha", (START[0], 3.8, START[1]), [renderer("pointer_arrow", ["pointer_arrow"])], scale=[1.3, 1.3, 1.3],
                 active=False, layer=VIEW_LAYER),
@@ -544,22 +567,28 @@ def top_buttons():
     ]
 
 
+def help_panel():
+    """The tutorial: its text and its own close button, which Escape and the pad's B press too."""
+    return panel("Tutorial", (640, 300), active=False, children=[
+        obj("Texto", None, [rect((0, 0), (560, 260)), text(
+            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
+            30, fit=True)]),
+        way_back(main_action(ui_button("Cerrar", (290, 120), (50, 50), "UI", "Panel", "X", colour=RED)))])
+
+
 def panels():
-    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    """Pause menu, settings with the sound switches, the message line, exit panel, rating."""
     return [
         panel("Ajustes", (420, 240), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
-            ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED)]),
-        panel("Tutorial", (640, 300), active=False, children=[obj("Texto", None, [rect((0, 0), (600, 260)), text(
-            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
-            30, fit=True)])]),
+            way_back(ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED))]),
         obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
         panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
-            ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28),
+            way_back(ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28)),
             ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
@@ -586,15 +615,16 @@ def panels():
 
 def sound():
     return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
+                                       {"type": "AudioDucker", "sources": [{"ref": m} for m in MOMENTS], "depth": 5},
                                        {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 14)]}]),
             obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
             obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
                              {"type": "Salirdelaescena", "panelDeSalida": {"ref": "Canvas/PanelSalida"}},
                              {"type": "AbrirAjustes", "ajustes": {"ref": "Canvas/Ajustes"}, "resto": {"ref": "Canvas/Resto"}},
-                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Tutorial"}}]),
+                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Resto/Tutorial"}}]),
             obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
                                              "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
-            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],
+            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}] + [{"ref": m} for m in MOMENTS[:4]],
                                        "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
 
 
@@ -606,6 +636,8 @@ VIEW_LAYER = 11           # what only the driving view shows: the objective arro
 DRIVER_SEES = ~(1 << MAP_LAYER)   # camera culling masks, a bit per layer
 MAP_SEES = ~(1 << VIEW_LAYER)
 MAP_MARK_HEIGHT = 80      # minimap dots over a zone or objective, above the tallest roof
+MAP_ROUTE_HEIGHT = 70     # the route guide's line: over the roofs, under the dots
+MAP_CAR_HEIGHT = 88       # the car's marker: over everything else the minimap shows
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]

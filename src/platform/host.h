@@ -25,4 +25,8 @@ std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log);
 // download and fetches a track the first time it plays.
 std::function<bool(const std::filesystem::path& file)> musicFileGate();
 
+// What the exit panel's Quit means. On the desktop the program ends (the window closes, exit code
+// 0); a page cannot close its tab, so in a browser the game goes back to its title instead.
+bool quitEndsTheProgram();
+
 } // namespace platform

@@ -15,4 +15,6 @@ std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log) { return std::make_
 
 std::function<bool(const std::filesystem::path&)> musicFileGate() { return {}; }
 
+bool quitEndsTheProgram() { return true; }
+
 } // namespace platform

@@ -21,4 +21,6 @@ std::function<bool(const std::filesystem::path&)> musicFileGate() {
     };
 }
 
+bool quitEndsTheProgram() { return false; } // a page cannot close its tab
+
 } // namespace platform
