@@ -53,6 +53,18 @@ target_compile_definitions(citydrive_app PRIVATE CITYDRIVE_INSTALLED_CONTENT="co
 set_target_properties(citydrive PROPERTIES SUFFIX ".js")
 target_link_libraries(citydrive PRIVATE idbfs.js)
 
+# What rides in the preload package (tools/web_site.py package): the content without its test
+# scenes, the music cut to what gives its length (the page fetches a track when it first plays).
+file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
+set(web_package ${CMAKE_BINARY_DIR}/package)
+set(web_site_tool ${PROJECT_SOURCE_DIR}/tools/web_site.py)
+add_custom_command(OUTPUT ${web_package}/streamed.json
+  COMMAND python3 ${web_site_tool} package ${PROJECT_SOURCE_DIR}/content ${web_package}
+  DEPENDS ${web_content} ${web_site_tool}
+  COMMENT "Packing the content for the web")
+add_custom_target(citydrive_web_package DEPENDS ${web_package}/streamed.json)
+add_dependencies(citydrive citydrive_web_package)
+
 # The content and the UI's font go into the page's file system, read by the same loaders.
 target_link_options(citydrive PRIVATE
   -sMAX_WEBGL_VERSION=2 -sMIN_WEBGL_VERSION=2 -sFULL_ES3=0
@@ -62,12 +74,21 @@ target_link_options(citydrive PRIVATE
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[citydrive_sdl_audio_helpers]
   "SHELL:--js-library ${PROJECT_SOURCE_DIR}/src/backends/web/library.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js"
-  "SHELL:--preload-file ${PROJECT_SOURCE_DIR}/content@/content"
+  "SHELL:--preload-file ${web_package}/content@/content"
   "SHELL:--preload-file ${CITYDRIVE_FONT_FILE}@${CITYDRIVE_FONT_FILE}")
 # The content is packed at link time: a changed content file links the page again.
-file(GLOB_RECURSE web_content CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/*)
 set_property(TARGET citydrive APPEND PROPERTY LINK_DEPENDS
-  ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js ${PROJECT_SOURCE_DIR}/src/backends/web/library.js ${web_content})
+  ${PROJECT_SOURCE_DIR}/src/backends/web/pre.js ${PROJECT_SOURCE_DIR}/src/backends/web/library.js
+  ${web_package}/streamed.json)
 
-# The page itself: our own HTML around citydrive.js.
-configure_file(${PROJECT_SOURCE_DIR}/src/backends/web/index.html ${CMAKE_BINARY_DIR}/index.html COPYONLY)
+# The served folder, site/ (tools/web_site.py site): our own page around citydrive.js, its manifest,
+# icons and service worker, every file named by its content's hash but the page's own, precompressed.
+set(web_page ${PROJECT_SOURCE_DIR}/src/backends/web)
+set(web_page_files ${web_page}/index.html ${web_page}/manifest.webmanifest ${web_page}/service_worker.js
+  ${web_page}/icons/icon-192.png ${web_page}/icons/icon-512.png)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/site/index.html
+  COMMAND python3 ${web_site_tool} site --game ${CMAKE_BINARY_DIR} --package ${web_package}
+    --page ${web_page} --out ${CMAKE_BINARY_DIR}/site
+  DEPENDS citydrive ${web_page_files} ${web_site_tool} ${web_package}/streamed.json
+  COMMENT "Making the page's folder, build-web/site")
+add_custom_target(citydrive_web_site ALL DEPENDS ${CMAKE_BINARY_DIR}/site/index.html)

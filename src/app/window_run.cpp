@@ -73,8 +73,10 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     // Sound before the scene loads, so sources that play on wake-up are heard.
     std::string why;
     audio_ = platform::MixerAudio::open(session_.assets(), session_.world().log(), &why);
-    if (audio_) session_.world().provide<engine::AudioOutput>(*audio_);
-    else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
+    if (audio_) {
+        session_.world().provide<engine::AudioOutput>(*audio_);
+        audio_->setStreamGate(platform::musicFileGate());
+    } else session_.world().log().info(fmt::format("no sound device ({}): the game goes on without sound", why));
 }
 
 WindowRun::~WindowRun() {

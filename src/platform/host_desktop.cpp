@@ -13,6 +13,8 @@ bool threadsAvailable() { return true; }
 
 std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log) { return std::make_unique<SystemLinkOpener>(log); }
 
+std::function<bool(const std::filesystem::path&)> musicFileGate() { return {}; }
+
 bool quitEndsTheProgram() { return true; }
 
 } // namespace platform

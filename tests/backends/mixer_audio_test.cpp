@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/asset_catalogue.h"
@@ -168,4 +169,49 @@ TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
     EXPECT_EQ(Mix_PlayingMusic(), 1) << "and leaves the music playing";
     audio->stop(music);
     EXPECT_EQ(Mix_Playing(int(ambience & 0xFF)), 1);
+}
+
+// A track whose file is still on its way (a browser fetches the music when first asked) starts
+// when its gate opens, with the volume last given; one stopped or replaced meanwhile never starts.
+TEST(MixerAudio, ATrackOnItsWayStartsWhenItsFileHasComeUnlessStoppedOrReplacedFirst) {
+    DummyMixer mixer;
+    ASSERT_TRUE(mixer.audio) << mixer.why;
+    auto& audio = mixer.audio;
+    std::set<std::string> arrived, asked;
+    audio->setStreamGate([&](const std::filesystem::path& file) {
+        asked.insert(file.stem().string());
+        return arrived.count(file.stem().string()) > 0;
+    });
+    engine::World world;
+
+    const auto menu = audio->play("music_menu", true, 1.0f);
+    ASSERT_NE(menu, 0u) << "a voice even before the file is there";
+    EXPECT_EQ(asked, std::set<std::string>{"music_menu"});
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    audio->setVolume(menu, 0.5f);
+    audio->update(world);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "still on its way";
+    arrived.insert("music_menu");
+    audio->update(world);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    const int waitedVolume = Mix_VolumeMusic(-1);
+    audio->setVolume(menu, 0.5f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), waitedVolume) << "the volume given while it was on its way";
+
+    const auto first = audio->play("music_city_1", false, 1.0f);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "the track asked for replaces the menu's at once";
+    audio->play("music_city_2", false, 1.0f);
+    arrived.insert("music_city_1");
+    audio->update(world);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "the replaced track never starts";
+    audio->stop(first); // an old voice: the waiting track stays asked for
+    arrived.insert("music_city_2");
+    audio->update(world);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+    const auto third = audio->play("music_city_3", false, 1.0f);
+    audio->stop(third);
+    arrived.insert("music_city_3");
+    audio->update(world);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "stopped while on its way";
 }

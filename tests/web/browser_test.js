@@ -8,13 +8,13 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { colourCount } = require('./png');
 const { RoadMap, Thumbs, driveTo, stop } = require('./touch_driver');
+const { chromiumOnPath, chromiumArgs } = require('./phone');
 
 const page_url = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
@@ -26,24 +26,9 @@ const consoleErrors = [];
 // refused call can leave the picture black while the game plays on).
 const isError = (m) => m.type() === 'error' || /GL_INVALID_|GL ERROR/.test(m.text());
 
-function chromiumOnPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH: scripts/web installs Debian\'s chromium');
-}
-
 function launchOptions() {
   profile = fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-chromium-'));
-  const args = [
-    '--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`,
-    '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-  ];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox'); // chromium's sandbox refuses root
-  return { executablePath: chromiumOnPath(), headless: true, args, defaultViewport: phone, protocolTimeout: 120000 };
+  return { executablePath: chromiumOnPath(), headless: true, args: chromiumArgs(profile), defaultViewport: phone, protocolTimeout: 120000 };
 }
 
 async function screen() {
@@ -372,12 +357,19 @@ test('a damaged saved game in the browser\'s storage is kept aside and the game 
   assert.equal(header, 'SQLite format 3');
 });
 
+// A desktop-sized page in a profile of its own: the phone's page, still open, holds the saved game
+// of this one (one tab at a time plays it).
+async function desktopPage() {
+  const desk = await (await browser.createBrowserContext()).newPage();
+  await desk.setViewport({ width: 960, height: 540 });
+  return desk;
+}
+
 // A gamepad on a desktop browser: SDL reads the browser's Gamepad API, so a page whose
 // navigator.getGamepads() holds a standard-mapped pad (set before the game starts) has one plugged
 // in. Its right trigger drives the car on, its left stick turns it.
 test('a desktop browser\'s gamepad drives the car', async () => {
-  const desk = await browser.newPage();
-  await desk.setViewport({ width: 960, height: 540 });
+  const desk = await desktopPage();
   desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(gamepad page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(gamepad page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
@@ -410,7 +402,7 @@ test('a desktop browser\'s gamepad drives the car', async () => {
     s = await waitDesk((s) => s.player.forward[0] * start[1] - s.player.forward[1] * start[0] > 0.2,
       'the car to turn right on the left stick', 30000);
   } finally {
-    await desk.close();
+    await desk.browserContext().close();
   }
 });
 
@@ -418,8 +410,7 @@ test('a desktop browser\'s gamepad drives the car', async () => {
 // replaced (before the game starts) by one that records what it was asked. The menu's promotional
 // button opens the page links.json names; links of other schemes the game's opener refuses.
 test('a link opens in a new tab through window.open, and only an http(s) one', async () => {
-  const desk = await browser.newPage();
-  await desk.setViewport({ width: 960, height: 540 });
+  const desk = await desktopPage();
   desk.on('console', (m) => { if (isError(m)) consoleErrors.push(`(link page) ${m.text()}`); });
   desk.on('pageerror', (e) => consoleErrors.push(`(link page) ${e}`));
   await desk.evaluateOnNewDocument(() => {
@@ -469,7 +460,7 @@ test('a link opens in a new tab through window.open, and only an http(s) one', a
       assert.deepEqual(now.slice(before).map((o) => o.url), opens ? [url] : [], `window.open for '${url}'`);
     }
   } finally {
-    await desk.close();
+    await desk.browserContext().close();
   }
 });
 

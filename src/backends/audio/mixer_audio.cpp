@@ -116,14 +116,7 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     const std::string name(clipName);
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
     if (!file) return 0;
-    if (streamed(name, *file)) {
-        auto* m = static_cast<Mix_Music*>(music(name));
-        if (!m || Mix_FadeInMusic(m, loop ? -1 : 1, kMusicFadeMs) != 0) return 0;
-        Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
-        log_.info(fmt::format("music: '{}' streams from {}", name, file->generic_string()));
-        musicVoice_ = kMusicBit | nextVoice_++;
-        return musicVoice_;
-    }
+    if (streamed(name, *file)) return playMusic(name, *file, loop, volume);
     auto* c = static_cast<Mix_Chunk*>(chunk(name));
     if (!c) return 0;
     // Held so the mixer cannot play a buffer of the new sound before its shaper is on it.
@@ -155,9 +148,39 @@ const MixerAudio::Channel* MixerAudio::channelOf(std::uint64_t voice) const {
 }
 
 // The shaper fades the voice out; the channel is cut once the fade has surely been played.
+std::uint64_t MixerAudio::playMusic(const std::string& name, const std::filesystem::path& file, bool loop,
+                                    float volume) {
+    waitingMusic_.reset();
+    if (streamGate_ && !streamGate_(file)) {
+        Mix_HaltMusic(); // the track asked for replaces the one playing, even while it is on its way
+        waitingMusic_ = WaitingMusic{name, file, loop, volume};
+    } else if (!startMusic(name, file, loop, volume)) {
+        return 0;
+    }
+    musicVoice_ = kMusicBit | nextVoice_++;
+    return musicVoice_;
+}
+
+bool MixerAudio::startMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume) {
+    auto* m = static_cast<Mix_Music*>(music(name));
+    if (!m || Mix_FadeInMusic(m, loop ? -1 : 1, kMusicFadeMs) != 0) return false;
+    Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
+    log_.info(fmt::format("music: '{}' streams from {}", name, file.generic_string()));
+    return true;
+}
+
+void MixerAudio::startWaitingMusic() {
+    if (!waitingMusic_ || !streamGate_(waitingMusic_->file)) return;
+    const WaitingMusic track = std::move(*waitingMusic_);
+    waitingMusic_.reset();
+    if (!startMusic(track.name, track.file, track.loop, track.volume)) musicVoice_ = 0;
+}
+
 void MixerAudio::stop(std::uint64_t voice) {
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_FadeOutMusic(kMusicFadeMs);
+        if (voice != musicVoice_) return;
+        Mix_FadeOutMusic(kMusicFadeMs);
+        waitingMusic_.reset();
         return;
     }
     if (Channel* ch = channelOf(voice)) {
@@ -169,7 +192,9 @@ void MixerAudio::stop(std::uint64_t voice) {
 
 void MixerAudio::setVolume(std::uint64_t voice, float volume) {
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
+        if (voice != musicVoice_) return;
+        if (waitingMusic_) waitingMusic_->volume = volume;
+        else Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
         return;
     }
     if (Channel* ch = channelOf(voice)) {
@@ -216,6 +241,7 @@ float MixerAudio::pitch(std::uint64_t voice) const {
 }
 
 void MixerAudio::update(engine::World& world) {
+    startWaitingMusic();
     if (world.structureRevision() != sourcesRevision_) { // looked up again only when the scene changed
         sourcesRevision_ = world.structureRevision();
         sources_.clear();

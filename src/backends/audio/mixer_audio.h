@@ -4,12 +4,15 @@
 // their files, one track at a time, fading in and out. The sum goes through the master limiter.
 // Each frame, the volumes of the playing sources (the engine sound's among them) are passed on,
 // with their pitch and, for sounds in the world, their pan. With no device, open() says why and the game
-// stays on the silent bookkeeping of its audio sources.
+// stays on the silent bookkeeping of its audio sources. A track whose file is not all there yet
+// (a browser fetches the music when it is first asked for) starts once its stream gate opens.
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,9 @@
 #include "engine/audio.h"
 
 namespace platform {
+
+// Whether a streamed track's file is all there to be played; asking may start its fetch.
+using StreamGate = std::function<bool(const std::filesystem::path& file)>;
 
 class MixerAudio : public engine::AudioOutput {
 public:
@@ -43,6 +49,9 @@ public:
     // Passes the sources' current volumes to their voices (their one-shots' too), and their pitch.
     void update(engine::World& world);
 
+    // Without one (or with an empty one) every file is there.
+    void setStreamGate(StreamGate gate) { streamGate_ = std::move(gate); }
+
 private:
     MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log);
     struct Channel {
@@ -57,6 +66,9 @@ private:
     bool streamed(const std::string& name, const std::filesystem::path& file);
     void* chunk(const std::string& name);
     void* music(const std::string& name);
+    std::uint64_t playMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume);
+    bool startMusic(const std::string& name, const std::filesystem::path& file, bool loop, float volume);
+    void startWaitingMusic();
 
     const engine::AssetCatalogue& assets_;
     engine::Log& log_;
@@ -64,6 +76,15 @@ private:
     std::map<std::string, bool, std::less<>> streamed_;
     std::vector<Channel> channels_;
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
+    StreamGate streamGate_;
+    // The track asked for while its file is still on its way: musicVoice_'s, started when it comes.
+    struct WaitingMusic {
+        std::string name;
+        std::filesystem::path file;
+        bool loop;
+        float volume;
+    };
+    std::optional<WaitingMusic> waitingMusic_;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
     std::uint64_t sourcesRevision_ = ~0ull;
     int rate_ = 44100;
