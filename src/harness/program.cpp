@@ -46,7 +46,7 @@ int runHeadlessBench(Session& session, int frames, std::ostream& out) {
 
 RunExtras scenarioExtras(const std::string& file) {
     RunExtras extras;
-    extras.prepare = [](Session& session) { addScenarioKinds(session.registry()); };
+    extras.prepare = [](Session& session) { registerScenarioKinds(session.registry()); };
     extras.runHeadless = [file](Session& session, std::istream& in, std::ostream& out, std::ostream& err) {
         return runScenario(session, file, in, out, err);
     };
