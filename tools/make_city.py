@@ -456,7 +456,8 @@ def hud():
         accept["children"].append(label("Resumen", mission_summary(m), 24, at=(330, 0), box=(280, 80),
                                         backing=(0.05, 0.07, 0.1, 0.8)))
         children.append(accept)
-    children += minimap_controls() + top_buttons()
+    # The help is drawn under the top buttons, so the "?" that opened it closes it again.
+    children += minimap_controls() + [help_panel()] + top_buttons()
     # Everything but the panels sits under Resto, which the settings panel hides while it shows.
     rest = obj("Resto", None, [fill_rect()], children=children)
     return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
@@ -490,6 +491,12 @@ def icon_button(name, position, size, target, call, icon):
 def main_action(o):
     """Marks a button as its screen's main action: the keyboard and pad focus go to it when it shows."""
     next(c for c in o["components"] if c["type"] == "Button")["mainAction"] = True
+    return o
+
+
+def way_back(o):
+    """Marks a button as its screen's way back: the back key (Escape, a pad's B) presses it."""
+    next(c for c in o["components"] if c["type"] == "Button")["cancel"] = True
     return o
 
 
@@ -544,27 +551,33 @@ def top_buttons():
     ]
 
 
+def help_panel():
+    """The tutorial: its text and its own close button, which Escape and the pad's B press too."""
+    return panel("Tutorial", (640, 300), active=False, children=[
+        obj("Texto", None, [rect((0, 0), (560, 260)), text(
+            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
+            30, fit=True)]),
+        way_back(main_action(ui_button("Cerrar", (290, 120), (50, 50), "UI", "Panel", "X", colour=RED)))])
+
+
 def panels():
-    """Pause menu, settings with the sound switches, tutorial, the message line, exit panel, rating."""
+    """Pause menu, settings with the sound switches, the message line, exit panel, rating."""
     return [
         panel("Ajustes", (420, 240), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
-            ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED)]),
-        panel("Tutorial", (640, 300), active=False, children=[obj("Texto", None, [rect((0, 0), (600, 260)), text(
-            "Drive into a yellow mission zone, stop and press Accept. Reach the green marker before the time runs out.",
-            30, fit=True)])]),
+            way_back(ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED))]),
         obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
         panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
-            ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28),
+            way_back(ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28)),
             ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
+            way_back(main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)))]),
         panel("PanelVotacion", (640, 380),
               [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
                 "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
@@ -591,7 +604,7 @@ def sound():
             obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
                              {"type": "Salirdelaescena", "panelDeSalida": {"ref": "Canvas/PanelSalida"}},
                              {"type": "AbrirAjustes", "ajustes": {"ref": "Canvas/Ajustes"}, "resto": {"ref": "Canvas/Resto"}},
-                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Tutorial"}}]),
+                             {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Resto/Tutorial"}}]),
             obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
                                              "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
             obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],

@@ -44,6 +44,7 @@ public:
     const platform::RecordingLinkOpener& links() const { return links_; }
     platform::RecordingLinkOpener& linkRecorder() { return links_; }
     const platform::AppControl& app() const { return app_; }
+    platform::AppControl& app() { return app_; }
     ui::ImmediateGui& gui() { return services_.gui; }
 
     // Flushes the store in use and puts this one in its place.

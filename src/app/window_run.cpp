@@ -58,6 +58,7 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.antialias = options_.antialias;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
+    o.quitRequested = [&app = session_.app()] { return app.quitRequested(); };
     window_ = std::make_unique<platform::GameWindow>(session_.world(), std::move(o));
     if (options_.beforeFrame) window_->setBeforeWorldFrame(options_.beforeFrame);
 
@@ -123,12 +124,21 @@ bool WindowRun::frame() {
     const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
     lastFrame_ = now;
     if (meter_) meter_->beginFrame();
-    const bool open = window_->frame(dt);
+    bool open = window_->frame(dt);
+    if (!open && session_.app().quitRequested() && !platform::quitEndsTheProgram()) open = backToTheTitle();
     session_.afterFrame(window_->suspended() ? 0.0f : dt);
     if (audio_) audio_->update(session_.world());
     if (meter_) meter_->endFrame();
     ++frame_;
     return open;
+}
+
+// The game was saved when Quit was pressed; the first scene of the build list is the title.
+bool WindowRun::backToTheTitle() {
+    session_.app().quitAnswered();
+    session_.world().scenes().load(0);
+    session_.world().log().info("Quit: the page cannot close itself, so the game goes back to its title (saved)");
+    return true;
 }
 
 int WindowRun::end(std::ostream& out, std::ostream& err) {

@@ -1,6 +1,6 @@
 // The windowed run: the game's window around a session's world, the window options of the
-// command line and the settings files, and the loop that runs until the window is closed (or
-// for --frames N, then --screenshot FILE).
+// command line and the settings files, and the loop that runs until the window is closed or the
+// exit panel's Quit is pressed (or for --frames N, then --screenshot FILE).
 #pragma once
 #include <chrono>
 #include <filesystem>
@@ -64,6 +64,7 @@ public:
 private:
     void readSettings();
     void rememberWindow();
+    bool backToTheTitle();
 
     Session& session_;
     WindowRunOptions options_;

@@ -9,10 +9,12 @@ void Salirdelaescena::wakeUp() {
 }
 
 void Salirdelaescena::tick() {
-    // The switch is left alone here, so the next Atras after the back key keeps the panel open.
+    // The switch follows the panel the back key opened, so the panel's Back (Atras) closes it at
+    // the first press; left alone, that press would only set the switch and the panel would stay.
     if (input().keyDown("back") && panelDeSalida) {
         MostrarAnuncio();
         panelDeSalida->setActive(true);
+        Cambio = true;
     }
 }
 

@@ -14,6 +14,8 @@ public:
     void setStore(engine::PreferenceStore* store) { store_ = store; }
     void quit();
     bool quitRequested() const { return quitRequested_; }
+    // The app answered the request without ending (a browser's page goes back to the title).
+    void quitAnswered() { quitRequested_ = false; }
 
 private:
     engine::PreferenceStore* store_;

@@ -18,4 +18,8 @@ bool threadsAvailable();
 // beside a page.
 std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log);
 
+// What the exit panel's Quit means. On the desktop the program ends (the window closes, exit code
+// 0); a page cannot close its tab, so in a browser the game goes back to its title instead.
+bool quitEndsTheProgram();
+
 } // namespace platform

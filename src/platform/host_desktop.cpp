@@ -13,4 +13,6 @@ bool threadsAvailable() { return true; }
 
 std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log) { return std::make_unique<SystemLinkOpener>(log); }
 
+bool quitEndsTheProgram() { return true; }
+
 } // namespace platform

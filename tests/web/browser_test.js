@@ -204,6 +204,19 @@ test('the keyboard\'s back key opens the menu\'s exit panel', async () => {
   await openPage(); // the next test starts from the title
 });
 
+// A page cannot close itself: the exit panel's Quit saves and goes back to the title, and the run goes on.
+test('the exit panel\'s Quit goes back to the title in a page', async () => {
+  await tapUntilScene('BotonStart', 'Menu');
+  await backKeyOnTheMenu();
+  await new Promise((r) => setTimeout(r, 500));
+  if ((await screen()).ad) await page.keyboard.press('Escape'); // the exit panel's interstitial
+  await waitForScreen((s) => !s.ad && findButton(s, /^Salir$/), 'the exit panel without its ad');
+  await tapUntilScene('Salir', 'Titulo');
+  assert.strictEqual(await page.evaluate(() => Module.citydriveExitCode), undefined, 'the run did not end');
+  await page.waitForFunction(() => /Quit: the page cannot close itself/.test(Module.citydriveLog()), { timeout: 10000 });
+  await openPage(); // the next test starts from the title
+});
+
 test('taps go from the title through the menu to the garage, where a video bonus pays coins that a reload keeps', async () => {
   let s = await toGarage();
   assertRealPicture(await shot('garage'), 'the garage');

@@ -10,4 +10,6 @@ bool threadsAvailable() { return false; } // the page is built without them
 
 std::unique_ptr<LinkOpener> playersBrowser(engine::Log& log) { return std::make_unique<BrowserLinkOpener>(log); }
 
+bool quitEndsTheProgram() { return false; } // a page cannot close its tab
+
 } // namespace platform

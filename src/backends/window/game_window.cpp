@@ -1,6 +1,5 @@
 #include "backends/window/game_window.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -30,7 +29,8 @@ float stickValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
 
 } // namespace
 
-GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_(world), options_(std::move(options)) {
+GameWindow::GameWindow(engine::World& world, GameWindowOptions options)
+    : world_(world), options_(std::move(options)), router_(world, {options_.developer, options_.verbose}) {
     window_ = std::make_unique<Window>(options_.window);
     try {
         renderer_ = std::make_unique<render::GlRenderer>(options_.contentRoot);
@@ -41,7 +41,9 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options) : world_
     }
     axes_.setDeadZone(options_.keys.deadZone);
     showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
-    pointer_.setLayout(&layout_);
+    router_.setAdScreen(this);
+    router_.setTouchPads([this](long finger, glm::vec2 px) { return padsPress(finger, px); });
+    if (options_.quitRequested) router_.setQuitRequested(options_.quitRequested);
     world_.setDrawHook([this] { draw(); });
 
     // Gamepads: SDL's own database and SDL_GAMECONTROLLERCONFIG, then the player's extra mappings;
@@ -81,37 +83,38 @@ AdCreatives* GameWindow::adCreatives() {
 }
 
 void GameWindow::pressAt(glm::vec2 px, long finger) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    showFocus_ = false;
-    if (AdCreatives* ads = adCreatives(); ads && ads->press(px, window_->drawableSize())) return;
-    if (suspended_) return;
-    pads_.setWindow(window_->drawableSize());
-    if (showPads_ && !pointer_.controlAt(px) && pads_.press(finger, px)) return; // a button over a pad wins
-    // The immediate-mode buttons are drawn over the canvases, so a canvas image under one (a
-    // full-screen background) must not take its press.
-    auto* gui = world_.findService<ui::ImmediateGui>();
-    if (gui && gui->buttonAt(px)) {
-        gui->pressAt(px);
-        return;
-    }
-    if (pointer_.press(px)) return;
-    if (gui) gui->pressAt(px);
+    router_.setWindow(window_->drawableSize());
+    if (!suspended_) router_.pointerDown(px, finger);
 }
 
 void GameWindow::releaseAt(glm::vec2 px, long finger) {
     pads_.release(finger);
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    pointer_.release(px);
+    router_.setWindow(window_->drawableSize());
+    router_.pointerUp(px);
 }
 
-bool GameWindow::adShown() const {
+void GameWindow::moveTo(glm::vec2 px, long finger) {
+    pads_.move(finger, px);
+    router_.pointerMove(px);
+}
+
+bool GameWindow::fullScreenShown() const {
     auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
     return net && net->shown();
 }
 
-bool GameWindow::closeAd() {
-    auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>());
-    return net && net->closeShown();
+void GameWindow::closeFullScreen() {
+    if (auto* net = dynamic_cast<TestAdNetwork*>(world_.findService<AdsSdk>())) net->closeShown();
+}
+
+bool GameWindow::takePress(glm::vec2 px) {
+    AdCreatives* ads = adCreatives();
+    return ads && ads->press(px, window_->drawableSize());
+}
+
+bool GameWindow::padsPress(long finger, glm::vec2 px) {
+    pads_.setWindow(window_->drawableSize());
+    return showPads_ && pads_.press(finger, px);
 }
 
 void GameWindow::suspend(bool on) {
@@ -120,46 +123,21 @@ void GameWindow::suspend(bool on) {
     world_.log().info(on ? "the window is in the background: the game is paused and saved" : "the window is back: the game goes on");
     if (on) {
         flushStore();
-        heldRoles_.clear(); // keys let go of elsewhere never come back up here
+        router_.releaseHeldKeys(); // keys let go of elsewhere never come back up here
     }
 }
 
-// While driving, the steering keys drive; in menus, and while a panel shows, they move the focus.
-bool GameWindow::steeringKeysMoveTheFocus() const {
-    if (focus_.panelShown()) return true;
-    return !world_.findWithTag("Player") || world_.time().timeScale() <= 0.0f;
-}
-
-// A UI action by role. True when the key did something to the UI (and is not the game's then).
-bool GameWindow::navigate(const std::string& role) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    focus_.update();
-    showFocus_ = true;
-    if (role == "press") return focus_.press();
-    if (role == "next") return focus_.next((SDL_GetModState() & KMOD_SHIFT) != 0);
-    if (role == "pause") return ui::pressButtonCalling(layout_, "Pausar");
-    if (!steeringKeysMoveTheFocus() || !focus_.focused()) return false;
-    if (role == "left") return focus_.adjust(-1) || focus_.move(ui::FocusMove::Left);
-    if (role == "right") return focus_.adjust(1) || focus_.move(ui::FocusMove::Right);
-    if (role == "forward") return focus_.move(ui::FocusMove::Up), true;
-    if (role == "backward") return focus_.move(ui::FocusMove::Down), true;
-    return false;
-}
-
-// The keys that erase progress are a developer's tools: a player's keyboard must not reach them.
-void GameWindow::passGameKey(const std::string& game) {
-    static constexpr const char* kErasing[] = {"v", "x", "m"};
-    const bool erasing = std::find(std::begin(kErasing), std::end(kErasing), game) != std::end(kErasing);
-    if (erasing && !options_.developer) {
-        if (devKeysRefused_.insert(game).second)
-            world_.log().info(fmt::format("the \"{}\" key erases saved progress and works only in developer mode (--dev); ignored", game));
-        return;
-    }
-    world_.input().pressKey(game);
+std::optional<ui::Action> GameWindow::actionOf(const std::string& role) {
+    static const std::pair<const char*, ui::Action> kRoles[] = {
+        {"press", ui::Action::Press}, {"back", ui::Action::Back},         {"pause", ui::Action::Pause},
+        {"next", ui::Action::Next},   {"left", ui::Action::Left},         {"right", ui::Action::Right},
+        {"forward", ui::Action::Forward}, {"backward", ui::Action::Backward}};
+    for (const auto& [name, action] : kRoles)
+        if (role == name) return action == ui::Action::Next && (SDL_GetModState() & KMOD_SHIFT) ? ui::Action::Previous : action;
+    return std::nullopt;
 }
 
 void GameWindow::key(const std::string& name, bool down, bool repeat) {
-    const std::string role = options_.keys.roleOf(name);
     if (down && !repeat) {
         if (name == "f11") window_->toggleFullscreen();
         if (name == "f3") {
@@ -167,75 +145,25 @@ void GameWindow::key(const std::string& name, bool down, bool repeat) {
             world_.debugDraw().setShown(renderer_->showDebug());
         }
     }
-    // A full-screen ad takes every key; the back key or a press closes it.
-    if (down && adShown()) {
-        if (!repeat && (role == "back" || role == "press" || role == "pause")) closeAd();
-        return;
-    }
-    // A held key repeats focus steps, never presses.
-    const bool oneShot = role == "press" || role == "pause";
-    if (down && repeat && oneShot) return;
-    if (down && role != "back" && !role.empty() && navigate(role)) {
-        if (options_.verbose) world_.log().info(fmt::format("key test: {} → {} (the UI)", name, role));
-        return;
-    }
-    if (down && !repeat) {
-        const std::string game = gameKeyName(options_.keys, name);
-        // On a screen with a way-back button the back key presses it, and the game does not see
-        // the key as well (the next scene would, in the same frame).
-        const bool wentBack = game == "back" && pressCancel();
-        if (!wentBack && !game.empty()) passGameKey(game);
-        if (options_.verbose)
-            world_.log().info(fmt::format("key test: {} → {}{}{}", name, role.empty() ? "" : role,
-                                          !role.empty() && !game.empty() ? ", " : "",
-                                          game.empty() ? (role.empty() ? "nothing" : "") : "key \"" + game + "\""));
-    }
-    if (role.empty() || role == "back" || role == "pause" || role == "press" || role == "next") return;
-    if (down) heldRoles_.insert(role);
-    else heldRoles_.erase(role);
+    router_.key({name, actionOf(options_.keys.roleOf(name)), gameKeyName(options_.keys, name), down, repeat});
 }
 
-bool GameWindow::pressCancel() {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    return ui::pressCancelButton(layout_);
-}
-
-void GameWindow::padButton(int button) {
-    showFocus_ = true;
-    if (adShown()) {
-        if (button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B || button == SDL_CONTROLLER_BUTTON_BACK ||
-            button == SDL_CONTROLLER_BUTTON_START)
-            closeAd();
-        return;
-    }
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    focus_.update();
+std::optional<ui::PadButton> GameWindow::padButtonOf(int button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: focus_.press(); break;
-    case SDL_CONTROLLER_BUTTON_B:
-    case SDL_CONTROLLER_BUTTON_BACK:
-        if (!pressCancel()) world_.input().pressKey("back");
-        break;
-    case SDL_CONTROLLER_BUTTON_START: ui::pressButtonCalling(layout_, "Pausar"); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: focus_.move(ui::FocusMove::Up); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: focus_.move(ui::FocusMove::Down); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: focus_.adjust(-1) || focus_.move(ui::FocusMove::Left); break;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: focus_.adjust(1) || focus_.move(ui::FocusMove::Right); break;
-    default: break;
+    case SDL_CONTROLLER_BUTTON_A: return ui::PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return ui::PadButton::B;
+    case SDL_CONTROLLER_BUTTON_BACK: return ui::PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return ui::PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return ui::PadButton::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return ui::PadButton::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return ui::PadButton::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return ui::PadButton::Right;
+    default: return std::nullopt;
     }
-}
-
-// Outside driving the left stick steps the focus like the D-pad: once each time it is pushed over.
-void GameWindow::padStickNavigation(glm::vec2 v) {
-    const glm::ivec2 dir{std::abs(v.x) > 0.6f ? (v.x > 0 ? 1 : -1) : 0, std::abs(v.y) > 0.6f ? (v.y > 0 ? 1 : -1) : 0};
-    const glm::ivec2 was = stickHeld_;
-    stickHeld_ = dir;
-    if (!steeringKeysMoveTheFocus() || adShown()) return;
-    if (dir.x != 0 && dir.x != was.x) padButton(dir.x > 0 ? SDL_CONTROLLER_BUTTON_DPAD_RIGHT : SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-    if (dir.y != 0 && dir.y != was.y) padButton(dir.y > 0 ? SDL_CONTROLLER_BUTTON_DPAD_DOWN : SDL_CONTROLLER_BUTTON_DPAD_UP);
 }
 
 void GameWindow::handle(const SDL_Event& e) {
+    router_.setWindow(window_->drawableSize());
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -251,10 +179,7 @@ void GameWindow::handle(const SDL_Event& e) {
             releaseAt(toPixels({float(e.button.x), float(e.button.y)}));
         break;
     case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-        pointer_.move(toPixels({float(e.motion.x), float(e.motion.y)}));
-        pads_.move(-1, toPixels({float(e.motion.x), float(e.motion.y)}));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) moveTo(toPixels({float(e.motion.x), float(e.motion.y)}));
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -264,11 +189,7 @@ void GameWindow::handle(const SDL_Event& e) {
         const long finger = static_cast<long>(e.tfinger.fingerId);
         if (e.type == SDL_FINGERDOWN) pressAt(px, finger);
         else if (e.type == SDL_FINGERUP) releaseAt(px, finger);
-        else {
-            pads_.move(finger, px);
-            ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-            pointer_.move(px);
-        }
+        else moveTo(px, finger);
         break;
     }
     case SDL_CONTROLLERDEVICEADDED:
@@ -287,7 +208,9 @@ void GameWindow::handle(const SDL_Event& e) {
             }
         }
         break;
-    case SDL_CONTROLLERBUTTONDOWN: padButton(e.cbutton.button); break;
+    case SDL_CONTROLLERBUTTONDOWN:
+        if (const auto button = padButtonOf(e.cbutton.button)) router_.padButton(*button);
+        break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) suspend(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) suspend(false);
@@ -313,31 +236,29 @@ void GameWindow::readGamepads() {
         const glm::vec2 l{steer, stickValue(pad, SDL_CONTROLLER_AXIS_LEFTY)};
         if (glm::length(l) > glm::length(leftStick)) leftStick = l;
     }
-    padStickNavigation(leftStick);
+    router_.padStick(leftStick);
 }
 
 bool GameWindow::frame(float dt) {
-    ui::layoutCanvases(world_, window_->drawableSize(), layout_);
-    focus_.setLayout(&layout_);
-    focus_.update();
+    router_.beginFrame(window_->drawableSize());
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();
-    auto held = [&](const char* role) { return heldRoles_.count(role) ? 1.0f : 0.0f; };
-    axes_.setKeys({held("right") - held("left"), held("forward") - held("backward")});
+    axes_.setKeys(router_.heldKeys());
     const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     if (!holdingTheGame()) axes_.update(dt, world_.input());
     if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
     if (holdingTheGame()) draw(); // the picture stays; nothing of the game moves
     else world_.frame(dt);
-    if (!open) flushStore();
-    return open;
+    // The exit panel's Quit ends the run as closing the window does (the game flushed the save).
+    const bool goOn = open && !router_.runOver();
+    if (!goOn) flushStore();
+    return goOn;
 }
 
 void GameWindow::drawFocus() {
-    focus_.setLayout(&layout_);
-    const glm::vec4 b = focus_.focusedBox();
-    if (!showFocus_ || b.z <= 0) return;
+    const glm::vec4 b = router_.focusFrame();
+    if (b.z <= 0) return;
     ui::Painter& p = drawer_->painter();
     const float u = std::max(1.0f, window_->drawableSize().y / 720.0f);
     p.begin(window_->drawableSize());
@@ -354,8 +275,8 @@ void GameWindow::draw() {
     if (picturePending_) window_->swap();
     const glm::ivec2 size = window_->drawableSize();
     renderer_->drawScreen(world_, size);
-    ui::layoutCanvases(world_, size, layout_);
-    drawer_->draw(world_, layout_, &pointer_, size);
+    router_.layOut(size);
+    drawer_->draw(world_, router_.layout(), &router_.pointer(), size);
     drawFocus();
     if (showPads_) {
         pads_.setWindow(size);

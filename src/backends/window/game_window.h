@@ -1,15 +1,13 @@
-// A world played in a window: each frame takes the window's events (keyboard, mouse, touch,
-// gamepads) into the world's input and the UI, runs the world's frame, and draws it — cameras,
-// canvases, the immediate-mode buttons, the test ad creatives and, with F3, the debug lines.
-// F11 toggles fullscreen. The UI is played with keys and pads too: a drawn focus moves between
-// the controls, a press clicks the focused one. A full-screen ad holds the game (the world does
-// not run, every press goes to the ad); so does losing the focus or being minimised, which also
-// flushes the store, as a phone does for an app sent to the background.
+// A world played in a window: each frame hands the window's events (keyboard, mouse, touch,
+// gamepads) to the input router, which decides what they do, runs the world's frame, and draws it —
+// cameras, canvases, the focus frame, the immediate-mode buttons, the test ad creatives and, with
+// F3, the debug lines. F11 toggles fullscreen. A full-screen ad holds the game (the world does not
+// run); so does losing the focus or being minimised, which also flushes the store, as a phone does
+// for an app sent to the background.
 #pragma once
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -18,9 +16,7 @@
 #include "backends/window/touch_axes.h"
 #include "backends/window/touch_pads.h"
 #include "backends/window/window.h"
-#include "ui/canvas_layout.h"
-#include "ui/focus.h"
-#include "ui/pointer.h"
+#include "ui/input_router.h"
 
 namespace render {
 class GlRenderer;
@@ -43,9 +39,12 @@ struct GameWindowOptions {
     std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
+    std::function<bool()> quitRequested; // true once the game asked to quit: the run is then over
 };
 
-class GameWindow {
+// The window's part of the input is translating it: SDL's keys, buttons, mouse and fingers become
+// the router's actions and pointer calls.
+class GameWindow : private ui::AdScreen {
 public:
     GameWindow(engine::World& world, GameWindowOptions options); // throws WindowError
     ~GameWindow();
@@ -67,10 +66,11 @@ public:
     Window& window() { return *window_; }
     const Window& window() const { return *window_; }
     render::GlRenderer& renderer() { return *renderer_; }
-    ui::Pointer& pointer() { return pointer_; }
-    ui::Focus& focus() { return focus_; }
+    ui::Pointer& pointer() { return router_.pointer(); }
+    ui::Focus& focus() { return router_.focus(); }
+    const ui::InputRouter& router() const { return router_; }
     // True while the game stands still: a full-screen ad shows, or the window is in the background.
-    bool holdingTheGame() const { return adShown() || suspended_; }
+    bool holdingTheGame() const { return router_.adShown() || suspended_; }
     bool suspended() const { return suspended_; }
     // The picture of the last frame, RGBA rows from the top (valid until the next frame).
     const std::vector<unsigned char>& lastPixels() const { return pixels_; }
@@ -89,15 +89,15 @@ public:
 private:
     void handle(const union SDL_Event& e);
     void key(const std::string& sdlName, bool down, bool repeat);
-    bool navigate(const std::string& role);
-    bool steeringKeysMoveTheFocus() const;
-    void padButton(int button);
-    void padStickNavigation(glm::vec2 leftStick);
+    static std::optional<ui::Action> actionOf(const std::string& role);
+    static std::optional<ui::PadButton> padButtonOf(int sdlButton);
+    void moveTo(glm::vec2 pixel, long finger = -1);
+    bool padsPress(long finger, glm::vec2 pixel);
     void suspend(bool on);
-    bool adShown() const;
-    bool closeAd();
-    bool pressCancel();
-    void passGameKey(const std::string& game);
+    // The test network's full-screen ads, for the router.
+    bool fullScreenShown() const override;
+    void closeFullScreen() override;
+    bool takePress(glm::vec2 pixel) override;
     void draw();
     void drawFocus();
     void readGamepads();
@@ -106,22 +106,16 @@ private:
 
     engine::World& world_;
     GameWindowOptions options_;
+    ui::InputRouter router_;
     std::unique_ptr<Window> window_;
     std::unique_ptr<render::GlRenderer> renderer_;
     std::unique_ptr<ui::UiDrawer> drawer_;
     std::unique_ptr<AdCreatives> ads_;
     const void* adNetwork_ = nullptr;
-    std::vector<ui::LaidOut> layout_;
-    ui::Pointer pointer_;
-    ui::Focus focus_;
-    bool showFocus_ = true;     // hidden after a mouse or finger press, back with the next key or button
     bool suspended_ = false;    // focus lost or minimised
-    glm::ivec2 stickHeld_{0};   // the left stick's direction last frame, for menu steps
-    std::set<std::string> devKeysRefused_;
     TouchAxes axes_;
     TouchPads pads_;
     bool showPads_ = false;
-    std::set<std::string> heldRoles_;
     std::vector<void*> gamepads_;
     glm::vec2 stick_{0};
     std::optional<std::string> screenshotPath_, screenshotError_;
