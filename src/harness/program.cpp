@@ -62,7 +62,8 @@ RunExtras demoExtras(std::ostream& out) {
     };
     extras.beforeFrame = [demo](float dt) { (*demo)->beforeFrame(dt); };
     extras.finish = [demo](std::ostream& to) {
-        to << "demo: " << (*demo)->missionsCompleted() << " missions completed, " << (*demo)->missionsFailed() << " failed\n";
+        to << "demo: " << (*demo)->missionsCompleted() << " missions completed, " << (*demo)->missionsFailed()
+           << " failed\n";
     };
     return extras;
 }
@@ -70,7 +71,8 @@ RunExtras demoExtras(std::ostream& out) {
 RunExtras benchExtras(const Options& o) {
     RunExtras extras;
     if (o.headless) {
-        extras.runHeadless = [frames = *o.benchFrames](Session& session, std::istream&, std::ostream& out, std::ostream&) {
+        extras.runHeadless = [frames = *o.benchFrames](Session& session, std::istream&, std::ostream& out,
+                                                       std::ostream&) {
             return runHeadlessBench(session, frames, out);
         };
     } else {
