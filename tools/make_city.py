@@ -95,12 +95,17 @@ def roads():
         road = "road_ring" if i in (0, LINES - 1) else "road"
         # Both run along their own z, so the texture's lane lines follow the street.
         out.append(obj(f"CalleNS{i}", (line(i), 0.01, 0), [renderer(materials=[road])], scale=[w, 0.02, length]))
-        out.append(obj(f"CalleEO{i}", (0, 0.012, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
+        # A centimetre over the other way's strips, and the junctions a centimetre over both: two
+        # millimetres let the lower strip's dashes fight through at a distance.
+        out.append(obj(f"CalleEO{i}", (0, 0.02, line(i)), [renderer(materials=[road])], rotation=[0, 90, 0],
                        scale=[w, 0.02, length]))
     for i in range(LINES):
         for j in range(LINES):
-            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.014, line(j)), [renderer(materials=["road_junction"])],
+            out.append(obj(f"Cruce{i}_{j}", (line(i), 0.03, line(j)), [renderer(materials=["road_junction"])],
                            scale=[width(i), 0.02, width(j)]))
+            # a centimetre over the junction's top: no depth fighting even far off
+            out.append(obj(f"Cebra{i}_{j}", (line(i), 0.05, line(j)), [renderer("crossing_stripes", ["road_marking"])],
+                           scale=[width(i), 1, width(j)]))
     return out
 
 
@@ -516,10 +521,13 @@ def panel(name, size, components=(), children=(), **extra):
 
 
 def minimap():
-    """The map camera above the car, the car's marker on it, and the objective pointer's cube."""
+    """The map camera above the car, the car's marker on it, the route guide's line and the objective
+    pointer's cube."""
     return [obj("Cubo", (START[0], 13.6, START[1]), [renderer("sphere", ["map_objective"])], scale=[12, 12, 12], layer=MAP_LAYER),
-            obj("Marcador", (START[0], 20, START[1]), [renderer("marker_arrow", ["marker_minimap"])], scale=[10, 1, 10],
-                layer=MAP_LAYER),
+            obj("Marcador", (START[0], MAP_CAR_HEIGHT, START[1]),
+                [renderer("marker_arrow", ["marker_minimap"]), {"type": "MapMarker", "height": MAP_CAR_HEIGHT}],
+                scale=[10, 1, 10], layer=MAP_LAYER),
+            obj("Ruta", None, [{"type": "RouteGuide", "height": MAP_ROUTE_HEIGHT}], layer=MAP_LAYER),
             # The driver's pointer toward the objective, over the car; the minimap has the cube.
             obj("Flecha", (START[0], 3.8, START[1]), [renderer("pointer_arrow", ["pointer_arrow"])], scale=[1.3, 1.3, 1.3],
                 active=False, layer=VIEW_LAYER),
@@ -577,7 +585,7 @@ def panels():
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
-            way_back(main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28)))]),
+            main_action(ui_button("Volver", (100, -80), (160, 60), "UI", "Atras", "Back", font=28))]),
         panel("PanelVotacion", (640, 380),
               [{"type": "Votar", "LasGracias": {"ref": "Canvas/PanelVotacion/LasGracias"},
                 "Votacion": {"ref": "Canvas/PanelVotacion/Votacion"}, "av": {"ref": "Coche1"}}],
@@ -619,6 +627,8 @@ VIEW_LAYER = 11           # what only the driving view shows: the objective arro
 DRIVER_SEES = ~(1 << MAP_LAYER)   # camera culling masks, a bit per layer
 MAP_SEES = ~(1 << VIEW_LAYER)
 MAP_MARK_HEIGHT = 80      # minimap dots over a zone or objective, above the tallest roof
+MAP_ROUTE_HEIGHT = 70     # the route guide's line: over the roofs, under the dots
+MAP_CAR_HEIGHT = 88       # the car's marker: over everything else the minimap shows
 AI_PIVOT = 0.62           # AI car pivot above the road
 AI_LANE = 3.0             # AI cars keep this far right of the centre line
 AI_MODELS = ["sedan", "taxi", "van", "pickup"]

@@ -336,6 +336,26 @@ def single(name, parts):
     return {name: (m, [m.builder.node(name, mesh=mesh)])}
 
 
+def crossing_stripes():
+    """The zebra crossings of a junction as flat stripes over its unit square (the junction's
+    scale makes it metres): geometry stays stripes at any distance, where a texture's stripes
+    blur into grey and dots. Laid out in the junction texture's 384 px frame, 2 m arms at the
+    edges, 0.5 m stripes every metre."""
+    def px(x, y):
+        return x / 384 - 0.5, 0.5 - y / 384
+    stripes = Geometry()
+    def stripe(x0, y0, x1, y1):
+        (a, b), (c, d) = px(x0, y0), px(x1, y1)
+        stripes.extend(flat(min(a, c), min(b, d), max(a, c), max(b, d)))
+    arm0, arm1 = 64, 320
+    for start in range(arm0 + 6, arm1 - 16 + 1, 32):
+        stripe(start, 6, start + 16, arm0 - 6)             # the north and south arms: stripes along z
+        stripe(start, arm1 + 6, start + 16, 384 - 6)
+        stripe(6, start, arm0 - 6, start + 16)              # the east and west arms: stripes along x
+        stripe(arm1 + 6, start, 384 - 6, start + 16)
+    return single("crossing_stripes", [("road_marking", stripes)])
+
+
 def props():
     out = {}
     pole = cylinder(0.18, 0.4, 8).extend(cylinder(0.08, 5.6, 8))
@@ -395,6 +415,7 @@ def all_models():
         models.update(build_building(name, shape))
     models.update(road_tiles())
     models.update(props())
+    models.update(crossing_stripes())
     return models
 
 

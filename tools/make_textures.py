@@ -67,13 +67,9 @@ def zebra(c, x0, y0, x1, y1, along_x):
 
 
 def road_junction():
-    c = asphalt(384)
-    a, b = metres(2), metres(10)  # the arms are 8 m wide between 2 m pavements
-    zebra(c, a, 0, b, a, True)
-    zebra(c, a, b, b, 384, True)
-    zebra(c, 0, a, a, b, False)
-    zebra(c, b, a, 384, b, False)
-    return c
+    # Plain asphalt: the crossings' stripes are geometry over it (the crossing_stripes model),
+    # which stays stripes at a distance where a texture's blur into grey.
+    return asphalt(384)
 
 
 def dashes(c, x0, y0, x1, y1, horizontal):

@@ -42,6 +42,8 @@ def materials():
         "road": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(12.0, 18.0)),
         "road_ring": _m((1.0, 1.0, 1.0), texture="road_straight", tile=(16.0, 18.0)),
         "road_junction": _m((1.0, 1.0, 1.0), texture="road_junction"),
+        # the zebra crossings' stripes, drawn as geometry over the junctions
+        "road_marking": _m((232 / 255, 232 / 255, 226 / 255)),
         "road_t_junction": _m((1.0, 1.0, 1.0), texture="road_t_junction"),
         "road_corner": _m((1.0, 1.0, 1.0), texture="road_corner"),
         "sidewalk": _m((1.0, 1.0, 1.0), texture="sidewalk", tile=(3.0, 3.0)),
@@ -69,6 +71,8 @@ def materials():
         # the minimap's dots for the open zones and the running objective, in the zones' colours
         "map_zone": _m((1.0, 0.78, 0.10), emission=(0.9, 0.62, 0.05)),
         "map_objective": _m((0.20, 1.0, 0.35), emission=(0.12, 0.8, 0.25)),
+        # the route guide's line on the minimap, from the car to its target
+        "map_route": _m((0.15, 0.55, 1.0), emission=(0.10, 0.42, 0.95)),
         # the arrow over the player's car that points at the objective
         "pointer_arrow": _m((0.25, 1.0, 0.40), emission=(0.10, 0.55, 0.18)),
         "turntable": _m((0.30, 0.31, 0.34), texture="turntable"),

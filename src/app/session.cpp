@@ -27,6 +27,7 @@ Session::Session(std::filesystem::path contentDir)
     world_.provide(assets_);
     world_.provide<platform::LinkOpener>(links_);
     world_.provide(app_);
+    world_.provide(streets_);
     physics_ = physics::PhysicsSystem::install(world_);
 }
 

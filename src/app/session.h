@@ -13,6 +13,7 @@
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/scene_loader.h"
+#include "navigation/street_maps.h"
 #include "physics/physics_system.h"
 #include "platform/ads/test_ad_network.h"
 #include "platform/app_control.h"
@@ -77,6 +78,7 @@ private:
     std::unique_ptr<engine::PreferenceStore> store_;
     std::filesystem::path contentDir_;
     engine::SceneLoader loader_;
+    navigation::StreetMaps streets_{contentDir_ / "scenes"};
     std::vector<std::function<void()>> afterFrame_;
     double adClock_ = 0.0; // the ad network's clock: seconds of frames run, the ad's own included
     engine::World world_; // after the services, so it goes before them

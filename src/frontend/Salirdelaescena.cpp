@@ -9,12 +9,10 @@ void Salirdelaescena::wakeUp() {
 }
 
 void Salirdelaescena::tick() {
-    // The switch follows the panel the back key opened, so the panel's Back (Atras) closes it at
-    // the first press; left alone, that press would only set the switch and the panel would stay.
+    // The switch is left alone here, so the next Atras after the back key keeps the panel open.
     if (input().keyDown("back") && panelDeSalida) {
         MostrarAnuncio();
         panelDeSalida->setActive(true);
-        Cambio = true;
     }
 }
 

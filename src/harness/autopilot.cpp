@@ -27,7 +27,7 @@ float RouteFollower::cornerSpeed(float degrees) const {
     return tuning_.cornerSpeed90 * std::sqrt(90.0f / degrees);
 }
 
-void RouteFollower::setRoute(Route route) {
+void RouteFollower::setRoute(navigation::Route route) {
     route_ = std::move(route);
     const std::size_t n = route_.points.size();
     start_.assign(n, 0.0f);
@@ -170,7 +170,7 @@ CarPose AutopilotLeg::PlayerCar::pose() const {
     return p;
 }
 
-AutopilotLeg::AutopilotLeg(engine::World& world, const RoadGraph& graph, engine::Handle<engine::SceneObject> target,
+AutopilotLeg::AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target,
                            float limitSeconds)
     : graph_(graph), target_(std::move(target)), limit_(limitSeconds), car_(findPlayer(world)), follower_(tuningFor(car_)),
       zone_(isZone(*target_)), name_(target_->name()), targetPoint_(flat(target_->transform().position())) {
@@ -240,7 +240,7 @@ Axes AutopilotLeg::fail(const char* why) {
 
 void AutopilotLeg::plan() {
     const CarPose p = car_.pose();
-    Route route = graph_.plan(p.position, p.forward, targetPoint_);
+    navigation::Route route = graph_.plan(p.position, p.forward, targetPoint_);
     if (route.points.size() < 2) {
         fail("no street leads there");
         return;
@@ -290,7 +290,7 @@ void setAxes(engine::World& world, Axes a) {
     world.input().setAxis(engine::kVerticalAxis, a.vertical);
 }
 
-void driveTo(ScenarioRunner& r, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit) {
+void driveTo(ScenarioRunner& r, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit) {
     std::optional<AutopilotLeg> leg;
     try {
         leg.emplace(r.world(), graph, std::move(target), limit);
@@ -308,13 +308,13 @@ void driveTo(ScenarioRunner& r, const RoadGraph& graph, engine::Handle<engine::S
     r.print(fmt::format("drive-to {}: reached in {:.1f} s, {:.0f} m driven", leg->targetName(), leg->elapsed(), leg->driven()));
 }
 
-const RoadGraph& graphFor(ScenarioRunner& r, std::optional<RoadGraph>& cache) {
+const navigation::RoadGraph& graphFor(ScenarioRunner& r, std::optional<navigation::RoadGraph>& cache) {
     const std::string& scene = r.world().scenes().activeName();
     if (cache && cache->scene == scene) return *cache;
     const std::filesystem::path folder = r.session().contentDir() / "scenes";
     try {
-        cache = RoadGraph::forScene(folder, scene);
-    } catch (const RoadGraphError& e) {
+        cache = navigation::RoadGraph::forScene(folder, scene);
+    } catch (const navigation::RoadGraphError& e) {
         throw ScenarioFailure(std::string("drive-to: ") + e.what());
     }
     if (!cache)
@@ -326,13 +326,13 @@ const RoadGraph& graphFor(ScenarioRunner& r, std::optional<RoadGraph>& cache) {
 } // namespace
 
 void addAutopilotCommands(ScenarioRunner& runner) {
-    auto cache = std::make_shared<std::optional<RoadGraph>>();
+    auto cache = std::make_shared<std::optional<navigation::RoadGraph>>();
     runner.addCommand("drive-to", 1, 2, "drive-to OBJECT [SECONDS]", [cache](ScenarioRunner& r, const ScenarioLine& l) {
         const float limit = l.words.size() == 3 ? ScenarioRunner::toFloat(l.words[2], "the time limit") : kDefaultLimitSeconds;
         if (limit <= 0) throw ScenarioMalformed("the time limit of drive-to is above 0");
         engine::SceneObject& target = r.object(l.words[1]);
         if (!target.activeInHierarchy()) throw ScenarioFailure(fmt::format("drive-to: '{}' is not active", target.path()));
-        const RoadGraph& graph = graphFor(r, *cache);
+        const navigation::RoadGraph& graph = graphFor(r, *cache);
         driveTo(r, graph, engine::Handle<engine::SceneObject>(&target), limit);
     });
 }

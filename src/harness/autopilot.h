@@ -9,7 +9,7 @@
 
 #include <glm/glm.hpp>
 
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 #include "engine/engine.h"
 #include "harness/scenario_runner.h"
 
@@ -49,8 +49,8 @@ public:
     explicit RouteFollower(AutopilotTuning tuning = {}) : tuning_(tuning) {}
 
     // A route of at least two points; the car then follows it from its start.
-    void setRoute(Route route);
-    const Route& route() const { return route_; }
+    void setRoute(navigation::Route route);
+    const navigation::Route& route() const { return route_; }
     // The axes for this frame.
     Axes drive(const CarPose& car);
     // Planned speed where the car is now.
@@ -70,7 +70,7 @@ private:
     float throttle(float speed) const;
 
     AutopilotTuning tuning_;
-    Route route_;
+    navigation::Route route_;
     std::vector<float> start_;     // distance along the route at each point
     std::vector<float> vertexMax_; // planned speed at each point
     std::size_t segment_ = 0;
@@ -98,7 +98,7 @@ public:
     };
 
     // Throws AutopilotError when there is no player's car to drive.
-    AutopilotLeg(engine::World& world, const RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limitSeconds);
+    AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limitSeconds);
 
     // The axes for the next frame of dt seconds, while state() is Driving; nothing after.
     Axes next(float dt);
@@ -118,7 +118,7 @@ private:
     Axes arrive();
     Axes fail(const char* why);
 
-    const RoadGraph& graph_;
+    const navigation::RoadGraph& graph_;
     engine::Handle<engine::SceneObject> target_;
     float limit_;
     PlayerCar car_;

@@ -44,14 +44,14 @@ engine::Handle<ui::Button> buttonCalling(engine::SceneObject& panel, std::string
 DemoPlayer::DemoPlayer(engine::World& world, std::filesystem::path scenes, platform::TestAdNetwork* ads, std::ostream& out)
     : world_(world), scenes_(std::move(scenes)), ads_(ads), out_(out) {}
 
-const RoadGraph* DemoPlayer::graph() {
+const navigation::RoadGraph* DemoPlayer::graph() {
     const std::string& scene = world_.scenes().activeName();
     if (scene != graphScene_) {
         graphScene_ = scene;
         noGraph_ = false;
         try {
-            graph_ = RoadGraph::forScene(scenes_, scene);
-        } catch (const RoadGraphError& e) {
+            graph_ = navigation::RoadGraph::forScene(scenes_, scene);
+        } catch (const navigation::RoadGraphError& e) {
             graph_.reset();
             report(std::string("no streets to drive: ") + e.what());
         }

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "harness/autopilot.h"
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 #include "engine/engine.h"
 
 class MissionController;
@@ -45,7 +45,7 @@ public:
 private:
     enum class Goal { ChooseMission, ToZone, Accept, ToObjective, AwaitResult, Restart };
 
-    const RoadGraph* graph();
+    const navigation::RoadGraph* graph();
     void setAxes(Axes a);
     bool answerRatingPrompt(float dt);
     bool closeAdAfterAWhile(float dt);
@@ -63,7 +63,7 @@ private:
     std::filesystem::path scenes_;
     platform::TestAdNetwork* ads_;
     std::ostream& out_;
-    std::optional<RoadGraph> graph_;
+    std::optional<navigation::RoadGraph> graph_;
     std::string graphScene_;
     bool noGraph_ = false;
 

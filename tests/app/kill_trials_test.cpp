@@ -25,7 +25,7 @@
 
 #include <fmt/format.h>
 
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 #include "app/session.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
@@ -95,8 +95,8 @@ struct Placement {
     float yaw;
 };
 
-Placement runUpTo(const app::RoadGraph& graph, glm::vec2 from, glm::vec2 heading, glm::vec2 target, float y) {
-    const app::Route route = graph.plan(from, heading, target);
+Placement runUpTo(const navigation::RoadGraph& graph, glm::vec2 from, glm::vec2 heading, glm::vec2 target, float y) {
+    const navigation::Route route = graph.plan(from, heading, target);
     if (route.points.size() < 2) throw std::runtime_error("no street to the target");
     float left = kRunUp;
     for (std::size_t k = route.points.size() - 1; k > 0; --k) {
@@ -124,7 +124,7 @@ std::vector<Mission> cityMissions() {
     session.readContent();
     session.setStore(std::make_unique<platform::MemoryStore>());
     session.loadNow(session.sceneEntry(CITYDRIVE_SOURCE_DIR "/content/scenes/city.json"));
-    const auto graph = app::RoadGraph::forScene(fs::path(CITYDRIVE_SOURCE_DIR) / "content" / "scenes", "Ciudad");
+    const auto graph = navigation::RoadGraph::forScene(fs::path(CITYDRIVE_SOURCE_DIR) / "content" / "scenes", "Ciudad");
     if (!graph) throw std::runtime_error("no road graph for the city");
     auto object = [&](const std::string& name) -> engine::SceneObject& {
         engine::SceneObject* o = session.world().findIncludingInactive(name); // objectives show once accepted

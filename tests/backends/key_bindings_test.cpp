@@ -68,17 +68,18 @@ TEST(KeyBindings, GameKeyNamesAreBackForTheBackKeysAndLettersOtherwise) {
 
 TEST(TouchAxes, KeysRampLikeATouchStickAndSnapThroughZeroOnAReversal) {
     engine::Input input;
-    platform::TouchAxes axes; // rises 3/s, falls 6/s
+    platform::TouchAxes axes; // rises 2.5/s, falls 6/s
     axes.setKeys({1, 1}); // steer right and accelerate at once
     axes.update(0.1f, input);
-    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), 0.3f, 1e-5f) << "not an on/off jump";
-    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.3f, 1e-5f);
+    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), 0.25f, 1e-5f) << "not an on/off jump";
+    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.25f, 1e-5f);
+    EXPECT_TRUE(input.axisFromKeys(engine::kHorizontalAxis));
     for (int i = 0; i < 10; ++i) axes.update(0.1f, input);
     EXPECT_FLOAT_EQ(input.axis(engine::kHorizontalAxis), 1.0f) << "held: reaches full and stays";
     axes.setKeys({-1, 0});
     axes.update(0.1f, input);
-    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), -0.3f, 1e-5f) << "a reversal starts from rest";
-    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.4f, 1e-5f) << "released: falls back at its own rate";
+    EXPECT_NEAR(input.axis(engine::kHorizontalAxis), -0.25f, 1e-5f) << "a reversal starts from rest";
+    EXPECT_NEAR(input.axis(engine::kVerticalAxis), 0.4f, 1e-5f) << "released: falls back quicker than it rose";
     axes.setKeys({0, 0});
     for (int i = 0; i < 3; ++i) axes.update(0.1f, input);
     EXPECT_FLOAT_EQ(input.axis(engine::kHorizontalAxis), 0.0f);
@@ -97,4 +98,5 @@ TEST(TouchAxes, AStickPastItsDeadZoneSetsTheAxisAndInsideItLeavesTheKeys) {
     axes.update(0.1f, input);
     EXPECT_NEAR(input.axis(engine::kHorizontalAxis), 0.5f, 1e-5f) << "rescaled from the dead zone's edge";
     EXPECT_FLOAT_EQ(input.axis(engine::kVerticalAxis), -1.0f);
+    EXPECT_FALSE(input.axisFromKeys(engine::kHorizontalAxis)) << "a stick's lock is the stick's own";
 }

@@ -119,3 +119,21 @@ TEST_F(CarControl, DisabledControlSendsNothingAndTheReadoutKeepsItsLastText) {
     EXPECT_EQ(readout->text, "45KM");
     EXPECT_FLOAT_EQ(drive->lastSteering(), 0.5f) << "no move while disabled";
 }
+
+TEST_F(CarControl, KeysReachLessLockTheFasterTheCarGoesWhileAStickKeepsItsOwn) {
+    struct Case {
+        float mph;
+        float keyLock; // of full lock, for a held key at full axis
+    } cases[] = {{0.0f, 1.0f}, {22.0f, 0.5f}, {44.0f, 1.0f / 3.0f}, {90.0f, CarUserControl::kLeastKeyLock}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mph << " mph");
+        rollAt(c.mph);
+        world.input().setAxis(engine::kHorizontalAxis, -1.0f, engine::Input::AxisSource::Keys);
+        world.frame(engine::Time::kPhysicsStep);
+        EXPECT_NEAR(drive->lastSteering(), -c.keyLock, 2e-3f);
+        rollAt(c.mph);
+        world.input().setAxis(engine::kHorizontalAxis, 0.8f);
+        world.frame(engine::Time::kPhysicsStep);
+        EXPECT_FLOAT_EQ(drive->lastSteering(), 0.8f);
+    }
+}

@@ -85,13 +85,13 @@ TEST_F(Panels, ASceneChangeWhilePausedStaysStoppedUntilTheNextPauseComponentStar
     EXPECT_FALSE(pause->pausa);
 }
 
-TEST_F(Panels, BackKeyOpensTheExitPanelWithAnInterstitialAndItsBackClosesItAtOnce) {
+TEST_F(Panels, BackKeyOpensTheExitPanelWithAnInterstitialAndLeavesTheSwitchAlone) {
     g.enter("Ciudad");
     EXPECT_EQ(g.ads.counts(AdKind::Interstitial).loadRequests, 1); // at wake-up
     g.seconds(1.5);
     pressBack();
     EXPECT_TRUE(exitPanel->activeSelf());
-    EXPECT_TRUE(exitC->Cambio) << "the switch follows the panel the key opened";
+    EXPECT_FALSE(exitC->Cambio);
     EXPECT_EQ(g.ads.counts(AdKind::Interstitial).shows, 1);
     // Again with the panel open: it stays open; the shown interstitial is used up and none
     // is requested again, so nothing shows.
@@ -105,10 +105,11 @@ TEST_F(Panels, BackKeyOpensTheExitPanelWithAnInterstitialAndItsBackClosesItAtOnc
     pressBack();
     EXPECT_EQ(g.ads.counts(AdKind::Interstitial).shows, 2);
     EXPECT_TRUE(exitPanel->activeSelf());
+    // The first Atras only sets the switch, so the panel stays; the second hides it.
     exitC->Atras();
-    EXPECT_FALSE(exitPanel->activeSelf()) << "the panel's Back closes it at the first press";
+    EXPECT_TRUE(exitPanel->activeSelf());
     exitC->Atras();
-    EXPECT_TRUE(exitPanel->activeSelf()) << "and the switch goes on alternating";
+    EXPECT_FALSE(exitPanel->activeSelf());
 }
 
 TEST_F(Panels, AtrasAloneAlternatesShowAndHide) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hud/MapInteraction.h"
+#include "hud/MapMarker.h"
 #include "hud/MiniMapConstantPosition.h"
 #include "hud/ObjectivesAtCamera.h"
 #include "state/save_keys.h"
@@ -166,4 +167,20 @@ TEST_F(Minimap, EveryLoadStartsFromTheScenesZoom) {
     EXPECT_FLOAT_EQ(cam->orthographicSize, 50.0f);
     EXPECT_EQ(oac->_radio, 20);
     EXPECT_FALSE(zoom->Onclickbool);
+}
+
+TEST_F(Minimap, TheCarsMarkerStaysOverTheCarWhereverItDrivesTurnedToItsHeadingOnly) {
+    enterCity();
+    auto& mark = marker->addComponent<MapMarker>();
+    // Far from where the scene put the marker, nosing down a ramp while turned a quarter right.
+    const glm::quat heading = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    car->transform().setPositionAndRotation({400, 3, -250}, heading * glm::angleAxis(glm::radians(10.0f), glm::vec3(1, 0, 0)));
+    g.frames(1);
+    const glm::vec3 at = marker->transform().position();
+    EXPECT_NEAR(at.x, 400.0f, 1e-3f);
+    EXPECT_NEAR(at.z, -250.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(at.y, mark.height) << "over every roof";
+    const glm::vec3 f = marker->transform().forward();
+    EXPECT_NEAR(f.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(f.y, 0.0f, 1e-4f) << "flat on the map";
 }

@@ -3,6 +3,8 @@
 // (the CTest entry under xvfb-run); skips elsewhere.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -89,4 +91,22 @@ TEST(WindowApp, AScreenshotThatCannotBeWrittenFailsTheRunWithItsName) {
     if (!haveDisplay()) GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)";
     Shot s;
     EXPECT_EQ(s.run("--scene TestWindow --frames 1 --screenshot /no/such/folder/x.png"), 5);
+}
+
+TEST(WindowApp, APlainRunOfTheShippedGamePrintsNothing) {
+    if (!haveDisplay()) GTEST_SKIP() << "no display to open a window on (run the suite under xvfb-run -a)";
+    // The title screen, then the city: with no sound card here, the missing device is the log's
+    // business, and so are ALSA's own complaints while SDL looks for one.
+    Shot s;
+    for (const std::string start : {"", "--scene Ciudad"}) {
+        const std::string cmd = std::string(CITYDRIVE_BINARY) + " --data-dir " + (s.dir / "data").string() + " --log " +
+                                (s.dir / "log").string() + " --frames 20 " + start + " >" + (s.dir / "out").string() +
+                                " 2>" + (s.dir / "err").string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+        EXPECT_EQ(fs::file_size(s.dir / "out"), 0u) << start;
+        std::ifstream err(s.dir / "err");
+        const std::string text((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text, "") << start;
+    }
 }

@@ -132,10 +132,19 @@ TEST(WindowInput, TheKeysThatEraseProgressDoNothingOutsideDeveloperMode) {
             << "said once, however often it is pressed";
 }
 
-TEST(WindowInput, LosingTheFocusHoldsAndSavesTheGameUntilItComesBack) {
+TEST(WindowInput, LosingTheFocusHoldsAndSavesTheGameUntilItComesBackAndSaysSo) {
     WindowWorld w;
     OPEN_WINDOW_OR_SKIP(w);
-    w.draw(1);
+    w.draw(2);
+    const glm::ivec2 middle = w.size() / 2;
+    auto whiteInTheMiddle = [&] {
+        int white = 0;
+        for (int y = middle.y - 40; y < middle.y + 40; ++y)
+            for (int x = middle.x - 150; x < middle.x + 150; ++x) white += glm::all(glm::greaterThan(w.pixel(x, y), glm::vec3(0.9f)));
+        return white;
+    };
+    const glm::vec3 corner = w.pixel(10, 10);
+    const int whiteBefore = whiteInTheMiddle();
     const int flushes = w.store.flushCount();
     const double clock = w.world.time().time();
     SDL_Event e{};
@@ -146,11 +155,14 @@ TEST(WindowInput, LosingTheFocusHoldsAndSavesTheGameUntilItComesBack) {
     EXPECT_TRUE(w.window->suspended());
     EXPECT_EQ(w.store.flushCount(), flushes + 1) << "saved as it goes to the background";
     EXPECT_EQ(w.world.time().time(), clock) << "nothing runs meanwhile";
+    EXPECT_LT(glm::length(w.pixel(10, 10)), 0.6f * glm::length(corner) + 0.01f) << "the held picture is dimmed";
+    EXPECT_GT(whiteInTheMiddle(), whiteBefore + 300) << "\"Paused\" across the middle";
     e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
     SDL_PushEvent(&e);
     w.draw(30);
     EXPECT_FALSE(w.window->suspended());
     EXPECT_GT(w.world.time().time(), clock + 0.4) << "back: the game goes on";
+    EXPECT_NEAR(glm::length(w.pixel(10, 10)), glm::length(corner), 0.05f) << "and the picture is bright again";
 }
 
 TEST(WindowInput, GoingToTheBackgroundOrClosingFlushesTheSavedGame) {

@@ -14,7 +14,7 @@
 #include <memory>
 
 #include "harness/autopilot.h"
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 #include "app/session.h"
 #include "backends/window/game_window.h"
 #include "platform/memory_store.h"
@@ -107,7 +107,7 @@ struct Playthrough {
     }
     // Drives to the target with what the hands can do; the route is the player's own idea of it.
     void driveTo(Hands& hands, const char* target) {
-        std::optional<app::RoadGraph> graph = app::RoadGraph::forScene(session.contentDir() / "scenes", scene());
+        std::optional<navigation::RoadGraph> graph = navigation::RoadGraph::forScene(session.contentDir() / "scenes", scene());
         ASSERT_TRUE(graph);
         app::AutopilotLeg leg(session.world(), *graph, session.world().find(target), 200.0f);
         for (;;) {

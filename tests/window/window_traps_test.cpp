@@ -126,9 +126,7 @@ TEST(WindowTraps, QuitOnTheExitPanelEndsTheRunWithTheSaveFlushedFromTheMenuByKey
     ASSERT_FALSE(g.session.adShowing());
     ASSERT_TRUE(g.shown("PanelSalida")) << "closing the ad leaves the panel";
     g.tap(SDLK_ESCAPE);
-    EXPECT_FALSE(g.shown("PanelSalida")) << "the key that opened the panel closes it";
-    g.tap(SDLK_ESCAPE);
-    ASSERT_TRUE(g.shown("PanelSalida"));
+    EXPECT_TRUE(g.shown("PanelSalida")) << "the back key again keeps the panel open";
     g.waitForAd();
     if (g.session.adShowing()) g.tap(SDLK_ESCAPE);
     for (int i = 0; i < 3 && g.name(g.focusedObject()) != "Salir"; ++i) g.tap(SDLK_LEFT);
@@ -149,9 +147,13 @@ TEST(WindowTraps, QuitOnTheExitPanelEndsTheRunFromTheCityByAClick) {
     g.tap(SDLK_ESCAPE);
     g.waitForAd();
     if (g.session.adShowing()) g.tap(SDLK_ESCAPE);
-    pushClick(g.centreOf("Canvas/PanelSalida/Volver"));
-    g.frames(2);
-    EXPECT_FALSE(g.shown("Canvas/PanelSalida")) << "one click on its Back closes it";
+    // After the back key opened the panel, its Back's first press sets the panel's switch and
+    // the second closes it.
+    for (bool shown : {true, false}) {
+        pushClick(g.centreOf("Canvas/PanelSalida/Volver"));
+        g.frames(2);
+        EXPECT_EQ(g.shown("Canvas/PanelSalida"), shown);
+    }
     g.tap(SDLK_ESCAPE);
     ASSERT_TRUE(g.shown("Canvas/PanelSalida"));
     g.waitForAd();

@@ -7,6 +7,7 @@
 #include <SDL2/SDL_mixer.h>
 #include <fmt/format.h>
 
+#include "backends/audio/alsa_errors.h"
 #include "engine/clip_length.h"
 
 namespace platform {
@@ -67,6 +68,7 @@ struct MixerAudio::Resampler {
 MixerAudio::MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log) : assets_(assets), log_(log) {}
 
 std::unique_ptr<MixerAudio> MixerAudio::open(const engine::AssetCatalogue& assets, engine::Log& log, std::string* why) {
+    silenceAlsaErrors();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (why) *why = SDL_GetError();
         return nullptr;

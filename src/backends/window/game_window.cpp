@@ -267,6 +267,18 @@ void GameWindow::drawFocus() {
     p.end();
 }
 
+// While the window is in the background the game is held: the last picture, dimmed, says so.
+void GameWindow::drawHeldOverlay() {
+    if (!suspended_) return;
+    const glm::ivec2 size = window_->drawableSize();
+    const float u = std::max(1.0f, size.y / 720.0f);
+    ui::Painter& p = drawer_->painter();
+    p.begin(size);
+    p.rect({0, 0, float(size.x), float(size.y)}, {0.0f, 0.0f, 0.0f, 0.55f});
+    drawer_->text("Paused", int(72 * u), {0, 0, float(size.x), float(size.y)}, "MiddleCenter", {1, 1, 1, 1}, false, true);
+    p.end();
+}
+
 // A frame's picture is presented just before the next one goes to the screen, not as soon as it is
 // sent: the GL (a software rasteriser above all) fills its pixels while the next frame's events,
 // physics, game and off-screen pictures are made, instead of the game waiting for it.
@@ -283,6 +295,7 @@ void GameWindow::draw() {
         pads_.draw(*drawer_);
     }
     if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
+    drawHeldOverlay();
     if (screenshotPath_ || keepPixels_) {
         glFinish();
         pixels_ = window_->readPixels(pixelsSize_);

@@ -100,6 +100,7 @@ private:
     bool takePress(glm::vec2 pixel) override;
     void draw();
     void drawFocus();
+    void drawHeldOverlay();
     void readGamepads();
     void flushStore();
     AdCreatives* adCreatives();

@@ -22,12 +22,15 @@ void TouchAxes::update(float dt, engine::Input& input) {
             // Rescaled so the edge of the dead zone is 0, not a jump to its size.
             value_[i] = std::copysign((std::abs(a) - deadZone_) / (1.0f - deadZone_), a);
             value_[i] = std::clamp(value_[i], -1.0f, 1.0f);
+            fromKeys_[i] = false;
         } else {
             value_[i] = rampOne(value_[i], keys_[i], dt);
+            fromKeys_[i] = true;
         }
     }
-    input.setAxis(engine::kHorizontalAxis, value_.x);
-    input.setAxis(engine::kVerticalAxis, value_.y);
+    using Source = engine::Input::AxisSource;
+    input.setAxis(engine::kHorizontalAxis, value_.x, fromKeys_[0] ? Source::Keys : Source::Analogue);
+    input.setAxis(engine::kVerticalAxis, value_.y, fromKeys_[1] ? Source::Keys : Source::Analogue);
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The two touch axes "Horizontal" and "Vertical" as the keyboard, a gamepad and the on-screen
-// pads drive them. Keys ramp the axis toward its target like a touch stick (and snap through
-// zero when the direction flips); a stick past its dead zone sets the axis outright.
+// pads drive them. Keys ramp the axis toward its target the way a game engine's keyboard axis
+// does, quicker back to rest than out (and snap through zero when the direction flips), and
+// mark it as set by keys; a stick past its dead zone sets the axis outright.
 #pragma once
 #include <glm/glm.hpp>
 
@@ -11,7 +12,7 @@ class Input;
 namespace platform {
 
 struct AxisRamp {
-    float rise = 3.0f; // per second toward a held direction
+    float rise = 2.5f; // per second toward a held direction
     float fall = 6.0f; // per second back to rest
 };
 
@@ -31,6 +32,7 @@ public:
 private:
     float rampOne(float current, float target, float dt) const;
     glm::vec2 keys_{0}, analogue_{0}, value_{0};
+    bool fromKeys_[2] = {false, false};
     float deadZone_ = 0.15f;
     AxisRamp ramp_;
 };

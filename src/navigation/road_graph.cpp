@@ -1,4 +1,4 @@
-#include "app/road_graph.h"
+#include "navigation/road_graph.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <queue>
 
-namespace app {
+namespace navigation {
 
 namespace {
 
@@ -103,6 +103,24 @@ RoadGraph::Spot RoadGraph::nearest(glm::vec2 p, glm::vec2 heading) const {
             bestScore = score;
             best = {static_cast<int>(i), along, q};
         }
+    }
+    return best;
+}
+
+float routeLength(const Route& route) {
+    float length = 0;
+    for (std::size_t k = 1; k < route.points.size(); ++k) length += glm::distance(route.points[k - 1], route.points[k]);
+    return length;
+}
+
+RoutePlace placeOnRoute(const Route& route, glm::vec2 p) {
+    RoutePlace best;
+    best.distance = std::numeric_limits<float>::max();
+    for (std::size_t k = 0; k + 1 < route.points.size(); ++k) {
+        const glm::vec2 a = route.points[k], ab = route.points[k + 1] - a;
+        const float t = std::clamp(glm::dot(p - a, ab) / std::max(glm::dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        const glm::vec2 q = a + ab * t;
+        if (const float d = glm::distance(p, q); d < best.distance) best = {k, q, d};
     }
     return best;
 }
@@ -218,4 +236,4 @@ Route RoadGraph::plan(glm::vec2 from, glm::vec2 heading, glm::vec2 target) const
     return r;
 }
 
-} // namespace app
+} // namespace navigation

@@ -1,6 +1,7 @@
-// The streets of a scene as the autopilot sees them: junctions (x, z), the street segments between
-// them with a speed limit each, and how far right of the centre line to keep. Read from the
-// `*_roads.json` file beside the scene that names the scene; planned on with no U-turns.
+// The streets of a scene as the route guide and the autopilot see them: junctions (x, z), the
+// street segments between them with a speed limit each, and how far right of the centre line to
+// keep. Read from the `*_roads.json` file beside the scene that names the scene; planned on with
+// no U-turns.
 #pragma once
 #include <filesystem>
 #include <optional>
@@ -10,7 +11,7 @@
 
 #include <glm/glm.hpp>
 
-namespace app {
+namespace navigation {
 
 class RoadGraphError : public std::runtime_error {
 public:
@@ -55,7 +56,19 @@ public:
     float length(int edge) const;
 };
 
+float routeLength(const Route& route);
+
+// Where a point lies nearest a route: the stretch (points[stretch] to points[stretch + 1]), the
+// nearest point on it, and how far away that is.
+struct RoutePlace {
+    std::size_t stretch = 0;
+    glm::vec2 point{0};
+    float distance = 0;
+};
+// The route must have at least two points.
+RoutePlace placeOnRoute(const Route& route, glm::vec2 p);
+
 // Offsets a centre-line polyline to the right by `offset` (mitred corners).
 std::vector<glm::vec2> keepRight(const std::vector<glm::vec2>& centre, float offset);
 
-} // namespace app
+} // namespace navigation
