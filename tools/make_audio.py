@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from contentlib.synth import RATE, Mix, Noise, lowpass, midi_hz, tone  # noqa: E402
 from contentlib.loudness import integrated_loudness  # noqa: E402
-from contentlib.mix_plan import PEAK_CEILING, file_target  # noqa: E402
+from contentlib.mix_plan import PEAK_CEILING, file_target, as_played  # noqa: E402
 from contentlib.music import MAJ, MAJ7, MIN, MIN7, DOM7, Bus, Section, Track, pan_gains  # noqa: E402
 from contentlib.music import RATE as MUSIC_RATE, loudness as music_loudness  # noqa: E402
 from contentlib.ogg import QUALITY, encode_ogg  # noqa: E402
@@ -106,20 +106,34 @@ def tyre_squeal():
 
 
 def impact():
-    """A crash into something solid: a low thud that drops in pitch, a crunch of noise and a
-    short metallic clank."""
-    m = Mix(0.7)
+    """A crash into something solid, in three layers a small speaker plays too: a thump in the
+    low mids (a body note at 150 Hz over a drop from 110 to 45 Hz), a crunch of metal (noise in
+    the 0.6-4 kHz band, in a few bursts as the panel folds) and glass breaking (short high bell
+    partials scattered over the first quarter second)."""
+    m = Mix(0.8)
     n = m.frames
     noise = Noise(4242)
-    crunch = lowpass([noise.next() for _ in range(n)], 1200)
-    phase = 0.0
+    white = [noise.next() for _ in range(n)]
+    low = lowpass(white, 600)
+    crunch = [a - b for a, b in zip(lowpass(white, 4000), low)]  # the band between the two
+    phase = body = 0.0
     for i in range(n):
         t = i / RATE
-        phase += 2 * math.pi * (40 + 60 * math.exp(-t * 18)) / RATE
-        m.data[i] += math.sin(phase) * math.exp(-t * 9) * 1.0
-        m.data[i] += crunch[i] * math.exp(-t * 22) * 1.6
-    m.add(int(0.01 * RATE), tone(310, 0.25, "bell", 0.25, attack=0.001, decay=0.06, release=0.02))
-    m.add(int(0.02 * RATE), tone(740, 0.18, "bell", 0.12, attack=0.001, decay=0.04, release=0.02))
+        phase += 2 * math.pi * (45 + 65 * math.exp(-t * 16)) / RATE
+        body += 2 * math.pi * 150 / RATE
+        folds = 1 + 0.6 * math.sin(2 * math.pi * 18 * t) ** 2  # the panel giving way in bursts
+        m.data[i] += math.sin(phase) * math.exp(-t * 8) * 0.9
+        m.data[i] += math.sin(body) * math.exp(-t * 14) * 0.45
+        m.data[i] += crunch[i] * math.exp(-t * 9) * folds * 2.2
+    shards = Noise(77)
+    for k in range(9):
+        at = 0.015 + 0.24 * (shards.next() * 0.5 + 0.5) * k / 8
+        freq = 2500 + 3500 * (shards.next() * 0.5 + 0.5)
+        m.add(int(at * RATE), tone(freq, 0.12, "bell", 0.16, attack=0.001, decay=0.03, release=0.02))
+    m.add(int(0.01 * RATE), tone(310, 0.25, "bell", 0.2, attack=0.001, decay=0.06, release=0.02))
+    # Driven into a soft clip, as a crash is: dense and loud rather than one sharp peak.
+    top = max(abs(v) for v in m.data)
+    m.data = [math.tanh(3.0 * v / top) for v in m.data]
     return m
 
 
@@ -498,14 +512,17 @@ def gain_for(name, loudness, peak):
 
 def render_effect(name):
     samples = EFFECTS[name]().data
-    gain = gain_for(name, integrated_loudness([samples], RATE), max(abs(v) for v in samples))
+    gain = gain_for(name, integrated_loudness(as_played([samples]), RATE), max(abs(v) for v in samples))
     return encode_wav([v * gain for v in samples], RATE)
 
 
 def render_stereo(name):
     if name in TRACKS:
-        mix = TRACKS[name]().render()
+        track = TRACKS[name]()
+        mix = track.render()
         loudness = music_loudness(mix)
+        if not track.loop:
+            trim_silent_end(mix)
     else:
         mix = STEREO[name]()
         loudness = integrated_loudness(mix.channels[:2], MUSIC_RATE)
@@ -514,6 +531,17 @@ def render_stereo(name):
     channels = [list(map(operator.mul, c, repeat(gain))) for c in mix.channels[:2]]
     quality = CITY_TRACK_QUALITY if name.startswith("music_city_") else QUALITY
     return encode_ogg(channels, MUSIC_RATE, serial=zlib.crc32(name.encode()) & 0x7FFFFFFF, quality=quality)
+
+
+def trim_silent_end(mix, floor=1e-4, kept=0.05):
+    """Cuts the digital silence after a track's ring-out (keeping 50 ms), so the next track
+    follows without a gap."""
+    end = len(mix.left)
+    while end > 0 and abs(mix.left[end - 1]) < floor and abs(mix.right[end - 1]) < floor:
+        end -= 1
+    end = min(len(mix.left), end + int(kept * MUSIC_RATE))
+    for c in mix.channels:
+        del c[end:]
 
 
 def render(name):

@@ -282,7 +282,8 @@ def zone(number, kind, timed, limit, description, point, first, second):
     fields = {"type": kind, "CountDownText": {"ref": "CuentaAtras"}, "Descripcion": description,
               "objetivo": {"ref": first}, "cuentatras": limit, "MisionDeTiempo": timed,
               "Boton": {"ref": f"BotonMision{number}"}, "NumeroDeLaMision": number,
-              "SonidoFallida": {"ref": "SonidoFallida"}}
+              "SonidoFallida": {"ref": "SonidoFallida"}, "SonidoAceptada": {"ref": "SonidoAceptada"},
+              "SonidoCompletada": {"ref": "SonidoCompletada"}}
     if second:
         fields["_SegundaMision"] = {"ref": second}
     return obj(f"Zona{number}", (point[0], 1, point[1]),
@@ -444,11 +445,11 @@ def hud():
                at=(-530, 190), box=(200, 50), colour=GOLD, size=24),
         obj("MonedasGanadas", None, [rect((0, 20), (300, 80)), text("", 60, YELLOW, shadow=True),
                                      {"type": "MonedasGanadas", "texto": {"ref": "MonedasGanadas"},
-                                      "Copa": {"ref": "Copa"}}]),
+                                      "Copa": {"ref": "Copa"}, "sonido": {"ref": "SonidoMonedas"}}]),
         obj("Copa", None, [rect((-150, 20), (70, 70)), {"type": "Image", "texture": "icon_coin"}], active=False),
         label("MisionFallida", "", 80, at=(0, -40), box=(900, 120), colour=[1, 0.35, 0.3, 1], fit=True, shadow=True),
         button("BotonAbandonar", "Abandon", [{"target": "HUD", "call": "AbandonarLaMision"}],
-               at=(560, -220), box=(140, 50), colour=RED),
+               at=(370, -300), box=(140, 60), colour=RED),
     ]
     for m in MISSIONS:
         number, kind = m[0], m[1]
@@ -468,7 +469,14 @@ def hud():
     return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
-            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}])] + minimap() + sound()
+            obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}]),
+            obj("SonidoAceptada", None, [{"type": "AudioSource", "clip": "mission_accepted"}]),
+            obj("SonidoCompletada", None, [{"type": "AudioSource", "clip": "mission_completed"}]),
+            obj("SonidoMonedas", None, [{"type": "AudioSource", "clip": "coins"}])] + minimap() + sound()
+
+
+# The moments that make the music step back: a mission's stings, the coins, a crash of either car.
+MOMENTS = ["SonidoFallida", "SonidoAceptada", "SonidoCompletada", "SonidoMonedas", "Coche1/Golpe", "Coche2/Golpe"]
 
 
 def mission_summary(m):
@@ -505,11 +513,11 @@ def way_back(o):
     return o
 
 
-def ui_toggle(name, position, target, call, words=""):
+def ui_toggle(name, position, target, call, words="", width=200):
     """A switch: its box on the left of the rectangle, its caption on the right."""
-    return obj(name, None, [rect(position, (200, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
+    return obj(name, None, [rect(position, (width, 40)), {"type": "Image", "colour": BACKING}, {"type": "Toggle", "isOn": True,
                                                        "onValueChanged": [{"target": target, "call": call}]}],
-               children=[label("Texto", words, 24, at=(20, 0), box=(160, 40))] if words else None)
+               children=[label("Texto", words, 24, at=(20, 0), box=(width - 40, 40))] if words else None)
 
 
 def panel(name, size, components=(), children=(), **extra):
@@ -540,10 +548,11 @@ def minimap():
 
 def minimap_controls():
     return [obj("Minimapa", None, [rect((520, 240), (220, 220)), {"type": "Image", "renderTexture": "minimap"}]),
-            ui_toggle("Orientacion", (360, 100), "CamaraMinimapa", "Emparentar", "Turn"),
-            icon_button("ZoomMas", (480, 100), 46, "CamaraMinimapa", "AumentarRango", "icon_zoom_out"),
-            icon_button("ZoomMenos", (535, 100), 46, "CamaraMinimapa", "DisminuirRango", "icon_zoom_in"),
-            ui_button("VistaMapa", (600, 100), (60, 40), "CamaraMinimapa", "GoToPosition", "Map"),
+            # Under the minimap and left of it, a thumb's width apart on a phone (where each grows to 44 points).
+            ui_toggle("Orientacion", (315, 300), "CamaraMinimapa", "Emparentar", "Turn", width=180),
+            ui_button("VistaMapa", (369, 88), (60, 46), "CamaraMinimapa", "GoToPosition", "Map"),
+            icon_button("ZoomMas", (460, 88), 46, "CamaraMinimapa", "AumentarRango", "icon_zoom_out"),
+            icon_button("ZoomMenos", (551, 88), 46, "CamaraMinimapa", "DisminuirRango", "icon_zoom_in"),
             # both cars' cameras: the hidden car's view changes unseen
             obj("Vista", None, [rect((560, -300), (140, 60)), {"type": "Image", "colour": BLUE}, {"type": "Button", "onClick": [
                 {"target": "Coche1/Camara", "call": "CambioDeCamara"}, {"target": "Coche2/Camara", "call": "CambioDeCamara"}]}],
@@ -553,9 +562,9 @@ def minimap_controls():
 def top_buttons():
     """Pause, settings and tutorial along the top left."""
     return [
-        icon_button("Pausar", (-590, 318), 56, "UI", "Pausar", "icon_pause"),
+        icon_button("Pausar", (-600, 318), 56, "UI", "Pausar", "icon_pause"),
         ui_button("BotonAjustes", (-490, 320), (110, 50), "UI", "Opciones", "Settings"),
-        icon_button("BotonTutorial", (-405, 318), 56, "UI", "Panel", "icon_help"),
+        icon_button("BotonTutorial", (-380, 318), 56, "UI", "Panel", "icon_help"),
     ]
 
 
@@ -571,17 +580,17 @@ def help_panel():
 def panels():
     """Pause menu, settings with the sound switches, the message line, exit panel, rating."""
     return [
-        panel("Ajustes", (420, 240), active=False, children=[
-            label("Titulo", "Settings", 32, at=(0, 80), box=(300, 50)),
-            ui_toggle("ToggleMusica", (-20, 10), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
+        panel("Ajustes", (420, 300), active=False, children=[
+            label("Titulo", "Settings", 32, at=(0, 110), box=(300, 50)),
+            ui_toggle("ToggleMusica", (-20, 35), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
-            way_back(ui_button("CerrarAjustes", (170, 80), (50, 50), "UI", "Opciones", "X", colour=RED))]),
+            way_back(ui_button("CerrarAjustes", (170, 110), (50, 50), "UI", "Opciones", "X", colour=RED))]),
         obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
                               {"type": "Mensaje"}]),
         panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
             way_back(ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28)),
-            ui_button("VolverAlMenu", (0, -70), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
+            ui_button("VolverAlMenu", (0, -75), (240, 64), "UI", "CambioDeEscena", "Menu", arg=1, font=28)]),
         panel("PanelSalida", (500, 300), active=False, children=[
             label("Pregunta", "Leave citydrive?", 36, at=(0, 60), box=(440, 60)),
             ui_button("Salir", (-100, -80), (160, 60), "UI", "Salir", "Quit", colour=RED, font=28),
@@ -607,6 +616,7 @@ def panels():
 
 def sound():
     return [obj("MusicaCiudad", None, [{"type": "AudioSource"},
+                                       {"type": "AudioDucker", "sources": [{"ref": m} for m in MOMENTS], "depth": 5},
                                        {"type": "Musica2Ciudad", "Musica2": [f"music_city_{k}" for k in range(1, 14)]}]),
             obj("Ambiente", None, [{"type": "AudioSource", "clip": "ambience_city", "loop": True, "playOnAwake": True}]),
             obj("UI", None, [{"type": "Pausa", "PausaMenu": {"ref": "Canvas/PausaMenu"}},
@@ -615,7 +625,7 @@ def sound():
                              {"type": "ImagenTutorial", "panelTutorial": {"ref": "Canvas/Resto/Tutorial"}}]),
             obj("SonidoMusicaJuego", None, [{"type": "BotonSonido", "asM": [{"ref": "MusicaCiudad"}],
                                              "tog": {"ref": "Canvas/Ajustes/ToggleMusica"}}]),
-            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}, {"ref": "SonidoFallida"}],
+            obj("SonidoJuego", None, [{"type": "BotonSonido", "asS": [{"ref": "Ambiente"}] + [{"ref": m} for m in MOMENTS[:4]],
                                        "tog": {"ref": "Canvas/Ajustes/ToggleSonido"}}])]
 
 

@@ -1,6 +1,7 @@
 #include "app/app.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
 #include <fmt/format.h>
@@ -18,12 +19,25 @@
 #include "platform/link_opener.h"
 #include "platform/log_rotation.h"
 #include "platform/sqlite_store.h"
+#include "state/save_keys.h"
 
 namespace app {
 
 namespace {
 
 constexpr const char* kDemoScene = "Ciudad";
+
+// A count of frames of at least `least`, said in the game's words when it is not one.
+CLI::Validator frameCount(int least) {
+    return CLI::Validator(
+        [least](std::string& text) -> std::string {
+            int n = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+            if (ec == std::errc() && end == text.data() + text.size() && n >= least) return {};
+            return fmt::format("expected a whole number of frames, {} or more, got '{}'", least, text);
+        },
+        "");
+}
 
 } // namespace
 
@@ -33,7 +47,7 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
     auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
-                      ->check(CLI::NonNegativeNumber)
+                      ->check(frameCount(0))
                       ->type_name("N");
     cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")->type_name("DIR");
     cli.add_option("--log", o.logFile, "Write the log to FILE (default: $XDG_STATE_HOME/citydrive/citydrive.log)")->type_name("FILE");
@@ -53,12 +67,17 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
                    "Window: samples a pixel for smooth edges (0 = off; default 4 on a graphics card, off on a software rasteriser)")
         ->check(CLI::Range(0, 16))
         ->type_name("N");
+    cli.add_option("--render-scale", o.renderScale,
+                   "Window: the 3D view's resolution as a fraction of the window's, 0.5 to 1 (default: as fine as the "
+                   "frame rate allows)")
+        ->check(CLI::Range(0.5f, 1.0f))
+        ->type_name("S");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
     cli.add_flag("--verbose", o.verbose, "Show the game's debug lines on stderr and log what every key press maps to");
     cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
         ->type_name("FILE");
     auto* bench = cli.add_option("--bench-frames", o.benchFrames, "Run N frames and print frame-time figures")
-                      ->check(CLI::PositiveNumber)
+                      ->check(frameCount(1))
                       ->type_name("N")
                       ->excludes(frames);
     cli.add_option("bench-scene", o.benchScene, "With --bench-frames: the scene to measure")->needs(bench)->type_name("SCENE");
@@ -163,6 +182,7 @@ WindowRunOptions windowOptions(const Options& o, const RunExtras& extras, const 
     if (o.size) w.size = parseWindowSize(*o.size);
     w.vsync = !o.noVsync;
     w.antialias = o.antialias;
+    w.renderScale = o.renderScale;
     w.touch = o.touch;
     w.verbose = o.verbose;
     w.developer = o.developer;
@@ -214,7 +234,7 @@ std::optional<int> AppRun::start(std::ostream& err) {
         }
     }
     try {
-        auto store = platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); });
+        auto store = platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }, &state::isIntegerKey);
         stopAtDeferredFlushForTests(*store);
         session->setStore(std::move(store));
     } catch (const std::exception& e) {

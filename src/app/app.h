@@ -39,6 +39,7 @@ struct Options {
     std::optional<std::string> size, screenshot;
     std::optional<int> benchFrames;
     std::optional<int> antialias;
+    std::optional<float> renderScale;
     std::optional<std::string> benchScene;
 };
 

@@ -38,16 +38,18 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     platform::GameWindowOptions o;
     // Keys: the content's defaults, then the player's own file over them.
     std::string keyProblem;
+    std::vector<std::string> unknownKeys;
     const std::filesystem::path contentKeys = options_.contentDir / "config" / "input.json";
     if (const std::string outside = engine::outsideRootProblem(options_.contentDir, contentKeys); !outside.empty())
         keyProblem = contentKeys.string() + ": " + outside + "; using the keys without it";
     else
-        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem);
+        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem, &unknownKeys);
     if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     if (!options_.configDir.empty()) {
-        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem);
+        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem, &unknownKeys);
         if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     }
+    for (const std::string& unknown : unknownKeys) session_.world().log().warning(unknown);
     o.window.width = options_.size ? options_.size->x : remembered.width;
     o.window.height = options_.size ? options_.size->y : remembered.height;
     o.window.fullscreen = options_.fullscreen.value_or(remembered.fullscreen);
@@ -56,6 +58,9 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.configDir = options_.configDir.string();
     o.touchPads = options_.touch;
     o.antialias = options_.antialias;
+    // Scripted pictures must repeat, so they are drawn at full resolution; a benchmark measures the scale as a player gets it.
+    const bool scriptedPictures = options_.frames && !options_.frameMeter;
+    o.renderScale = scriptedPictures ? std::optional<float>(options_.renderScale.value_or(1.0f)) : options_.renderScale;
     o.verbose = options_.verbose;
     o.developer = options_.developer;
     o.quitRequested = [&app = session_.app()] { return app.quitRequested(); };
@@ -153,6 +158,9 @@ int WindowRun::end(std::ostream& out, std::ostream& err) {
     }
     if (meter_) {
         meter_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+        const platform::RenderScaleFigures& scale = window_->renderScaleFigures();
+        out << fmt::format("render scale: {:.2f} at the end, {:.2f}–{:.2f} over the run{}\n", scale.last, scale.lowest, scale.highest,
+                           scale.pinned ? " (pinned)" : "");
         const render::RenderStats& s = window_->renderer().stats();
         out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
                            s.drawn, s.culled);

@@ -34,6 +34,7 @@ struct WindowRunOptions {
     std::optional<glm::ivec2> size; // --size WxH; otherwise the remembered size
     bool vsync = true;
     std::optional<int> antialias; // samples a pixel; otherwise the renderer's choice for the GL
+    std::optional<float> renderScale; // the 3D view's; otherwise it follows the frame rate
     bool touch = false;
     bool verbose = false;
     bool developer = false; // --dev: the keys that erase progress reach the game

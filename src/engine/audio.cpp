@@ -63,8 +63,9 @@ void AudioSource::playOneShot(const AudioClipAsset& oneShot, float volumeScale) 
     lastOneShot_ = oneShot.name;
     const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
     if (endsAt > oneShotEndsAt_) oneShotEndsAt_ = endsAt;
+    oneShotScale_ = volumeScale;
     if (!audible()) return;
-    if (auto* out = world().findService<AudioOutput>()) oneShotVoice_ = out->play(oneShot.name, false, outputVolume() * volumeScale);
+    if (auto* out = world().findService<AudioOutput>()) oneShotVoice_ = out->play(oneShot.name, false, oneShotVolume());
 }
 
 bool AudioSource::isPlaying() const {

@@ -62,7 +62,14 @@ public:
     std::uint64_t voice() const { return voice_; }
     // What reaches the speakers: the volume, lowered with distance for a sound in the world, and 0
     // for one the listener has no voice for (or has not placed yet). Pan runs from -1 (left) to 1.
-    float outputVolume() const { return volume * distanceGain_ * (audible() ? 1.0f : 0.0f); }
+    float outputVolume() const { return volume * duck_ * distanceGain_ * (audible() ? 1.0f : 0.0f); }
+    // The device's voice of the last one-shot (0 when none plays) and what reaches the speakers of
+    // it: the source's output volume times the one-shot's scale, so a one-shot follows it too.
+    std::uint64_t oneShotVoice() const { return oneShotVoice_; }
+    float oneShotVolume() const { return outputVolume() * oneShotScale_; }
+    // A share of the volume an AudioDucker takes away while other sounds have the stage (1: none).
+    void setDuck(float gain) { duck_ = gain; }
+    float duck() const { return duck_; }
     float pan() const { return pan_; }
     bool audible() const { return !spatial || (placed_ && audible_); }
     // The listener's placing of a sound in the world. A looping sound that loses its voice gives
@@ -98,7 +105,7 @@ private:
     std::uint32_t playCount_ = 0;
     std::uint32_t oneShotCount_ = 0;
     std::string lastOneShot_;
-    float distanceGain_ = 1.0f, pan_ = 0.0f;
+    float distanceGain_ = 1.0f, pan_ = 0.0f, duck_ = 1.0f, oneShotScale_ = 1.0f;
     bool audible_ = true, placed_ = false;
 };
 

@@ -4,15 +4,6 @@
 
 namespace engine {
 
-std::string fileSizeProblem(const std::filesystem::path& file, std::uintmax_t limit) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return "is not a plain file";
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec) return "cannot be read: " + ec.message();
-    if (size > limit) return fmt::format("is {} bytes, over the budget of {} bytes for such a file", size, limit);
-    return {};
-}
-
 std::string outsideRootProblem(const std::filesystem::path& root, const std::filesystem::path& file) {
     if (root.empty()) return {};
     std::error_code ec;

@@ -28,15 +28,33 @@ std::string typeMismatch(const char* expected, const Json& got) {
     return std::string("expected ") + expected + ", got " + kind;
 }
 
+namespace {
+// Calls check(number, where) for the value itself, or for each element of a list.
+template <class Check>
+void forEachNumber(const Json& j, Check check) {
+    if (!j.is_array()) {
+        if (j.is_number()) check(j, "");
+        return;
+    }
+    for (std::size_t i = 0; i < j.size(); ++i)
+        if (j[i].is_number()) check(j[i], "/" + std::to_string(i));
+}
+} // namespace
+
 void checkLowerBound(const Json& j, double min, bool exclusive) {
-    auto check = [&](const Json& n, const std::string& where) {
-        if (!n.is_number()) return;
+    forEachNumber(j, [&](const Json& n, const std::string& where) {
         const double d = n.get<double>();
         if (exclusive ? d > min : d >= min) return;
         throw FieldError(fmt::format("expected a number {} {}, got {}", exclusive ? ">" : ">=", min, n.dump()), where);
-    };
-    if (!j.is_array()) return check(j, "");
-    for (std::size_t i = 0; i < j.size(); ++i) check(j[i], "/" + std::to_string(i));
+    });
+}
+
+void checkRange(const Json& j, double min, double max) {
+    forEachNumber(j, [&](const Json& n, const std::string& where) {
+        const double d = n.get<double>();
+        if (d >= min && d <= max) return;
+        throw FieldError(fmt::format("expected a number from {} to {}, got {}", min, max, n.dump()), where);
+    });
 }
 
 void FieldCodec<int>::read(const Json& j, int& v, FieldContext&) {

@@ -98,6 +98,8 @@ std::string typeMismatch(const char* expected, const Json& got);
 // FieldError unless every number in `j` (the value itself, or each element of a list) is at least
 // `min`, or above it when `exclusive`. Values of another type are left to the field's reader.
 void checkLowerBound(const Json& j, double min, bool exclusive);
+// ... unless every number is from `min` to `max`, both included.
+void checkRange(const Json& j, double min, double max);
 
 template <class T, class = void>
 struct FieldCodec; // specialised below for every supported type
@@ -304,6 +306,16 @@ public:
     ComponentType& atLeast(double min) { return bounded(min, false); }
     // ... only numbers greater than `min`.
     ComponentType& above(double min) { return bounded(min, true); }
+    // ... only numbers from `min` to `max`: for physical values, the range the simulation stays
+    // finite in.
+    ComponentType& within(double min, double max) {
+        FieldInfo& f = info_.fields.back();
+        f.read = [read = std::move(f.read), min, max](Component& c, const Json& j, FieldContext& ctx) {
+            checkRange(j, min, max);
+            read(c, j, ctx);
+        };
+        return *this;
+    }
     // The field declared last is a reference the component cannot do without; `what` says what
     // belongs there, for the loader's refusal of a scene that leaves it empty.
     ComponentType& required(std::string what) {

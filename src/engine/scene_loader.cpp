@@ -46,7 +46,8 @@ const std::vector<SceneEntry>& SceneLoader::readBuildList() {
         if (!f.is_string()) refuse(here, typeMismatch("a scene file name", f));
         if (!staysInside(f.get<std::string>())) refuse(here, fmt::format("'{}' must be a file name inside {}", f.get<std::string>(), displayPath(scenes)));
         const std::filesystem::path file = scenes / f.get<std::string>();
-        if (!std::filesystem::is_regular_file(file, ec)) refuse(here, fmt::format("no scene file {}", displayPath(file)));
+        // Anything there but a plain file is refused by the reader, by its kind.
+        if (!std::filesystem::exists(file, ec)) refuse(here, fmt::format("no scene file {}", displayPath(file)));
         if (const std::string outside = outsideRootProblem(contentDir_, file); !outside.empty())
             refuse(here, fmt::format("scene file {} {}", displayPath(file), outside));
         SceneEntry entry = entryForFile(file);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
@@ -9,9 +10,11 @@
 #include <ostream>
 
 #include "engine/audio.h"
+#include "engine/printable_text.h"
 #include "physics/physics.h"
 #include "platform/memory_store.h"
 #include "platform/sqlite_store.h"
+#include "state/save_keys.h"
 #include "ui/button.h"
 #include "ui/slider.h"
 #include "ui/text_label.h"
@@ -153,17 +156,58 @@ std::string ScenarioRunner::commandList() const {
     return out;
 }
 
+namespace {
+
+// No command needs a longer line; a longer one is refused without being held whole.
+constexpr std::size_t kMaxScenarioLine = 4096;
+// How much of a refused line its message quotes, and of the reason.
+constexpr std::size_t kQuotedLine = 120, kQuotedReason = 4096;
+
+// The next line of the script, at most kMaxScenarioLine characters of it; false at the end.
+bool readLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    char c;
+    bool any = false;
+    while (in.get(c)) {
+        any = true;
+        if (c == '\n') return true;
+        if (text.size() < kMaxScenarioLine) text += c;
+        else tooLong = true;
+    }
+    return any;
+}
+
+// Text as a message quotes it: cut to `limit` characters, control bytes shown as \xNN.
+std::string shownInMessage(std::string_view text, std::size_t limit = kQuotedLine) {
+    return engine::printable(text.substr(0, limit)) + (text.size() > limit ? "..." : "");
+}
+
+// The first byte of `text` that is neither text nor a tab (nor the \r of a CRLF line end), as
+// \xNN; empty when there is none.
+std::string controlByteIn(const std::string& text) {
+    const auto at = std::find_if(text.begin(), text.end(),
+                                 [](char c) { return c != '\t' && c != '\r' && std::iscntrl(static_cast<unsigned char>(c)); });
+    return at == text.end() ? std::string() : engine::printable(std::string_view(&*at, 1));
+}
+
+} // namespace
+
 int ScenarioRunner::run(std::istream& script) {
     std::vector<ScenarioLine> lines;
     std::string text;
-    for (int number = 1; std::getline(script, text); ++number) {
+    bool tooLong = false;
+    for (int number = 1; readLine(script, text, tooLong); ++number) {
         try {
+            if (tooLong) throw ScenarioMalformed(fmt::format("the line is longer than {} characters; no command needs that", kMaxScenarioLine));
+            if (const std::string control = controlByteIn(text); !control.empty())
+                throw ScenarioMalformed(fmt::format("the line holds a control byte ({}); a script is plain text", control));
             ScenarioLine line{number, text, splitScenarioLine(text)};
             if (line.words.empty()) continue;
             check(line);
             lines.push_back(std::move(line));
         } catch (const ScenarioMalformed& e) {
-            print(fmt::format("malformed line {}: {}: {}", number, text, e.what()));
+            print(fmt::format("malformed line {}: {}: {}", number, shownInMessage(text), shownInMessage(e.what(), kQuotedReason)));
             return kMalformed;
         }
     }
@@ -172,13 +216,13 @@ int ScenarioRunner::run(std::istream& script) {
         try {
             runLine(line);
         } catch (const ScenarioMalformed& e) {
-            print(fmt::format("malformed line {}: {}: {}", line.number, line.text, e.what()));
+            print(fmt::format("malformed line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
             return kMalformed;
         } catch (const engine::SceneError& e) {
-            print(fmt::format("refused line {}: {}: {}", line.number, line.text, e.what()));
+            print(fmt::format("refused line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
             return kRefused;
         } catch (const std::exception& e) {
-            print(fmt::format("FAILED line {}: {}: {}", line.number, line.text, e.what()));
+            print(fmt::format("FAILED line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
             return kFailed;
         }
     }
@@ -375,7 +419,8 @@ void ScenarioRunner::addBuiltIns() {
         if (l.words[1] == "memory" && l.words.size() == 2) return r.session().setStore(std::make_unique<platform::MemoryStore>());
         if (l.words[1] != "file" || l.words.size() != 3) throw ScenarioMalformed("expected: store memory | store file PATH");
         engine::Log& log = r.world().log();
-        r.session().setStore(std::make_unique<platform::SqliteStore>(l.words[2], [&log](const std::string& m) { log.warning(m); }));
+        r.session().setStore(std::make_unique<platform::SqliteStore>(l.words[2], [&log](const std::string& m) { log.warning(m); },
+                                                                     std::string(), &state::isIntegerKey));
     });
     addCommand("pref", 3, 3, "pref set KEY INT | pref setf KEY FLOAT", [](ScenarioRunner& r, const ScenarioLine& l) {
         if (l.words[1] == "set") return storeOf(r).writeInt(l.words[2], toInt(l.words[3], "the value"));

@@ -13,7 +13,9 @@ void MonedasGanadas::tick() {
 
 void MonedasGanadas::showCounter() {
     missions::setText(texto, "+" + std::to_string(monedas));
+    const float before = tiempo;
     tiempo += time().deltaTime();
+    if (sonido && before < kJingleAfter && tiempo >= kJingleAfter) sonido->play();
     if (tiempo < static_cast<float>(tiempoMax)) return;
     missions::setText(texto, "");
     contador = false;

@@ -1,6 +1,7 @@
 // The coins-won counter on the HUD: watches the running objective and, once it is reached,
-// shows "+" and the reward for 5 s, with an optional trophy.
+// shows "+" and the reward for 5 s, with an optional trophy and the coins' jingle.
 #pragma once
+#include "engine/audio.h"
 #include "engine/engine.h"
 #include "missions/ConseguirMonedas.h"
 #include "missions/Objetivos.h"
@@ -17,6 +18,9 @@ public:
     int monedas = 0;
     bool contador = false;
     engine::Handle<engine::SceneObject> Copa;
+    // The coins' jingle, a moment after the counter shows (after the mission's own sting).
+    engine::Handle<engine::AudioSource> sonido;
+    static constexpr float kJingleAfter = 0.6f;
 
     void tick() override;
 
@@ -29,6 +33,7 @@ public:
             .field("monedas", &MonedasGanadas::monedas)
             .field("contador", &MonedasGanadas::contador)
             .field("Copa", &MonedasGanadas::Copa).expected("the trophy shown while the coins won are on screen");
+        t.field("sonido", &MonedasGanadas::sonido);
     }
 
 private:

@@ -68,6 +68,7 @@ void MissionController::completeMission() {
     if (gm) gm->GuardarLaMision(NumeroDeLaMision);
     if (MisionDeTiempo) setText(CountDownText, "");
     setText(Texto, kCompletedText);
+    if (SonidoCompletada) SonidoCompletada->play();
     MisionCompletada();
     // This zone stays dark and closed until it is removed.
     missions::setOwnMarker(object(), false);
@@ -101,6 +102,7 @@ void MissionController::AcceptMision() {
     if (Boton) Boton->object().setActive(false);
     setActive(objetivo, true);
     misionaceptada = true;
+    if (SonidoAceptada) SonidoAceptada->play();
     missions::setOwnTrigger(object(), false);
     missions::setOwnMarker(object(), false);
     showZoneMarkers(false);

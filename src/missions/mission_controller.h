@@ -28,6 +28,8 @@ public:
     float cuentatras = 0.0f;
     bool MisionDeTiempo = false;
     engine::Handle<engine::AudioSource> SonidoFallida;
+    // The stings of a mission accepted and of one completed (none when unset).
+    engine::Handle<engine::AudioSource> SonidoAceptada, SonidoCompletada;
     engine::Handle<CarUserControl> caruser;
     engine::Handle<ui::Button> Boton;
     int NumeroDeLaMision = 0;
@@ -91,8 +93,11 @@ protected:
             .field("objetivo", &T::objetivo)
             .field("objetivos", &T::objetivos)
             .field("cuentatras", &T::cuentatras)
+            .atLeast(0)
             .field("MisionDeTiempo", &T::MisionDeTiempo)
-            .field("SonidoFallida", &T::SonidoFallida);
+            .field("SonidoFallida", &T::SonidoFallida)
+            .field("SonidoAceptada", &T::SonidoAceptada)
+            .field("SonidoCompletada", &T::SonidoCompletada);
         if (afterSound) afterSound(t);
         t.field("Boton", &T::Boton)
             .field("NumeroDeLaMision", &T::NumeroDeLaMision)

@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <queue>
 
+#include "engine/content_file.h"
+#include "engine/plain_file.h"
+
 namespace navigation {
 
 namespace {
@@ -30,9 +33,9 @@ glm::vec2 rightOf(glm::vec2 dir) { return {dir.y, -dir.x}; } // +z ahead has +x 
 } // namespace
 
 RoadGraph RoadGraph::fromFile(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) throw RoadGraphError(fmt::format("{}: cannot be read", file.generic_string()));
-    Json j = Json::parse(in, nullptr, false);
+    const engine::FileBytes read = engine::readPlainFile(file, engine::kMaxSceneFileBytes);
+    if (!read.problem.empty()) throw RoadGraphError(fmt::format("{}: {}", file.generic_string(), read.problem));
+    Json j = Json::parse(read.bytes, nullptr, false);
     if (j.is_discarded() || !j.is_object()) refuse(file, "/", "not a JSON object");
     RoadGraph g;
     if (!j.contains("scene") || !j["scene"].is_string()) refuse(file, "/scene", "expected the scene's name");

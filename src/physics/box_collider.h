@@ -10,7 +10,7 @@ public:
     glm::vec3 size{1.0f};
     static void describe(engine::ComponentType<BoxCollider>& t) {
         describeShared(t);
-        t.field("size", &BoxCollider::size).atLeast(0);
+        t.field("size", &BoxCollider::size).within(0, kMaxColliderSize);
     }
 };
 

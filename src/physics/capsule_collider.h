@@ -12,7 +12,7 @@ public:
     int direction = 1;
     static void describe(engine::ComponentType<CapsuleCollider>& t) {
         describeShared(t);
-        t.field("radius", &CapsuleCollider::radius).atLeast(0).field("height", &CapsuleCollider::height).atLeast(0).field("direction", &CapsuleCollider::direction);
+        t.field("radius", &CapsuleCollider::radius).within(0, kMaxColliderSize).field("height", &CapsuleCollider::height).within(0, kMaxColliderSize).field("direction", &CapsuleCollider::direction);
     }
 };
 

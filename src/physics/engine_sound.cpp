@@ -77,7 +77,12 @@ void EngineSound::tick() {
         return;
     }
     volume_ = volume * (coastLevel + (1.0f - coastLevel) * load_) * (0.75f + 0.25f * revs);
-    const auto mix = layerMix(revs, {idleRevs, midRevs, highRevs});
+    // On load the engine sounds harder (the brighter layer above comes in early), off load duller
+    // (the one below holds on): the layers are mixed at revs shifted by the load.
+    const float timbreRevs = std::clamp(revs + loadTimbre * (load_ - 0.5f), 0.0f, 1.0f);
+    auto mix = layerMix(timbreRevs, {idleRevs, midRevs, highRevs});
+    const auto pitches = layerMix(revs, {idleRevs, midRevs, highRevs});
+    for (int i = 0; i < 3; ++i) mix[i].pitch = pitches[i].pitch;
     const auto sources = layers();
     for (int i = 0; i < 3; ++i) {
         if (!sources[i]) continue;

@@ -23,6 +23,8 @@ public:
     float idleRevs = 0.0f, midRevs = 0.45f, highRevs = 1.0f;
     // The share of the volume left when coasting (no throttle).
     float coastLevel = 0.55f;
+    // How far the load moves the layers' mix along the revs (brighter on load, duller off it).
+    float loadTimbre = 0.2f;
 
     float pitch() const { return pitch_; }
     float currentVolume() const { return volume_; }
@@ -49,7 +51,8 @@ public:
             .field("idleRevs", &EngineSound::idleRevs)
             .field("midRevs", &EngineSound::midRevs)
             .field("highRevs", &EngineSound::highRevs)
-            .field("coastLevel", &EngineSound::coastLevel);
+            .field("coastLevel", &EngineSound::coastLevel)
+            .field("loadTimbre", &EngineSound::loadTimbre);
     }
 
 private:

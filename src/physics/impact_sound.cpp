@@ -1,6 +1,7 @@
 #include "physics/impact_sound.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace physics {
 
@@ -13,7 +14,8 @@ void ImpactSound::physicsTick() {
     const bool onset = struck && !struck_;
     struck_ = struck;
     if (!onset || !source || clip.empty() || time().time() < quietUntil_) return;
-    lastThump_ = std::clamp(lastImpulse_ / std::max(threshold, fullImpulse), 0.2f, 1.0f);
+    // The loudness follows the impulse's square root: a hit of a quarter of the impulse sounds 6 dB under a full one.
+    lastThump_ = std::clamp(std::sqrt(lastImpulse_ / std::max(threshold, fullImpulse)), 0.3f, 1.0f);
     source->playOneShot(clip, volume * lastThump_);
     quietUntil_ = time().time() + minInterval;
 }

@@ -523,12 +523,31 @@ struct PhysicsSystem::Impl {
         std::erase_if(wheels, [](const auto& w) { return !w->component; });
     }
 
+    static bool isFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+    static bool isFinite(const Pose& p) {
+        return isFinite(p.position) && std::isfinite(p.rotation.w) && isFinite(glm::vec3(p.rotation.x, p.rotation.y, p.rotation.z));
+    }
+
+    // A body whose motion stopped being a number goes back to its last stepped pose, at rest, so
+    // that nothing it touches or follows takes up the NaN.
+    void putBack(BodyRec& r) {
+        r.body->setPose(r.current);
+        r.body->setVelocity(glm::vec3(0.0f));
+        r.body->setAngularVelocity(glm::vec3(0.0f));
+        reportOnce(fmt::format("RigidBody on '{}': its motion stopped being a number (mass {}); put back where it last was, at rest",
+                               r.component->object().path(), r.component->mass));
+    }
+
     void syncOut() {
         for (auto& rec : bodies) {
             BodyRec& r = *rec;
             RigidBody* rb = r.component.get();
             if (!rb || !r.body || r.body->isStatic()) continue;
             const Pose p = r.body->pose();
+            if (!isFinite(p) || !isFinite(r.body->velocity()) || !isFinite(r.body->angularVelocity())) {
+                putBack(r);
+                continue;
+            }
             engine::Transform& t = rb->object().transform();
             if (!r.body->isKinematic()) t.setPositionAndRotation(p.position, p.rotation);
             r.writtenRevision = t.revision();

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/engine.h"
+#include "physics/physical_ranges.h"
 
 namespace physics {
 
@@ -38,9 +39,9 @@ public:
 
     static void describe(engine::ComponentType<PhysicsWheel>& t) {
         t.field("radius", &PhysicsWheel::radius)
-            .above(0)
+            .within(kMinWheelRadius, kMaxWheelRadius)
             .field("mass", &PhysicsWheel::mass)
-            .above(0)
+            .within(kMinMass, kMaxMass)
             .field("suspensionDistance", &PhysicsWheel::suspensionDistance)
             .atLeast(0)
             .field("suspensionSpring", &PhysicsWheel::suspensionSpring)

@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/engine.h"
+#include "physics/physical_ranges.h"
 
 namespace physics {
 
@@ -44,7 +45,7 @@ public:
 
     static void describe(engine::ComponentType<RigidBody>& t) {
         t.field("mass", &RigidBody::mass)
-            .above(0)
+            .within(kMinMass, kMaxMass)
             .field("drag", &RigidBody::drag)
             .atLeast(0)
             .field("angularDrag", &RigidBody::angularDrag)

@@ -2,6 +2,7 @@
 // physics system learns that one changed.
 #pragma once
 #include "engine/engine.h"
+#include "physics/physical_ranges.h"
 
 namespace physics {
 

@@ -9,7 +9,7 @@ public:
     float radius = 0.5f;
     static void describe(engine::ComponentType<SphereCollider>& t) {
         describeShared(t);
-        t.field("radius", &SphereCollider::radius).atLeast(0);
+        t.field("radius", &SphereCollider::radius).within(0, kMaxColliderSize);
     }
 };
 

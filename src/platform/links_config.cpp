@@ -4,6 +4,7 @@
 #include "engine/json_message.h"
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -51,15 +52,10 @@ LinksConfig parseLinksConfig(const std::string& text, const std::string& sourceN
 }
 
 LinksConfig loadLinksConfig(const std::string& path) {
-    std::error_code missing;
-    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
-        std::filesystem::exists(path, missing) && !problem.empty())
-        throw engine::EngineError(fmt::format("{}: {}", path, problem));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail(path, "/", "cannot open the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseLinksConfig(text.str(), path);
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxConfigFileBytes);
+    if (file.missing) fail(path, "/", "cannot open the file");
+    if (!file.problem.empty()) throw engine::EngineError(fmt::format("{}: {}", path, file.problem));
+    return parseLinksConfig(file.bytes, path);
 }
 
 } // namespace platform

@@ -67,7 +67,7 @@ std::string SqliteStatement::columnText(int column) const {
 }
 
 SqliteDb::SqliteDb(const std::filesystem::path& file, int flags, const std::string& vfs) {
-    int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW, vfs.empty() ? nullptr : vfs.c_str());
+    int rc = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_EXRESCODE, vfs.empty() ? nullptr : vfs.c_str());
     if (rc != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         close();

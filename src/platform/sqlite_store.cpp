@@ -2,14 +2,20 @@
 // backup, per-frame commits and reporting failed saves without stopping the game.
 #include "platform/sqlite_store.h"
 
+#include "engine/plain_file.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <iostream>
 #include <limits>
 #include <system_error>
+#include <cerrno>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 namespace platform {
 
@@ -34,18 +40,35 @@ std::string fullDiskHint(const fs::path& file) {
     return "";
 }
 
-const fs::path& refuseUnusablePath(const fs::path& file) {
-    std::error_code ec;
-    // A link would put the save, its journal and its backup wherever the link points.
-    if (fs::is_symlink(file, ec))
-        throw StoreError("the saved game " + file.string() +
+// The save and the files SQLite and the game keep beside it. Each must be a plain file when it is
+// there; a link would put it wherever the link points. Only the file itself counts: the folders on
+// the way may be links (many players' home or data folders are).
+void refuseUnusableFile(const fs::path& file, const std::string& what) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) != 0) return; // not there yet: the game makes it
+    if (S_ISLNK(st.st_mode))
+        throw StoreError(what + " " + file.string() +
                          " is a symbolic link; the game keeps its save only in a plain file (put the file itself there)");
-    if (fs::is_directory(file, ec))
-        throw StoreError("the saved game " + file.string() +
-                         " is a folder, not a file; move it away or choose another data folder");
+    if (S_ISDIR(st.st_mode))
+        throw StoreError(what + " " + file.string() + " is a folder, not a file; move it away or choose another data folder");
+    if (!S_ISREG(st.st_mode))
+        throw StoreError(what + " " + file.string() + " " + engine::notPlainFileProblem(st.st_mode) +
+                         "; the game keeps its save only in a plain file; it was left untouched");
+}
+
+const fs::path& refuseUnusablePath(const fs::path& file) {
+    refuseUnusableFile(file, "the saved game");
+    for (const char* companion : {"-wal", "-shm", "-journal"})
+        refuseUnusableFile(withSuffix(file, companion), "the saved game's companion file");
+    refuseUnusableFile(withSuffix(file, ".bak"), "the saved game's backup");
     // SQLite would quietly open a write-protected file read-only and fail on every save.
-    if (fs::exists(file, ec) && ::access(file.c_str(), W_OK) != 0)
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0 && ::access(file.c_str(), W_OK) != 0) {
+        if (errno == EROFS)
+            throw StoreError("the saved game " + file.string() +
+                             " is on a read-only file system; choose a data folder on a disk the game may write to");
         throw StoreError("the saved game " + file.string() + " is read-only; make it writable (chmod u+w)");
+    }
     return file;
 }
 
@@ -111,25 +134,38 @@ void copyDatabase(SqliteDb& from, SqliteDb& to) {
     if (rc != SQLITE_OK) to.fail(rc);
 }
 
+bool fitsInt32(std::int64_t value) {
+    return value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max();
+}
+
+// A real stored under a key the game reads as an integer: that integer when it is whole.
+std::string loadRealAsInteger(std::string key, double value, PrefValues& values) {
+    if (!(value == std::floor(value)) || !(std::fabs(value) <= double(std::numeric_limits<std::int32_t>::max())))
+        return fmt::format("the value of \"{}\" is {}, not a whole number that fits in 32 bits", key, value);
+    values.load(std::move(key), static_cast<std::int32_t>(value));
+    return {};
+}
+
 // A stored value as it comes out of the file; empty text when it is sound.
-std::string loadValue(SqliteStatement& row, PrefValues& values) {
+std::string loadValue(SqliteStatement& row, PrefValues& values, const IntegerKeys& integerKeys) {
     std::string key = row.columnText(0);
     switch (row.columnType(1)) {
     case SQLITE_INTEGER: {
         std::int64_t value = row.columnInt(1);
-        if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-            return "the value of \"" + key + "\" does not fit in 32 bits";
+        if (!fitsInt32(value)) return "the value of \"" + key + "\" does not fit in 32 bits";
         values.load(std::move(key), static_cast<std::int32_t>(value));
         return {};
     }
     case SQLITE_FLOAT: {
         double value = row.columnDouble(1);
+        if (integerKeys && integerKeys(key)) return loadRealAsInteger(std::move(key), value, values);
         if (std::isfinite(value) && std::fabs(value) > std::numeric_limits<float>::max())
             return "the value of \"" + key + "\" is out of range for a float";
         values.load(std::move(key), static_cast<float>(value));
         return {};
     }
     case SQLITE_NULL: // SQLite stores NaN as NULL
+        if (integerKeys && integerKeys(key)) return "the value of \"" + key + "\" is empty, not a whole number";
         values.load(std::move(key), std::numeric_limits<float>::quiet_NaN());
         return {};
     default:
@@ -142,8 +178,8 @@ std::string loadValue(SqliteStatement& row, PrefValues& values) {
 fs::path SqliteStore::backupPath(const fs::path& file) { return withSuffix(file, ".bak"); }
 fs::path SqliteStore::lockPath(const fs::path& file) { return withSuffix(file, ".lock"); }
 
-SqliteStore::SqliteStore(fs::path file, NoticeSink onNotice, std::string vfs)
-    : file_(std::move(file)), onNotice_(std::move(onNotice)), vfs_(std::move(vfs)),
+SqliteStore::SqliteStore(fs::path file, NoticeSink onNotice, std::string vfs, IntegerKeys integerKeys)
+    : file_(std::move(file)), onNotice_(std::move(onNotice)), vfs_(std::move(vfs)), integerKeys_(std::move(integerKeys)),
       lock_(lockPath(refuseUnusablePath(file_))) {
     // Taken before anything is checked or renamed: a second game must not touch a file in use.
     if (!lock_.held())
@@ -211,7 +247,7 @@ std::string SqliteStore::inspect(SqliteDb& db, const fs::path& file, PrefValues&
     try {
         SqliteStatement rows = db.prepare("SELECT key, value FROM prefs");
         while (rows.step()) {
-            std::string problem = loadValue(rows, values);
+            std::string problem = loadValue(rows, values, integerKeys_);
             if (!problem.empty()) return problem;
         }
     } catch (const SqliteFailure& failure) {
@@ -387,13 +423,13 @@ void SqliteStore::notify(const std::string& text) const {
         std::cerr << "citydrive: " << text << '\n';
 }
 
-std::unique_ptr<SqliteStore> openStore(const fs::path& dir, NoticeSink onNotice) {
+std::unique_ptr<SqliteStore> openStore(const fs::path& dir, NoticeSink onNotice, IntegerKeys integerKeys) {
     std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec || !fs::is_directory(dir, ec))
         throw StoreError("cannot use the save folder " + dir.string() + ": " +
                          (ec ? ec.message() : std::string("it is not a folder")));
-    return std::make_unique<SqliteStore>(dir / kSaveFileName, std::move(onNotice));
+    return std::make_unique<SqliteStore>(dir / kSaveFileName, std::move(onNotice), std::string(), std::move(integerKeys));
 }
 
 } // namespace platform

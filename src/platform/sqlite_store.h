@@ -17,6 +17,10 @@ namespace platform {
 
 // Receives the messages meant for the player: a damaged save kept aside, a save that failed.
 using NoticeSink = std::function<void(const std::string&)>;
+// Whether the game reads a key as an integer. Such a key stored as a real number (another program
+// wrote 1500.0 for 1500) is read as that integer when it is whole, and the save counts as damaged
+// when it is not; without one, reals stay floats.
+using IntegerKeys = std::function<bool(std::string_view key)>;
 
 inline constexpr const char* kSaveFileName = "save.sqlite";
 
@@ -26,7 +30,8 @@ public:
     // another citydrive holds it, the path is a folder, the folder cannot be written, the file comes
     // from a newer citydrive. Notices go to onNotice (to stderr when none is given).
     // vfs names a registered SQLite VFS to use instead of the default (tests inject faults with it).
-    explicit SqliteStore(std::filesystem::path file, NoticeSink onNotice = {}, std::string vfs = {});
+    explicit SqliteStore(std::filesystem::path file, NoticeSink onNotice = {}, std::string vfs = {},
+                         IntegerKeys integerKeys = {});
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -67,6 +72,7 @@ private:
     std::filesystem::path file_;
     NoticeSink onNotice_;
     std::string vfs_;
+    IntegerKeys integerKeys_;
     FileLock lock_;
     SqliteDb db_;
     SqliteStatement begin_, commit_, upsertInt_, upsertFloat_, upsertNull_;
@@ -78,6 +84,7 @@ private:
 };
 
 // Creates `dir` when needed and opens the store in dir/save.sqlite. Throws StoreError.
-std::unique_ptr<SqliteStore> openStore(const std::filesystem::path& dir, NoticeSink onNotice = {});
+std::unique_ptr<SqliteStore> openStore(const std::filesystem::path& dir, NoticeSink onNotice = {},
+                                       IntegerKeys integerKeys = {});
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include "engine/error.h"
 
 namespace render {
@@ -71,16 +72,13 @@ void loadMaterials(const engine::AssetCatalogue& assets, MaterialLibrary& librar
     for (const std::string& name : assets.names(engine::AssetKind::Material)) {
         const std::filesystem::path& file = *assets.find(engine::AssetKind::Material, name);
         const std::string* outside = assets.outsideProblem(engine::AssetKind::Material, name);
-        const std::string refused = outside ? *outside : engine::fileSizeProblem(file, engine::kMaxConfigFileBytes);
-        if (!refused.empty()) {
-            if (errors) *errors += file.generic_string() + ": " + refused + "\n";
+        const engine::FileBytes read = outside ? engine::FileBytes{{}, *outside} : engine::readPlainFile(file, engine::kMaxConfigFileBytes);
+        if (!read.problem.empty()) {
+            if (errors) *errors += file.generic_string() + ": " + read.problem + "\n";
             continue;
         }
-        std::ifstream in(file);
-        std::stringstream ss;
-        ss << in.rdbuf();
         try {
-            library.add(parseMaterial(name, ss.str(), file.generic_string()));
+            library.add(parseMaterial(name, read.bytes, file.generic_string()));
         } catch (const engine::EngineError& e) {
             if (errors) *errors += std::string(e.what()) + "\n";
         }

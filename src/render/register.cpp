@@ -1,6 +1,7 @@
 #include "render/register.h"
 
 #include "engine/audio.h"
+#include "engine/audio_ducker.h"
 #include "render/render.h"
 
 namespace render {
@@ -11,6 +12,7 @@ void registerRenderKinds(engine::ComponentRegistry& registry) {
     registry.add<MeshRenderer>();
     registry.add<engine::AudioSource>();
     registry.add<engine::AudioListener>();
+    registry.add<engine::AudioDucker>();
 }
 
 } // namespace render

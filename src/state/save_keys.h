@@ -1,6 +1,7 @@
 // The keys of the saved game, spelled once.
 #pragma once
 #include <string>
+#include <string_view>
 
 namespace state {
 
@@ -30,5 +31,8 @@ inline constexpr int kMissionCount = 11;
 
 // "Int" followed by the mission number in plain decimal digits.
 std::string missionKey(int mission);
+
+// Whether the game reads `key` as an integer: every key above but "DifficultyIncrease".
+bool isIntegerKey(std::string_view key);
 
 } // namespace state

@@ -4,7 +4,10 @@
 #include <array>
 #include <span>
 
+#include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/slider.h"
+#include "ui/toggle.h"
 
 namespace ui {
 namespace {
@@ -18,6 +21,18 @@ void walk(engine::SceneObject& o, glm::vec2 logical, float factor, int order, st
     for (engine::SceneObject* c : o.children()) walk(*c, logical, factor, order, out);
 }
 
+// A slider that only shows a level (not interactable) keeps its drawn size.
+bool takesPresses(const engine::SceneObject& o) {
+    if (auto s = o.getComponent<Slider>()) return s->interactable;
+    return o.getComponent<Button>() || o.getComponent<Toggle>();
+}
+
+glm::vec4 grownTo(glm::vec4 box, float least) {
+    const glm::vec2 size = glm::max(glm::vec2(box.z, box.w), glm::vec2(least));
+    const glm::vec2 centre = glm::vec2(box.x, box.y) + glm::vec2(box.z, box.w) * 0.5f;
+    return {centre - size * 0.5f, size};
+}
+
 } // namespace
 
 CanvasScale canvasScale(glm::vec2 reference, glm::vec2 window) {
@@ -28,7 +43,7 @@ CanvasScale canvasScale(glm::vec2 reference, glm::vec2 window) {
     return s;
 }
 
-void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>& out) {
+void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>& out, float minimumTarget) {
     out.clear();
     // A scene has a few canvases: they are gathered on the stack, so a frame's layout allocates
     // nothing (beyond the first frames' growth of `out`).
@@ -58,6 +73,9 @@ void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>
         const CanvasScale s = canvasScale(c->referenceResolution, window);
         walk(c->object(), s.logical, s.factor, c->sortingOrder, out);
     }
+    if (minimumTarget > 0.0f)
+        for (LaidOut& l : out)
+            if (takesPresses(*l.object)) l.box = grownTo(l.box, minimumTarget);
 }
 
 } // namespace ui

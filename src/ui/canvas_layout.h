@@ -28,6 +28,12 @@ struct LaidOut {
     int canvasOrder;
 };
 
-void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>& out);
+// The least a control measures each way to be hit by a thumb, in points (the window's coordinates,
+// CSS pixels in a browser): Apple's 44 pt, near Material's 48 dp.
+constexpr float kThumbTarget = 44.0f;
+
+// With minimumTarget (window pixels), every control smaller than that is laid out (pressed and
+// drawn) that large about its centre; its texts and icons keep their places.
+void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>& out, float minimumTarget = 0.0f);
 
 } // namespace ui

@@ -11,6 +11,8 @@ bool ImmediateGui::buttonAt(glm::vec2 p) const {
 }
 
 bool ImmediateGui::button(float x, float y, float w, float h, std::string_view caption) {
+    const float k = pixelsPerPoint_;
+    x *= k, y *= k, w *= k, h *= k;
     widgets_.push_back({x, y, w, h, std::string(caption)});
     auto byCaption = std::find(activeCaptions_.begin(), activeCaptions_.end(), caption);
     if (byCaption != activeCaptions_.end()) {

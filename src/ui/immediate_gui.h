@@ -13,9 +13,14 @@ namespace ui {
 class ImmediateGui {
 public:
     struct Widget {
-        float x, y, w, h; // screen pixels from the top-left corner
+        float x, y, w, h; // screen pixels from the top-left corner (as drawn: points times pixelsPerPoint)
         std::string caption;
     };
+
+    // Components place buttons in points (the window's coordinates, CSS pixels in a browser); the
+    // window says how many screen pixels make a point, so a button keeps its size under a finger on a
+    // high-DPI screen. 1 headless and on an ordinary monitor.
+    void setPixelsPerPoint(float pixels) { pixelsPerPoint_ = pixels > 0.0f ? pixels : 1.0f; }
 
     // Draws a button this frame; true when it was clicked.
     bool button(float x, float y, float w, float h, std::string_view caption);
@@ -33,6 +38,7 @@ public:
     bool buttonAt(glm::vec2 point) const;
 
 private:
+    float pixelsPerPoint_ = 1.0f;
     std::vector<Widget> widgets_, lastWidgets_;
     std::vector<glm::vec2> presses_, activePresses_;
     std::vector<std::string> captionPresses_, activeCaptions_;

@@ -45,12 +45,12 @@ void InputRouter::beginFrame(glm::vec2 window) {
 
 void InputRouter::layOut(glm::vec2 window) {
     window_ = window;
-    layoutCanvases(world_, window_, layout_);
+    layoutCanvases(world_, window_, layout_, minimumTarget_);
 }
 
 // Each event sees the UI as it is now: an earlier event of the frame may have opened or closed a panel.
 void InputRouter::refresh() {
-    layoutCanvases(world_, window_, layout_);
+    layoutCanvases(world_, window_, layout_, minimumTarget_);
     updateFocus();
 }
 

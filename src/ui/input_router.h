@@ -72,6 +72,10 @@ public:
     void setWindow(glm::vec2 window) { window_ = window; }
     // The canvases laid out again for drawing.
     void layOut(glm::vec2 window);
+    // The least size of a control in window pixels (a thumb's), for presses and drawing alike.
+    void setMinimumTarget(float pixels) { minimumTarget_ = pixels; }
+    // The city with its car running and no panel over it.
+    bool driving() const;
 
     void key(const KeyEvent& key);
     void padButton(PadButton button);
@@ -97,7 +101,6 @@ public:
 private:
     void refresh();
     void updateFocus();
-    bool driving() const;
     bool steeringKeysMoveTheFocus() const;
     bool closesAd(const KeyEvent& key) const;
     bool navigate(Action action);
@@ -111,6 +114,7 @@ private:
     engine::World& world_;
     InputRouterOptions options_;
     glm::vec2 window_{1280, 720};
+    float minimumTarget_ = 0.0f;
     std::vector<LaidOut> layout_;
     Pointer pointer_;
     Focus focus_;

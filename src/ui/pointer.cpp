@@ -16,13 +16,20 @@ bool inside(glm::vec4 b, glm::vec2 p) { return p.x >= b.x && p.x <= b.x + b.z &&
 bool catchesPresses(const engine::SceneObject& o) {
     if (isControl(o)) return true;
     auto img = o.getComponent<Image>();
-    return img && img->enabled() && img->colour.a > 0.0f;
+    return img && img->enabled() && img->catchesPresses && img->colour.a > 0.0f;
 }
 
 } // namespace
 
 bool isControl(const engine::SceneObject& o) {
     return o.getComponent<Button>() || o.getComponent<Toggle>() || o.getComponent<Slider>();
+}
+
+bool isShownControl(const engine::SceneObject& o) {
+    if (auto b = o.getComponent<Button>()) return b->isActiveAndEnabled();
+    if (auto t = o.getComponent<Toggle>()) return t->isActiveAndEnabled();
+    if (auto s = o.getComponent<Slider>()) return s->isActiveAndEnabled() && s->interactable;
+    return false;
 }
 
 engine::SceneObject* Pointer::controlAt(glm::vec2 p, bool* shielded) const {

@@ -41,5 +41,7 @@ private:
 
 // True for an object that holds a control the pointer can press.
 bool isControl(const engine::SceneObject& o);
+// A control a finger aims at: shown (a greyed-out button too), but not a slider that only shows a level.
+bool isShownControl(const engine::SceneObject& o);
 
 } // namespace ui

@@ -8,10 +8,13 @@
 #include <functional>
 #include <iostream>
 #include <random>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include "platform/sqlite_store.h"
+#include "state/save_keys.h"
 #include "platform/temp_folder.h"
 #include "support/child_process.h"
 
@@ -124,6 +127,58 @@ fs::path contentWithCutTrack(const fs::path& root) {
     return content;
 }
 
+// A copy of the content whose "Barrier" scene shows a barrier, whose material has a texture; the
+// texture is then changed by `spoil`.
+fs::path contentWithSpoiltTexture(const fs::path& root, const std::function<void(const fs::path& texture)>& spoil) {
+    const fs::path content = root / "content";
+    fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+    spoil(content / "textures" / "barrier_stripes.png");
+    testing_support::writeBytes(content / "scenes" / "barrier.json", R"({"name": "Barrier", "objects": [
+        {"name": "Main Camera", "position": [0, 4, -14], "rotation": [12, 0, 0], "components": [{"type": "Camera"}]},
+        {"name": "Barrera", "components": [{"type": "MeshRenderer", "mesh": "box", "materials": ["barrier"]}]}]})");
+    return content;
+}
+
+// A named pipe in place of `file`: a game that opened it to read would wait for a writer for ever.
+void pipeInstead(const fs::path& file) {
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    fs::remove(file, ec);
+    ASSERT_EQ(::mkfifo(file.c_str(), 0666), 0) << file;
+    ::chmod(file.c_str(), 0666); // the player's run may open it too
+}
+
+// The player's own settings file `name` in the config folder the case's game reads.
+fs::path playerConfig(Setting& s, const std::string& name) {
+    s.game.env["XDG_CONFIG_HOME"] = (s.root / "config").string();
+    fs::create_directories(s.root / "config" / "citydrive");
+    ::chmod((s.root / "config").c_str(), 0777);
+    ::chmod((s.root / "config" / "citydrive").c_str(), 0777);
+    return s.root / "config" / "citydrive" / name;
+}
+
+// The case's game keeps its save in another data folder, whose save file is `make`'s.
+fs::path otherSave(Setting& s) {
+    fs::create_directories(s.root / "other");
+    ::chmod((s.root / "other").c_str(), 0777);
+    remove(s.game.args, "--data-dir", 1);
+    s.game.args.insert(s.game.args.end(), {"--data-dir", (s.root / "other").string()});
+    return s.root / "other" / platform::kSaveFileName;
+}
+
+// What a case put in the save folders stays: no pipe or device is renamed aside as a damaged
+// save, none is replaced. They are removed afterwards, for the check of the save.
+void leftAsTheyWere(const Setting& s) {
+    std::error_code ec;
+    EXPECT_FALSE(fs::is_regular_file(s.root / "other" / platform::kSaveFileName, ec)) << "a new save took the place of what was there";
+    for (const fs::path& folder : {s.data(), s.root / "other"}) {
+        for (const auto& entry : fs::directory_iterator(folder, ec)) {
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << "kept aside: " << entry.path();
+            if (entry.is_fifo() || entry.is_character_file()) fs::remove(entry.path());
+        }
+    }
+}
+
 void writeHalfOf(const fs::path& from, const fs::path& to) {
     const std::string all = testing_support::readBytes(from);
     testing_support::writeBytes(to, all.substr(0, all.size() / 2));
@@ -137,6 +192,7 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         std::function<void(Setting&)> arrange;
         int exitCode;
         const char* says; // on standard error; empty when the run goes on without a word
+        const char* neverSays = nullptr;
     } cases[] = {
         {"missing content folder",
          [](Setting& s) { s.game.args.insert(s.game.args.end(), {"--content", (s.root / "no-content").string()}); }, 3,
@@ -149,7 +205,44 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          3, "half.json: not valid JSON: parse error at line"},
         {"scene that is a device",
          [](Setting& s) { s.game.args.insert(s.game.args.end(), {"--scene", "/dev/zero"}); }, 3,
-         "/dev/zero: is not a file (a folder, a device or a pipe)"},
+         "/dev/zero: is a device, not a plain file"},
+        {"scene that is a named pipe",
+         [](Setting& s) {
+             pipeInstead(s.root / "pipe.json");
+             s.game.args.insert(s.game.args.end(), {"--scene", (s.root / "pipe.json").string()});
+         },
+         3, "pipe.json: is a named pipe, not a plain file"},
+        {"save file that is a named pipe: left as it is",
+         [](Setting& s) { pipeInstead(otherSave(s)); }, 5,
+         "save.sqlite is a named pipe, not a plain file; the game keeps its save only in a plain file; it was left untouched"},
+        {"save file that is a device: left as it is",
+         [](Setting& s) {
+             const fs::path save = otherSave(s);
+             if (::geteuid() != 0) return pipeInstead(save); // making a device node needs root
+             ASSERT_EQ(::mknod(save.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0); // the same device as /dev/null
+         },
+         5, "not a plain file; the game keeps its save only in a plain file; it was left untouched"},
+        {"save file's write-ahead log that is a named pipe",
+         [](Setting& s) { pipeInstead(s.save().string() + "-wal"); }, 5,
+         "save.sqlite-wal is a named pipe, not a plain file"},
+        {"save file's lock file that is a named pipe",
+         [](Setting& s) { pipeInstead(platform::SqliteStore::lockPath(s.save())); }, 5,
+         "save.sqlite.lock is a named pipe, not a plain file; remove it"},
+        {"--frames -1", [](Setting& s) { s.game.args.insert(s.game.args.end(), {"--frames", "-1"}); }, 2,
+         "--frames: expected a whole number of frames, 0 or more, got '-1'", "179769"},
+        {"--frames=abc", [](Setting& s) { s.game.args.push_back("--frames=abc"); }, 2,
+         "--frames: expected a whole number of frames, 0 or more, got 'abc'", "not in range"},
+        {"coins kept as a whole real number (another program wrote 777.0): read as 777",
+         [](Setting& s) {
+             {
+                 platform::SqliteDb db(s.save(), SQLITE_OPEN_READWRITE);
+                 db.exec("UPDATE prefs SET value = 777.0 WHERE key = 'Dinero'");
+             }
+             remove(s.game.args, "--frames", 1);
+             s.game.args.insert(s.game.args.end(), {"--scenario", "-"});
+             s.game.stdinText = "expect pref Dinero == 777\nframes 1\n";
+         },
+         0, "", "kept as"},
         {"unreadable save folder", [](Setting& s) { ::chmod(s.data().c_str(), 0); }, 5, "citydrive: cannot create the lock file "},
         {"save file that is a folder",
          [](Setting& s) {
@@ -160,6 +253,53 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
          5, "is a folder, not a file; move it away or choose another data folder"},
         {"read-only save file", [](Setting& s) { ::chmod(s.save().c_str(), 0444); }, 5,
          "is read-only; make it writable (chmod u+w)"},
+        {"player's window settings a named pipe: a 1280x720 window, said once",
+         [](Setting& s) {
+             pipeInstead(playerConfig(s, "window.json"));
+             inAWindow(s, CITYDRIVE_SOURCE_DIR "/content", "test_drive.json");
+         },
+         0, "window.json: is a named pipe, not a plain file; using a 1280x720 window"},
+        {"player's window settings of 2 GB (sparse): a 1280x720 window, said once",
+         [](Setting& s) {
+             sparse(playerConfig(s, "window.json"), 2ull << 30);
+             inAWindow(s, CITYDRIVE_SOURCE_DIR "/content", "test_drive.json");
+         },
+         0, "window.json: is 2147483648 bytes, over the budget of 1048576 bytes for such a file; using a 1280x720 window"},
+        {"player's window settings with a size that is text: said in the game's words",
+         [](Setting& s) {
+             testing_support::writeBytes(playerConfig(s, "window.json"), R"({"width": "wide", "height": 720})");
+             inAWindow(s, CITYDRIVE_SOURCE_DIR "/content", "test_drive.json");
+         },
+         0, "window.json: width: expected a whole number of pixels from 160 to 16384; using a 1280x720 window", "json.exception"},
+        {"player's input settings a named pipe: the content's keys, said once",
+         [](Setting& s) {
+             pipeInstead(playerConfig(s, "input.json"));
+             inAWindow(s, CITYDRIVE_SOURCE_DIR "/content", "test_drive.json");
+         },
+         0, "input.json: is a named pipe, not a plain file; using the keys without it"},
+        {"player's input settings with a misspelt key: the rest applies, said once with the nearest name",
+         [](Setting& s) {
+             testing_support::writeBytes(playerConfig(s, "input.json"), "{\"pause\": [\"q\"],\n \"press\": [\"retrun\"]}");
+             inAWindow(s, CITYDRIVE_SOURCE_DIR "/content", "test_drive.json");
+         },
+         0, "input.json: line 2: press: there is no key called \"retrun\" (did you mean \"return\"?); the rest of the file applies"},
+        {"input settings of the content a named pipe: the built-in keys, said once",
+         [](Setting& s) {
+             const fs::path content = s.root / "content";
+             fs::copy(CITYDRIVE_SOURCE_DIR "/content", content, fs::copy_options::recursive);
+             pipeInstead(content / "config" / "input.json");
+             inAWindow(s, content, "test_drive.json");
+         },
+         0, "config/input.json: is a named pipe, not a plain file; using the keys without it"},
+        {"texture of a material a named pipe: drawn without it, said once",
+         [](Setting& s) { inAWindow(s, contentWithSpoiltTexture(s.root, pipeInstead), "barrier.json"); },
+         0, "textures/barrier_stripes.png: is a named pipe, not a plain file; drawn without it"},
+        {"texture of a material cut off halfway: drawn without it, said once",
+         [](Setting& s) {
+             const auto cut = [](const fs::path& texture) { writeHalfOf(CITYDRIVE_SOURCE_DIR "/content/textures/barrier_stripes.png", texture); };
+             inAWindow(s, contentWithSpoiltTexture(s.root, cut), "barrier.json");
+         },
+         0, "textures/barrier_stripes.png: cannot be decoded as a picture (the decoder says"},
         {"model file of random bytes: drawn as nothing, said once",
          [](Setting& s) { inAWindow(s, contentWithNoiseModel(s.root), "noise.json"); },
          0, "models/noise.glb: not a glTF binary model (such a file begins with \"glTF\")"},
@@ -247,7 +387,7 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         SCOPED_TRACE(c.name);
         const std::string_view name = c.name;
         const bool needsWindow = name.starts_with("model file") || name.starts_with("texture") || name.starts_with("input settings") ||
-                                 name.starts_with("material file");
+                                 name.starts_with("material file") || name.starts_with("player's");
         if (needsWindow && !fs::exists(kXvfbRun)) {
             std::cout << "skipped '" << c.name << "': no " << kXvfbRun << "\n";
             continue;
@@ -256,17 +396,23 @@ TEST(BadInputEndToEnd, EachCaseGetsItsMessageAndExitCodeAndTheSaveStays) {
         ::chmod(t.path().c_str(), 0777);
         makeSave(t.path());
         Setting s{t.path(), playerRun(t.path(), {"--frames", "5"})};
+        s.game.timeoutSeconds = 60; // a game waiting on a pipe is killed, and the case fails
         c.arrange(s);
         const ChildEnd end = s.game.run(t / "run");
         EXPECT_EQ(end.exitCode, c.exitCode) << end.err;
         if (*c.says) {
             EXPECT_NE(end.err.find(c.says), std::string::npos) << end.err;
+            EXPECT_EQ(end.err.find(c.says), end.err.rfind(c.says)) << "said more than once: " << end.err;
+        }
+        if (c.neverSays) {
+            EXPECT_EQ(end.err.find(c.neverSays), std::string::npos) << end.err;
         }
         EXPECT_EQ(end.signal, 0);
+        leftAsTheyWere(s);
 
         ::chmod(s.data().c_str(), 0755);
         ::chmod(s.save().c_str(), 0644);
-        platform::SqliteStore store(s.save(), [](const std::string&) {});
+        platform::SqliteStore store(s.save(), [](const std::string&) {}, std::string(), &state::isIntegerKey);
         EXPECT_EQ(store.readInt("Dinero"), 777) << "the save is as it was";
     }
 }
@@ -349,12 +495,52 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
          "city.json", "ConseguirMonedas.recompensa: expected a number >= 0, got -150"},
         {"negative mass",
          [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"mass\": 1200", "\"mass\": -1200"); },
-         "test_drive.json", "prefabs/car.json: /components/0/mass: RigidBody.mass: expected a number > 0, got -1200"},
+         "test_drive.json", "prefabs/car.json: /components/0/mass: RigidBody.mass: expected a number from 0.01 to 1000000, got -1200"},
+        // Inside the old range, yet the car's pose stopped being a number within seconds.
+        {"a mass too small for the physics",
+         [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"mass\": 1200", "\"mass\": 1e-38"); },
+         "test_drive.json", "RigidBody.mass: expected a number from 0.01 to 1000000, got 1e-38"},
+        {"a mass too large for the physics",
+         [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"mass\": 1200", "\"mass\": 3e38"); },
+         "test_drive.json", "RigidBody.mass: expected a number from 0.01 to 1000000, got 3e+38"},
+        {"a wheel of 100 m",
+         [](const fs::path& c, const fs::path&) { return edit(c / "prefabs/car.json", "\"radius\": 0.35", "\"radius\": 100"); },
+         "test_drive.json", "PhysicsWheel.radius: expected a number from 0.01 to 10, got 100"},
+        {"a collider of 1,000 km",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"size\": [\n            600", "\"size\": [\n            1e6");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/components/0/size/0: BoxCollider.size: expected a number from 0 to 10000, got 1000000.0"},
+        {"a scale of a million",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/test_drive.json", "\"scale\": [\n        1,", "\"scale\": [\n        1e6,"); },
+         "test_drive.json", "test_drive.json: /objects/1/scale/0: expected a scale from 0.0001 to 100000 (or the same below 0), got 1000000.0"},
+        {"a position 10,000 km away",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"position\": [\n        0,", "\"position\": [\n        1e7,");
+         },
+         "test_drive.json", "test_drive.json: /objects/1/position/0: expected a number from -1000000 to 1000000, got 10000000.0"},
+        {"a negative countdown",
+         [](const fs::path& c, const fs::path&) { return edit(c / "scenes/city.json", "\"cuentatras\": 70.0", "\"cuentatras\": -70.0"); },
+         "city.json", "Mision.cuentatras: expected a number >= 0, got -70.0"},
+        {"a reference whose name holds a NUL",
+         [](const fs::path& c, const fs::path&) {
+             return edit(c / "scenes/test_drive.json", "\"ref\": \"Velocidad\"", "\"ref\": \"Velo\\u0000cidad\"");
+         },
+         "test_drive.json", "no object 'Velo\\x00cidad' in this scene"},
+        {"a prefab that is a named pipe",
+         [](const fs::path& c, const fs::path&) { pipeInstead(c / "prefabs/car.json"); return true; },
+         "test_drive.json", "prefabs/car.json: is a named pipe, not a plain file"},
+        {"the build list a named pipe",
+         [](const fs::path& c, const fs::path&) { pipeInstead(c / "scenes/build.json"); return true; },
+         nullptr, "build.json: is a named pipe, not a plain file"},
+        {"the ads configuration a named pipe",
+         [](const fs::path& c, const fs::path&) { pipeInstead(c / "config/ads.json"); return true; },
+         nullptr, "ads.json: is a named pipe, not a plain file"},
         {"negative collider size",
          [](const fs::path& c, const fs::path&) {
              return edit(c / "scenes/test_drive.json", "\"size\": [\n            600", "\"size\": [\n            -600");
          },
-         "test_drive.json", "test_drive.json: /objects/1/components/0/size/0: BoxCollider.size: expected a number >= 0, got -600"},
+         "test_drive.json", "test_drive.json: /objects/1/components/0/size/0: BoxCollider.size: expected a number from 0 to 10000, got -600"},
         {"zero scale",
          [](const fs::path& c, const fs::path&) { return edit(c / "scenes/test_drive.json", "\"scale\": [\n        1,", "\"scale\": [\n        0,"); },
          "test_drive.json", "test_drive.json: /objects/1/scale/0: a scale of 0 flattens the object to nothing"},
@@ -460,6 +646,7 @@ TEST(BadInputEndToEnd, HostileContentIsRefusedNamingTheFileThePlaceAndTheRange) 
         std::vector<std::string> extra = {"--frames", "5", "--content", content.string()};
         if (c.scene) extra.insert(extra.end(), {"--scene", (content / "scenes" / c.scene).string()});
         ChildProcess game = playerRun(t.path(), extra);
+        game.timeoutSeconds = 60;
         const auto began = std::chrono::steady_clock::now();
         const ChildEnd end = game.run(t / "run");
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -500,6 +687,79 @@ TEST(BadInputEndToEnd, LinkedSaveAndLockFilesAreRefusedAndNothingOutsideIsMade) 
         EXPECT_EQ(end.exitCode, 5) << end.err;
         EXPECT_NE(end.err.find("is a symbolic link; the game keeps its save only in a plain file"), std::string::npos) << end.err;
     }
+}
+
+// Many players' data folders are links: the game starts and saves through them. Only the save
+// file itself and the files beside it must not be links.
+TEST(BadInputEndToEnd, TheDataFolderMayBeALinkTheSaveFileMayNot) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    fs::create_directories(t / "real" / "share");
+    ::chmod((t / "real" / "share").c_str(), 0777);
+    fs::create_symlink(t / "real" / "share", t / "share");
+    ChildProcess c = playerRun(t.path(), {"--scenario", "-"});
+    remove(c.args, "--data-dir", 1);
+    c.env["XDG_DATA_HOME"] = (t / "share").string();
+    c.stdinText = "pref set Dinero 321\nframes 1\n";
+    const ChildEnd end = c.run(t / "through-a-link");
+    ASSERT_EQ(end.exitCode, 0) << end.err;
+    const fs::path save = t / "real" / "share" / "citydrive" / platform::kSaveFileName;
+    {
+        platform::SqliteStore store(save, [](const std::string&) {});
+        EXPECT_EQ(store.readInt("Dinero"), 321) << "saved through the linked folder";
+    }
+    fs::rename(save, t / "elsewhere.sqlite");
+    fs::create_symlink(t / "elsewhere.sqlite", save);
+    const ChildEnd linked = c.run(t / "save-linked");
+    EXPECT_EQ(linked.exitCode, 5) << linked.err;
+    EXPECT_NE(linked.err.find("save.sqlite is a symbolic link; the game keeps its save only in a plain file"), std::string::npos)
+        << linked.err;
+    fs::remove(save);
+    fs::rename(t / "elsewhere.sqlite", save);
+    fs::create_symlink(t / "elsewhere-wal", save.string() + "-wal");
+    const ChildEnd walLinked = c.run(t / "wal-linked");
+    EXPECT_EQ(walLinked.exitCode, 5) << walLinked.err;
+    EXPECT_NE(walLinked.err.find("save.sqlite-wal is a symbolic link"), std::string::npos) << walLinked.err;
+    EXPECT_FALSE(fs::exists(t / "elsewhere-wal")) << "the link's target was created";
+}
+
+// A scenario's bad line is quoted cut and with its control bytes shown, never echoed whole (a line
+// of 100 MB was echoed twice, and NUL bytes went out as they came).
+TEST(BadInputEndToEnd, AScenarioLineIsQuotedCutNeverEchoedWhole) {
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    const std::pair<std::string, const char*> lines[] = {
+        {"frames 1\n" + std::string(4u << 20, 'x') + "\nframes 1\n", "the line is longer than 4096 characters"},
+        {"frames 1\n" + std::string(8u << 20, '\0'), "the line is longer than 4096 characters"},
+        {std::string("fra\0mes 1\n", 10), "malformed line 1: fra\\x00mes 1: the line holds a control byte (\\x00); a script is plain text"},
+    };
+    for (const auto& [script, says] : lines) {
+        ChildProcess c = playerRun(t.path(), {"--scenario", "-"});
+        c.stdinText = script;
+        c.timeoutSeconds = 60;
+        const ChildEnd end = c.run(t / "run");
+        EXPECT_EQ(end.exitCode, 2) << end.out.substr(0, 500);
+        EXPECT_NE(end.out.find(says), std::string::npos) << end.out.substr(0, 500);
+        EXPECT_LT(end.out.size(), 8000u) << "the line was echoed";
+        EXPECT_EQ(end.out.find('\0'), std::string::npos) << "a NUL went out as it came";
+    }
+}
+
+// A save on a file system mounted read-only is said to be so, not to be a file to chmod.
+TEST(BadInputEndToEnd, ASaveOnAReadOnlyFileSystemIsSaidToBeThere) {
+    if (::geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    testing_support::TempFolder t;
+    ::chmod(t.path().c_str(), 0777);
+    makeSave(t.path());
+    const fs::path data = t / "data";
+    if (::mount(data.c_str(), data.c_str(), nullptr, MS_BIND, nullptr) != 0) GTEST_SKIP() << "cannot bind-mount here";
+    const bool readOnly = ::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    const ChildEnd end = readOnly ? playerRun(t.path(), {"--frames", "1"}).run(t / "run") : ChildEnd{};
+    ::umount(data.c_str());
+    if (!readOnly) GTEST_SKIP() << "cannot remount read-only here";
+    EXPECT_EQ(end.exitCode, 5) << end.err;
+    EXPECT_NE(end.err.find("is on a read-only file system"), std::string::npos) << end.err;
+    EXPECT_EQ(end.err.find("chmod"), std::string::npos) << end.err;
 }
 
 // A start turned away because a game is running on the save leaves that game's log alone: four

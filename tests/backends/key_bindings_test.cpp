@@ -18,6 +18,30 @@ TEST(KeyBindings, ASettingsFileOverridesOnlyWhatItNames) {
     EXPECT_FLOAT_EQ(k.deadZone, 0.3f);
 }
 
+// A misspelt name is said with the nearest real one; the file's other lists, and the real names
+// beside it, still apply. Every key the defaults name is a real one.
+TEST(KeyBindings, AKeyNameNoKeyHasIsSaidWithTheNearestAndTheRestApplies) {
+    std::string error = "stale";
+    std::vector<std::string> unknown;
+    const KeyBindings k = platform::parseKeyBindings("{\"left\": [\"j\"],\n \"press\": [\"retrun\", \"Keypad Entr\", \"space\"]}",
+                                                     "input.json", {}, &error, &unknown);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(k.roleOf("j"), "left");
+    EXPECT_EQ(k.roleOf("space"), "press");
+    ASSERT_EQ(unknown.size(), 2u);
+    EXPECT_EQ(unknown[0], "input.json: line 2: press: there is no key called \"retrun\" (did you mean \"return\"?); the rest of the file applies");
+    EXPECT_NE(unknown[1].find("\"keypad entr\" (did you mean \"keypad enter\"?)"), std::string::npos) << unknown[1];
+
+    std::vector<std::string> none;
+    const KeyBindings defaults;
+    std::string all;
+    for (const auto* list : {&defaults.left, &defaults.right, &defaults.forward, &defaults.backward, &defaults.back, &defaults.pause,
+                             &defaults.press, &defaults.next})
+        for (const std::string& key : *list) all += (all.empty() ? "\"" : ", \"") + key + "\"";
+    platform::parseKeyBindings("{\"press\": [" + all + "]}", "input.json", {}, &error, &none);
+    EXPECT_TRUE(none.empty()) << none.front();
+}
+
 TEST(KeyBindings, TheUIsKeysAreRemappableAndThePauseListWinsOverThePressList) {
     const KeyBindings defaults;
     EXPECT_EQ(defaults.roleOf("return"), "press");

@@ -51,8 +51,10 @@ TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
     ASSERT_NE(loop, 0u);
     EXPECT_EQ(Mix_Playing(int(loop & 0xFF)), 1);
     audio->setVolume(loop, 0.25f);
-    EXPECT_EQ(Mix_Volume(int(loop & 0xFF), -1), MIX_MAX_VOLUME / 4);
+    EXPECT_FLOAT_EQ(audio->volume(loop), 0.25f);
     audio->stop(loop);
+    EXPECT_FLOAT_EQ(audio->volume(loop), 0.0f) << "a stopped voice is no longer the channel's";
+    SDL_Delay(200); // it fades out, then the channel is cut
     EXPECT_EQ(Mix_Playing(int(loop & 0xFF)), 0);
 
     const auto next = audio->play("coins", false, 1.0f);
@@ -124,22 +126,22 @@ TEST(MixerAudio, EachFrameTheSourcesVolumesReachTheirChannelsNewSourcesToo) {
         s.play();
         return s;
     };
-    auto channelVolume = [](const engine::AudioSource& s) { return Mix_Volume(int(s.voice() & 0xFF), -1); };
+    auto channelVolume = [&](const engine::AudioSource& s) { return audio->volume(s.voice()); };
     engine::AudioSource& first = source("First");
     ASSERT_NE(first.voice(), 0u);
     first.volume = 0.5f;
     audio->update(world);
-    EXPECT_EQ(channelVolume(first), MIX_MAX_VOLUME / 2);
+    EXPECT_FLOAT_EQ(channelVolume(first), 0.5f);
     engine::AudioSource& second = source("Second"); // comes after the sources were looked up
     second.volume = 0.25f;
     first.volume = 0.75f;
     audio->update(world);
-    EXPECT_EQ(channelVolume(second), MIX_MAX_VOLUME / 4);
-    EXPECT_EQ(channelVolume(first), 96);
+    EXPECT_FLOAT_EQ(channelVolume(second), 0.25f);
+    EXPECT_FLOAT_EQ(channelVolume(first), 0.75f);
     world.destroy(second.object());
     world.frame(1.0f / 60.0f);
     audio->update(world); // a source gone is skipped
-    EXPECT_EQ(channelVolume(first), 96);
+    EXPECT_FLOAT_EQ(channelVolume(first), 0.75f);
 }
 
 TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
@@ -155,7 +157,7 @@ TEST(MixerAudio, EachTrackStreamsAsMusicAndTheAmbiencePlaysBesideIt) {
         ASSERT_NE(voice, 0u) << "SDL_mixer cannot stream it: " << Mix_GetError();
         EXPECT_EQ(Mix_PlayingMusic(), 1);
         audio->stop(voice);
-        EXPECT_EQ(Mix_PlayingMusic(), 0);
+        EXPECT_TRUE(Mix_FadingMusic() == MIX_FADING_OUT || !Mix_PlayingMusic()) << "it fades out";
     }
     EXPECT_EQ(tracks, 14) << "the menu's music and the city's thirteen tracks";
 

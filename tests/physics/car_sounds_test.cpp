@@ -7,6 +7,7 @@
 
 #include "engine/audio.h"
 #include "physics/box_collider.h"
+#include "physics/detail/drive_model.h"
 #include "physics/engine_sound.h"
 #include "physics/impact_sound.h"
 #include "physics/physics_system.h"
@@ -191,4 +192,41 @@ TEST(CarSounds, TheEngineIsLouderUnderThrottleThanCoastingAndRisesThroughItsLaye
     for (auto* l : layer) EXPECT_FALSE(l->isPlaying()) << "switched off with the engine sound";
     engine.setEnabled(true);
     for (auto* l : layer) EXPECT_TRUE(l->isPlaying());
+}
+
+// Nose against a wall at full throttle the wheels are held, yet the engine revs up as a slipping
+// clutch lets it, and sounds harder than at the same revs off the throttle; lifting off, the revs
+// fall back.
+TEST(CarSounds, HeldByAWallTheEngineRevsUpUnderThrottleAndFallsBackOffIt) {
+    Rig r;
+    for (const char* name : {"idle", "mid", "high"}) r.clips.add(name, 2.0f);
+    engine::AudioSource* layer[3];
+    const char* names[3] = {"idle", "mid", "high"};
+    for (int i = 0; i < 3; ++i) {
+        layer[i] = &r.world.createObject(names[i], r.car).addComponent<engine::AudioSource>();
+        layer[i]->clip.name = names[i];
+    }
+    auto& sound = r.car->addComponent<physics::EngineSound>();
+    sound.idle = engine::Handle<engine::AudioSource>(layer[0]);
+    sound.mid = engine::Handle<engine::AudioSource>(layer[1]);
+    sound.high = engine::Handle<engine::AudioSource>(layer[2]);
+    r.wallAhead(0.0f);
+    r.seconds(0.3f);
+    const auto* drive = r.car->getComponent<physics::DriveController>().get();
+    ASSERT_LT(drive->revs(), 0.05f) << "idling";
+
+    r.pedals->accel = 1.0f;
+    r.seconds(1.0f);
+    EXPECT_LT(r.body->speed(), 1.0f) << "the wall holds the car";
+    EXPECT_NEAR(drive->revs(), physics::DriveModel::kClutchSlipRevs, 0.1f) << "the engine runs up on the clutch";
+    // How much of the sound is the brightest layer.
+    auto bright = [&] { return layer[2]->volume / (layer[0]->volume + layer[1]->volume + layer[2]->volume); };
+    const float onLoad = bright();
+
+    r.pedals->accel = 0.0f;
+    r.seconds(0.1f);
+    const float offLoad = bright();
+    EXPECT_GT(onLoad, offLoad + 0.1f) << "harder on load than off it at nearly the same revs";
+    r.seconds(0.6f);
+    EXPECT_LT(drive->revs(), 0.05f) << "off the throttle it falls back to idle";
 }

@@ -165,3 +165,27 @@ TEST_F(SceneWithPhysics, DrawingShowsBodiesBetweenStepsWhileGameCodeSeesSteppedP
     EXPECT_GE(repeats, 10) << "between steps the game sees the stepped pose";
     EXPECT_FLOAT_EQ(puck.transform().position().z, seenByGame.back()) << "the true pose is back after drawing";
 }
+
+// A body whose motion stops being a number (here a mass code set far below what a scene may hold)
+// is put back where it last was, at rest, and said once; nothing else takes up the NaN.
+TEST_F(SceneWithPhysics, ABodyWhoseMotionStopsBeingANumberIsPutBackAndSaidOnce) {
+    testing_support::buildGround(world);
+    auto& crate = world.createObject("Crate");
+    crate.transform().setPosition({0, 0.5f, 0});
+    auto& body = crate.addComponent<physics::RigidBody>();
+    body.mass = 1e-38f;
+    crate.addComponent<physics::BoxCollider>();
+    auto& other = world.createObject("Other");
+    other.transform().setPosition({0.8f, 0.5f, 0});
+    other.addComponent<physics::RigidBody>().mass = 10;
+    other.addComponent<physics::BoxCollider>();
+    seconds(5);
+    for (const SceneObject* o : {&crate, &other}) {
+        const glm::vec3 p = o->transform().position();
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << o->name();
+    }
+    int said = 0;
+    for (const auto& line : world.log().lines())
+        if (line.text.find("RigidBody on 'Crate': its motion stopped being a number") != std::string_view::npos) ++said;
+    EXPECT_EQ(said, 1);
+}

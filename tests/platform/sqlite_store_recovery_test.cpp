@@ -36,7 +36,8 @@ void makeDatabase(const fs::path& file, const char* sql) {
 class DamagedSave : public ::testing::Test {
 protected:
     std::unique_ptr<SqliteStore> open() {
-        return std::make_unique<SqliteStore>(file_, [this](const std::string& text) { notices_.push_back(text); });
+        return std::make_unique<SqliteStore>(file_, [this](const std::string& text) { notices_.push_back(text); }, std::string(),
+                                             [](std::string_view key) { return key == "Dinero"; });
     }
     // The backup ends up with "Dinero" 500, the save file itself with 900; enough keys for several pages.
     void playTwoRuns() {
@@ -111,7 +112,35 @@ const Damage kDamages[] = {
          db.exec("UPDATE prefs SET value = 4294967296 WHERE key = 'Dinero'");
      },
      "\"Dinero\" does not fit in 32 bits"},
+    {"a real that is not whole where an integer is read",
+     [](const fs::path& f) {
+         platform::SqliteDb db(f, SQLITE_OPEN_READWRITE);
+         db.exec("UPDATE prefs SET value = 900.5 WHERE key = 'Dinero'");
+     },
+     "\"Dinero\" is 900.5, not a whole number"},
+    {"a real too large for an integer where one is read",
+     [](const fs::path& f) {
+         platform::SqliteDb db(f, SQLITE_OPEN_READWRITE);
+         db.exec("UPDATE prefs SET value = 1e12 WHERE key = 'Dinero'");
+     },
+     "not a whole number that fits in 32 bits"},
 };
+
+// Another program may write 1500.0 for 1500: a key read as an integer takes it as 1500, and a key
+// read as a float keeps its real.
+TEST_F(DamagedSave, AWholeRealUnderAnIntegerKeyReadsAsThatInteger) {
+    playTwoRuns();
+    {
+        platform::SqliteDb db(file_, SQLITE_OPEN_READWRITE);
+        db.exec("UPDATE prefs SET value = 1500.0 WHERE key = 'Dinero'");
+        db.exec("INSERT INTO prefs VALUES('DifficultyIncrease', 2.0)");
+    }
+    auto store = open();
+    EXPECT_TRUE(notices_.empty()) << notices_.at(0);
+    EXPECT_EQ(store->readInt("Dinero"), 1500);
+    EXPECT_EQ(store->readFloat("DifficultyIncrease"), 2.0f);
+    EXPECT_TRUE(keptAside().empty());
+}
 
 TEST_F(DamagedSave, IsKeptAsideAndTheBackupRestored) {
     for (const Damage& damage : kDamages) {

@@ -24,6 +24,9 @@ struct ChildProcess {
     // Run as the unprivileged user "nobody" when this process is root, so that file permissions
     // mean for the child what they mean for a player.
     bool asPlayer = false;
+    // When above 0, wait() kills a child still running after this many seconds (its end then
+    // shows SIGKILL), so a child that blocks cannot hang the test.
+    double timeoutSeconds = 0;
 
     // Starts it; the pid, for a test that signals it. Output lands in the files of `scratch`.
     int start(const std::filesystem::path& scratch);

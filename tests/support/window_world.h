@@ -25,6 +25,7 @@ struct WindowWorld : GameWorld {
     render::MaterialLibrary materials;
     std::unique_ptr<platform::GameWindow> window;
     bool touchPads = false;
+    float renderScale = 1.0f;
     bool verbose = false;
     bool developer = false;
     std::string contentRoot = CITYDRIVE_SOURCE_DIR "/content"; // the renderer reads models and textures only from here
@@ -40,6 +41,7 @@ struct WindowWorld : GameWorld {
         o.window.vsync = false;
         o.contentRoot = contentRoot;
         o.touchPads = touchPads;
+        o.renderScale = renderScale; // pinned: a picture must not depend on how loaded the machine is
         o.verbose = verbose;
         o.developer = developer;
         // A virtual display on a machine under load now and then turns a connection away; the game

@@ -75,6 +75,22 @@ TEST_F(PointerTest, AnImageOverAButtonShieldsItButATextDoesNot) {
     EXPECT_EQ(clicks, 2);
 }
 
+// The title's fade: a black image over the whole screen, part way through its fade, must not
+// swallow a tap on the menu appearing under it.
+TEST_F(PointerTest, AFadeOverTheScreenLetsPressesThrough) {
+    int clicks = 0;
+    button(*canvas, "Btn", {0, 0}, clicks);
+    auto& fadeCanvas = world.createObject("Fade");
+    fadeCanvas.addComponent<ui::Canvas>().sortingOrder = 100;
+    auto& fade = element(fadeCanvas, "Black", {0, 0}, {1280, 720}).addComponent<ui::Image>();
+    fade.colour = {0, 0, 0, 0.6f};
+    click(kCentre);
+    EXPECT_EQ(clicks, 0) << "an image catches presses unless told otherwise";
+    fade.catchesPresses = false;
+    click(kCentre);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PointerTest, ControlsUnderAHiddenParentOrAHiddenCanvasGetNothing) {
     int clicks = 0;
     auto& group = element(*canvas, "Group", {0, 0}, {600, 400});

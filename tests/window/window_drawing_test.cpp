@@ -300,20 +300,84 @@ TEST(WindowDrawing, AScreenshotFileHoldsTheDrawnPicture) {
     EXPECT_NE(w.window->screenshotError()->find("/nonexistent-folder/shot.png"), std::string::npos);
 }
 
-TEST(WindowDrawing, TouchPadsAreDrawnAndAPressOnThemDrivesTheAxes) {
+TEST(WindowDrawing, TouchPadsShowOnlyWhileDrivingAndAPressOnThemDrivesTheAxes) {
     WindowWorld w;
     w.touchPads = true;
     OPEN_WINDOW_OR_SKIP(w);
     const auto& pads = w.window->touchPads();
     const glm::vec4 up = pads.throttle();
     const glm::vec2 centre{up.x + up.z / 2, up.y + up.w / 2};
+    const glm::vec2 corner(up.x + 4, up.y + 4);
     w.draw();
-    const glm::vec3 idle = w.pixel(int(up.x + 4), int(up.y + 4));
+    const glm::vec3 bare = w.pixel(corner);
+    EXPECT_FALSE(w.window->touchPadsShown()) << "no car to drive: a menu";
+    w.window->pressAt(centre, 7);
+    w.draw(2);
+    EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f) << "a press where a hidden pad would be";
+    w.window->releaseAt(centre, 7);
+
+    w.world.createObject("Car").setTag("Player");
+    w.draw();
+    ASSERT_TRUE(w.window->touchPadsShown());
+    const glm::vec3 idle = w.pixel(corner);
+    EXPECT_GT(glm::length(idle - bare), 0.05f) << "the pedal is drawn while driving";
     w.window->pressAt(centre, 7);
     w.draw(30);
     EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 1.0f);
-    EXPECT_GT(w.pixel(int(up.x + 4), int(up.y + 4)).g, idle.g + 0.05f) << "the held pedal lights up";
-    w.window->releaseAt(centre, 7);
+    EXPECT_GT(w.pixel(corner).g, idle.g + 0.05f) << "the held pedal lights up";
+
+    // A panel opens over the game with the pedal held: the pads go, and the car stops being driven.
+    auto& canvas = w.canvas();
+    auto& panel = w.element(canvas, "Panel", {0, 0}, {600, 400});
+    panel.addComponent<ui::Image>().colour = {0, 0, 0, 0.8f};
+    w.element(panel, "Ok", {0, 0}, {160, 60}).addComponent<ui::Button>();
     w.draw(30);
+    EXPECT_FALSE(w.window->touchPadsShown()) << "a panel is open";
     EXPECT_FLOAT_EQ(w.world.input().axis(engine::kVerticalAxis), 0.0f);
+    EXPECT_LT(glm::length(w.pixel(corner) - bare), 0.05f) << "no pedal drawn under a panel";
+    w.window->releaseAt(centre, 7);
+}
+
+// At half the render scale the 3D view is drawn with a quarter of the pixels and stretched over the
+// whole window (the box where it was, its edges softer); the UI over it keeps every pixel.
+TEST(WindowDrawing, ACoarserRenderScaleStretchesTheViewAndLeavesTheUiSharp) {
+    struct Picture {
+        int red = 0, blurred = 0, ink = 0;
+        glm::vec3 centre{0};
+    };
+    auto draw = [](float scale, Picture& p) {
+        WindowWorld w;
+        w.renderScale = scale;
+        OPEN_WINDOW_OR_SKIP(w);
+        w.material("red", {0.95f, 0.1f, 0.1f, 1}, {0.6f, 0.0f, 0.0f, 1});
+        w.mesh("Box", "box", "red", {3, 0, 0}, {8, 1, 8}).transform().setLocalEulerAngles({0, 27, 0});
+        auto& cam = w.camera("Top", {0, 40, 0}, {90, 0, 0});
+        cam.orthographic = true;
+        cam.orthographicSize = 10;
+        cam.clearColour = {0, 0, 0, 1};
+        auto& label = w.element(w.canvas(), "Texto", {-400, 250}, {400, 100});
+        auto& t = label.addComponent<ui::TextLabel>();
+        t.text = "Speed 88 km/h";
+        t.fontSize = 40;
+        t.colour = {1, 1, 1, 1};
+        w.draw();
+        p.centre = w.pixel(w.project(cam, {3, 0.5f, 0}));
+        for (int y = 0; y < w.size().y; ++y)
+            for (int x = 0; x < w.size().x; ++x) {
+                const float r = w.pixel(x, y).r;
+                if (r > 0.5f * p.centre.r) ++p.red;
+                if (r > 0.15f * p.centre.r && r < 0.85f * p.centre.r) ++p.blurred;
+            }
+        const glm::vec4 box = boxOf(label, w.size());
+        p.ink = int(box.z) * int(box.w) - darkPixels(w, box); // white text over the black clear colour
+    };
+    Picture full, half;
+    draw(1.0f, full);
+    if (::testing::Test::IsSkipped() || ::testing::Test::HasFailure()) return;
+    draw(0.5f, half);
+    EXPECT_TRUE(reddish(half.centre)) << "the box is where the camera sees it, not squeezed into a corner";
+    EXPECT_NEAR(half.red, full.red, full.red * 0.05) << "as large as at full resolution";
+    EXPECT_GT(half.blurred, full.blurred) << "its edges stretched from fewer pixels";
+    EXPECT_GT(full.ink, 200);
+    EXPECT_EQ(half.ink, full.ink) << "the text is drawn at the window's resolution";
 }

@@ -12,7 +12,7 @@ from concurrent.futures import ProcessPoolExecutor
 
 from support import CONTENT, read
 from contentlib.loudness import integrated_loudness
-from contentlib.mix_plan import PLAN
+from contentlib.mix_plan import PLAN, as_played
 from contentlib.ogg import OggError, decode_ogg, read_ogg_header
 from contentlib.wav import WavError, encode_wav, read_samples, read_wav_header
 import make_audio
@@ -60,7 +60,7 @@ def measure(name):
     a loop, its loudest sample in its first eight and its last tenth of a second, and for the
     ambience how alike its two sides are."""
     channels, rate = channels_of(name)
-    facts = {"loudness": integrated_loudness(channels, rate),
+    facts = {"loudness": integrated_loudness(as_played(channels), rate),
              "seams": [seam_jump(c) for c in channels] if name in LOOPS else [],
              "start": max(max(map(abs, c[:8])) for c in channels),
              "end": max(max(map(abs, c[-(rate // 10):])) for c in channels)}
@@ -229,6 +229,14 @@ class MixPlan(unittest.TestCase):
         level = {kind: target for kind, target, volume, where in PLAN.values()}
         self.assertGreaterEqual(level["music"] - level["ambience"], 6, "the ambience clearly under the music")
         self.assertGreater(level["engine"], level["music"], "the player's engine on top while driving")
+        self.assertTrue(4 <= level["engine"] - 1.3 - level["music"] and level["engine"] - level["music"] <= 6,
+                        "full throttle 4-6 LU over the music, from mid revs (1.3 dB down) to the limiter")
+
+    def test_a_mono_effect_is_measured_on_both_sides_it_plays_on(self):
+        tone = [0.1 * math.sin(2 * math.pi * 1000 * i / 22050) for i in range(22050)]
+        one = integrated_loudness([tone], 22050)
+        self.assertAlmostEqual(integrated_loudness(as_played([tone]), 22050) - one, 3.01, delta=0.02)
+        self.assertEqual(as_played([tone, tone]), [tone, tone], "a stereo file is heard as it is")
 
 
 class LoudnessMeter(unittest.TestCase):

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "backends/audio/alsa_errors.h"
+#include "backends/audio/master_limiter.h"
+#include "backends/audio/voice_shaper.h"
 #include "engine/clip_length.h"
 
 namespace platform {
@@ -15,6 +17,10 @@ namespace {
 
 constexpr int kChannels = 32;
 constexpr std::uint64_t kMusicBit = 1ull << 63;
+constexpr int kBufferFrames = 1024;
+constexpr int kBufferMs = 1000 * kBufferFrames / 44100 + 1;
+// Streamed music fades in and out over this long (the mixer steps its volume once a buffer).
+constexpr int kMusicFadeMs = 100;
 
 int mixVolume(float v) { return std::clamp(static_cast<int>(v * MIX_MAX_VOLUME + 0.5f), 0, MIX_MAX_VOLUME); }
 
@@ -23,47 +29,16 @@ int mixVolume(float v) { return std::clamp(static_cast<int>(v * MIX_MAX_VOLUME +
 // mixed on channels, as many at once as there are channels.
 constexpr float kStreamedFromSeconds = 45.0f;
 
+// A channel's effect: its voice's shaper, which the mixer calls on its own thread.
+void shapeVoice(int, void* stream, int len, void* shaper) {
+    static_cast<VoiceShaper*>(shaper)->fill(static_cast<Sint16*>(stream), len / 4); // 16-bit stereo
+}
+
+void limitMix(void* limiter, Uint8* stream, int len) {
+    static_cast<MasterLimiter*>(limiter)->process(reinterpret_cast<Sint16*>(stream), len / 4);
+}
+
 } // namespace
-
-// A channel's own effect: reads its clip at another speed (the engine's revs) and pans it (a car
-// to the listener's side). The mixer calls it on its own thread; pitch and the two side gains are
-// the values shared with the game thread.
-struct MixerAudio::Resampler {
-    std::atomic<float> pitch{1.0f};
-    std::atomic<float> leftGain{1.0f}, rightGain{1.0f};
-    std::atomic<const Mix_Chunk*> chunk{nullptr};
-    double position = 0.0; // in frames, the audio thread's own
-
-    static void effect(int, void* stream, int len, void* self) { static_cast<Resampler*>(self)->fill(stream, len); }
-    void fill(void* stream, int len) {
-        const Mix_Chunk* c = chunk.load();
-        const float p = pitch.load();
-        auto* out = static_cast<Sint16*>(stream);
-        if (c && p != 1.0f && c->alen >= 8) resample(*c, p, out, len);
-        pan(out, len);
-    }
-    void resample(const Mix_Chunk& c, float p, Sint16* out, int len) {
-        const auto* in = reinterpret_cast<const Sint16*>(c.abuf);
-        const std::size_t frames = c.alen / 4; // 16-bit stereo, the device's format
-        for (int i = 0; i + 1 < len / 2; i += 2) {
-            const auto at = static_cast<std::size_t>(position);
-            const double frac = position - double(at);
-            const std::size_t next = (at + 1) % frames;
-            out[i] = Sint16(in[at * 2] * (1.0 - frac) + in[next * 2] * frac);
-            out[i + 1] = Sint16(in[at * 2 + 1] * (1.0 - frac) + in[next * 2 + 1] * frac);
-            position += p;
-            while (position >= double(frames)) position -= double(frames);
-        }
-    }
-    void pan(Sint16* out, int len) const {
-        const float l = leftGain.load(), r = rightGain.load();
-        if (l == 1.0f && r == 1.0f) return;
-        for (int i = 0; i + 1 < len / 2; i += 2) {
-            out[i] = Sint16(float(out[i]) * l);
-            out[i + 1] = Sint16(float(out[i + 1]) * r);
-        }
-    }
-};
 
 MixerAudio::MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log) : assets_(assets), log_(log) {}
 
@@ -74,20 +49,35 @@ std::unique_ptr<MixerAudio> MixerAudio::open(const engine::AssetCatalogue& asset
         return nullptr;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
         if (why) *why = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
     Mix_AllocateChannels(kChannels);
     std::unique_ptr<MixerAudio> out(new MixerAudio(assets, log));
-    out->channelVoice_.assign(kChannels, 0);
+    out->startMix();
     return out;
 }
 
+void MixerAudio::startMix() {
+    channels_.resize(kChannels);
+    int rate = 44100;
+    Mix_QuerySpec(&rate, nullptr, nullptr);
+    rate_ = rate;
+    limiter_ = std::make_unique<MasterLimiter>(rate);
+    Mix_SetPostMix(&limitMix, limiter_.get());
+}
+
+// The voices fade out before the device closes, so the last thing it plays is no cut.
 MixerAudio::~MixerAudio() {
+    for (Channel& c : channels_)
+        if (c.shaper) c.shaper->release();
+    if (Mix_PlayingMusic()) Mix_FadeOutMusic(kMusicFadeMs);
+    SDL_Delay(kMusicFadeMs + 2 * kBufferMs);
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
     for (auto& [n, c] : chunks_)
         if (c) Mix_FreeChunk(static_cast<Mix_Chunk*>(c));
     for (auto& [n, m] : musics_)
@@ -128,88 +118,101 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
     if (!file) return 0;
     if (streamed(name, *file)) {
         auto* m = static_cast<Mix_Music*>(music(name));
-        if (!m || Mix_PlayMusic(m, loop ? -1 : 1) != 0) return 0;
-        Mix_VolumeMusic(mixVolume(volume));
+        if (!m || Mix_FadeInMusic(m, loop ? -1 : 1, kMusicFadeMs) != 0) return 0;
+        Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
         log_.info(fmt::format("music: '{}' streams from {}", name, file->generic_string()));
         musicVoice_ = kMusicBit | nextVoice_++;
         return musicVoice_;
     }
     auto* c = static_cast<Mix_Chunk*>(chunk(name));
     if (!c) return 0;
+    // Held so the mixer cannot play a buffer of the new sound before its shaper is on it.
+    SDL_LockAudio();
     const int channel = Mix_PlayChannel(-1, c, loop ? -1 : 0);
-    if (channel < 0 || channel >= kChannels) return 0; // every channel busy: this one stays silent
-    Mix_Volume(channel, mixVolume(volume));
-    const std::uint64_t id = (nextVoice_++ << 8) | static_cast<std::uint64_t>(channel);
-    channelVoice_[channel] = id;
-    // The mixer dropped the channel's effects when its last sound ended; its resampler goes too.
-    if (resamplers_.size() > std::size_t(channel)) resamplers_[channel].reset();
-    return id;
+    std::uint64_t id = 0;
+    if (channel >= 0 && channel < kChannels) {
+        id = (nextVoice_++ << 8) | static_cast<std::uint64_t>(channel);
+        Channel& ch = channels_[channel];
+        // The channel is free, so the mixer dropped its last shaper when its sound ended.
+        ch = Channel{id, volume, 0.0f, std::make_unique<VoiceShaper>(reinterpret_cast<const std::int16_t*>(c->abuf), c->alen / 4, loop, rate_)};
+        Mix_Volume(channel, MIX_MAX_VOLUME); // the shaper sets the gain, smoothly
+        Mix_RegisterEffect(channel, &shapeVoice, nullptr, ch.shaper.get());
+        applyGains(ch);
+    }
+    SDL_UnlockAudio();
+    return id; // 0: every channel busy, this one stays silent
 }
 
+MixerAudio::Channel* MixerAudio::channelOf(std::uint64_t voice) {
+    if (voice == 0 || (voice & kMusicBit)) return nullptr;
+    const auto channel = static_cast<std::size_t>(voice & 0xFF);
+    if (channel >= channels_.size() || channels_[channel].voice != voice) return nullptr; // a later sound's channel
+    return &channels_[channel];
+}
+
+const MixerAudio::Channel* MixerAudio::channelOf(std::uint64_t voice) const {
+    return const_cast<MixerAudio*>(this)->channelOf(voice);
+}
+
+// The shaper fades the voice out; the channel is cut once the fade has surely been played.
 void MixerAudio::stop(std::uint64_t voice) {
-    if (voice == 0) return;
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_HaltMusic();
+        if (voice == musicVoice_) Mix_FadeOutMusic(kMusicFadeMs);
         return;
     }
-    const int channel = static_cast<int>(voice & 0xFF);
-    if (channel < kChannels && channelVoice_[channel] == voice) { // not a later sound on the same channel
-        Mix_HaltChannel(channel);
-        channelVoice_[channel] = 0;
+    if (Channel* ch = channelOf(voice)) {
+        ch->shaper->release();
+        Mix_ExpireChannel(static_cast<int>(voice & 0xFF), 4 * kBufferMs);
+        ch->voice = 0;
     }
 }
 
 void MixerAudio::setVolume(std::uint64_t voice, float volume) {
-    if (voice == 0) return;
     if (voice & kMusicBit) {
-        if (voice == musicVoice_) Mix_VolumeMusic(mixVolume(volume));
+        if (voice == musicVoice_) Mix_VolumeMusic(mixVolume(volume * MasterLimiter::kHeadroom));
         return;
     }
-    const int channel = static_cast<int>(voice & 0xFF);
-    if (channel < kChannels && channelVoice_[channel] == voice) Mix_Volume(channel, mixVolume(volume));
+    if (Channel* ch = channelOf(voice)) {
+        ch->volume = volume;
+        applyGains(*ch);
+    }
 }
 
-MixerAudio::Resampler* MixerAudio::effectOf(std::uint64_t voice, bool needed) {
-    if (voice == 0 || (voice & kMusicBit)) return nullptr;
-    const int channel = static_cast<int>(voice & 0xFF);
-    if (channel >= kChannels || channelVoice_[channel] != voice || !Mix_Playing(channel)) return nullptr;
-    if (resamplers_.size() < std::size_t(kChannels)) resamplers_.resize(kChannels);
-    auto& r = resamplers_[channel];
-    if (!r && needed) {
-        r = std::make_unique<Resampler>();
-        r->chunk = Mix_GetChunk(channel); // set by our own play, on this thread
-        Mix_RegisterEffect(channel, &Resampler::effect, nullptr, r.get());
-    }
-    return r.get();
+// Constant power: the far side falls as the sound moves round, the near side rises a little
+// (never over the volume).
+void MixerAudio::applyGains(Channel& ch) {
+    const float angle = (ch.pan + 1.0f) * 0.25f * 3.14159265f;
+    const float left = std::min(1.0f, std::cos(angle) * 1.41421356f), right = std::min(1.0f, std::sin(angle) * 1.41421356f);
+    const float gain = std::clamp(ch.volume, 0.0f, 1.0f) * MasterLimiter::kHeadroom;
+    ch.shaper->setGains(gain * left, gain * right);
 }
 
 void MixerAudio::setPitch(std::uint64_t voice, float pitch) {
-    if (Resampler* r = effectOf(voice, pitch != 1.0f)) r->pitch = std::clamp(pitch, 0.25f, 4.0f);
+    if (Channel* ch = channelOf(voice)) ch->shaper->setPitch(std::clamp(pitch, 0.25f, 4.0f));
 }
 
-// Constant power: the far side falls as the sound moves round, the near side rises a little.
 void MixerAudio::setPan(std::uint64_t voice, float pan) {
-    const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
-    const float left = std::cos(angle) * 1.41421356f, right = std::sin(angle) * 1.41421356f;
-    if (Resampler* r = effectOf(voice, pan != 0.0f)) {
-        r->leftGain = std::min(1.0f, left);
-        r->rightGain = std::min(1.0f, right);
+    if (Channel* ch = channelOf(voice)) {
+        ch->pan = std::clamp(pan, -1.0f, 1.0f);
+        applyGains(*ch);
     }
 }
 
 float MixerAudio::pan(std::uint64_t voice) const {
-    const int channel = static_cast<int>(voice & 0xFF);
-    if (voice == 0 || (voice & kMusicBit) || channel >= kChannels || channelVoice_[channel] != voice) return 0.0f;
-    if (std::size_t(channel) >= resamplers_.size() || !resamplers_[channel]) return 0.0f;
-    const float l = resamplers_[channel]->leftGain.load(), r = resamplers_[channel]->rightGain.load();
-    return (r - l) / std::max(l, r);
+    const Channel* ch = channelOf(voice);
+    if (!ch) return 0.0f;
+    const float l = ch->shaper->leftTarget(), r = ch->shaper->rightTarget();
+    return std::max(l, r) > 0.0f ? (r - l) / std::max(l, r) : 0.0f;
+}
+
+float MixerAudio::volume(std::uint64_t voice) const {
+    const Channel* ch = channelOf(voice);
+    return ch ? ch->volume : 0.0f;
 }
 
 float MixerAudio::pitch(std::uint64_t voice) const {
-    const int channel = static_cast<int>(voice & 0xFF);
-    if (voice == 0 || (voice & kMusicBit) || channel >= kChannels || channelVoice_[channel] != voice) return 1.0f;
-    if (std::size_t(channel) >= resamplers_.size() || !resamplers_[channel]) return 1.0f;
-    return resamplers_[channel]->pitch.load();
+    const Channel* ch = channelOf(voice);
+    return ch ? ch->shaper->pitch() : 1.0f;
 }
 
 void MixerAudio::update(engine::World& world) {
@@ -219,6 +222,7 @@ void MixerAudio::update(engine::World& world) {
         world.findObjectsOfType(sources_);
     }
     for (const auto& s : sources_) {
+        if (s && s->oneShotVoice()) setVolume(s->oneShotVoice(), s->oneShotVolume());
         if (!s || !s->voice()) continue;
         setVolume(s->voice(), s->outputVolume());
         setPitch(s->voice(), s->pitch);

@@ -1,19 +1,21 @@
 // The sound device through SDL2_mixer: clips are the content's audio files (WAV or Ogg Vorbis);
-// the short ones are decoded into memory and mixed on channels, the long ones (the music) streamed
-// from their files, one track at a time. Each frame, the volumes of the playing sources
-// (the engine sound's among them) are passed on, with their pitch and, for sounds in the world,
-// their pan. With no device, open() says why and the game
+// the short ones are decoded into memory and mixed on channels, each through its voice's shaper
+// (its own position at any pitch, and gains that ramp), the long ones (the music) streamed from
+// their files, one track at a time, fading in and out. The sum goes through the master limiter.
+// Each frame, the volumes of the playing sources (the engine sound's among them) are passed on,
+// with their pitch and, for sounds in the world, their pan. With no device, open() says why and the game
 // stays on the silent bookkeeping of its audio sources.
 #pragma once
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "backends/audio/master_limiter.h"
+#include "backends/audio/voice_shaper.h"
 #include "engine/asset_catalogue.h"
 #include "engine/audio.h"
 
@@ -29,6 +31,8 @@ public:
     void stop(std::uint64_t voice) override;
     void setVolume(std::uint64_t voice, float volume) override;
 
+    // The volume a voice was last given (0 for a voice no longer playing).
+    float volume(std::uint64_t voice) const;
     // Plays a looping voice faster or slower (1 = as recorded); streamed music keeps its pitch.
     void setPitch(std::uint64_t voice, float pitch);
     float pitch(std::uint64_t voice) const;
@@ -36,15 +40,20 @@ public:
     void setPan(std::uint64_t voice, float pan);
     float pan(std::uint64_t voice) const;
 
-    // Passes the sources' current volumes to their voices, and their pitch.
+    // Passes the sources' current volumes to their voices (their one-shots' too), and their pitch.
     void update(engine::World& world);
 
 private:
     MixerAudio(const engine::AssetCatalogue& assets, engine::Log& log);
-    struct Voice {
-        int channel; // -1: the music stream
-        std::uint64_t id;
+    struct Channel {
+        std::uint64_t voice = 0; // which voice owns the channel now (0: none, or fading out)
+        float volume = 0.0f, pan = 0.0f;
+        std::unique_ptr<VoiceShaper> shaper;
     };
+    void startMix();
+    Channel* channelOf(std::uint64_t voice);
+    const Channel* channelOf(std::uint64_t voice) const;
+    void applyGains(Channel& channel);
     bool streamed(const std::string& name, const std::filesystem::path& file);
     void* chunk(const std::string& name);
     void* music(const std::string& name);
@@ -53,13 +62,12 @@ private:
     engine::Log& log_;
     std::map<std::string, void*, std::less<>> chunks_, musics_;
     std::map<std::string, bool, std::less<>> streamed_;
-    std::vector<std::uint64_t> channelVoice_; // which voice owns each channel now
+    std::vector<Channel> channels_;
     std::uint64_t musicVoice_ = 0, nextVoice_ = 1;
     std::vector<engine::Handle<engine::AudioSource>> sources_;
     std::uint64_t sourcesRevision_ = ~0ull;
-    struct Resampler;
-    Resampler* effectOf(std::uint64_t voice, bool needed);
-    std::vector<std::unique_ptr<Resampler>> resamplers_; // one per channel, made on first use
+    int rate_ = 44100;
+    std::unique_ptr<MasterLimiter> limiter_;
 };
 
 } // namespace platform

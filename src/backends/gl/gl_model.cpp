@@ -1,6 +1,7 @@
 #include "backends/gl/gl_model.h"
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -125,11 +126,14 @@ bool readBesideModel(std::vector<unsigned char>* out, std::string* err, const st
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path inside = fs::weakly_canonical(file, ec).lexically_relative(*static_cast<const fs::path*>(folder));
-    if (ec || inside.empty() || *inside.begin() == ".." || !fs::is_regular_file(file, ec)) {
+    const engine::FileBytes read = ec || inside.empty() || *inside.begin() == ".." ? engine::FileBytes{{}, "outside"}
+                                                                                  : engine::readPlainFile(file, engine::kMaxModelFileBytes);
+    if (!read.problem.empty()) {
         if (err) *err += "the buffer file " + file + " is not a plain file in the model's folder";
         return false;
     }
-    return tinygltf::ReadWholeFile(out, err, file, nullptr);
+    out->assign(read.bytes.begin(), read.bytes.end());
+    return true;
 }
 
 // Whether a file is there, without opening it (opening a pipe waits for a writer).
@@ -139,13 +143,8 @@ bool fileIsThere(const std::string& file, void*) {
 }
 
 // The loader's own words, said plainly where the file is not a binary glTF at all.
-std::string whyUnreadable(const std::string& path, bool binary, std::string err) {
-    if (binary) {
-        char magic[4] = {};
-        std::ifstream in(path, std::ios::binary);
-        if (in && in.read(magic, 4) && std::string_view(magic, 4) != "glTF")
-            return "not a glTF binary model (such a file begins with \"glTF\")";
-    }
+std::string whyUnreadable(const std::string& bytes, bool binary, std::string err) {
+    if (binary && !bytes.starts_with("glTF")) return "not a glTF binary model (such a file begins with \"glTF\")";
     while (!err.empty() && std::isspace(static_cast<unsigned char>(err.back()))) err.pop_back();
     return err.empty() ? "cannot be read" : err;
 }
@@ -155,9 +154,8 @@ std::string whyUnreadable(const std::string& path, bool binary, std::string err)
 std::vector<ModelPart> loadModel(const std::string& path, const std::string& contentRoot) {
     if (const std::string outside = engine::outsideRootProblem(contentRoot, path); !outside.empty())
         throw std::runtime_error("model " + path + ": " + outside);
-    if (std::filesystem::is_regular_file(path))
-        if (const std::string big = engine::fileSizeProblem(path, engine::kMaxModelFileBytes); !big.empty())
-            throw std::runtime_error("model " + path + ": " + big);
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxModelFileBytes);
+    if (!file.problem.empty()) throw std::runtime_error("model " + path + ": " + file.problem);
     tinygltf::TinyGLTF loader;
     tinygltf::Model model;
     std::string err, warn;
@@ -166,8 +164,11 @@ std::vector<ModelPart> loadModel(const std::string& path, const std::string& con
     loader.SetFsCallbacks({&fileIsThere, &tinygltf::ExpandFilePath, &readBesideModel, &tinygltf::WriteWholeFile,
                            const_cast<std::filesystem::path*>(&folder)});
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
-    const bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, path) : loader.LoadASCIIFromFile(&model, &err, &warn, path);
-    if (!ok) throw std::runtime_error("model " + path + ": " + whyUnreadable(path, binary, err));
+    const std::string base = std::filesystem::path(path).parent_path().string();
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(file.bytes.data()),
+                                                         static_cast<unsigned>(file.bytes.size()), base)
+                           : loader.LoadASCIIFromString(&model, &err, &warn, file.bytes.data(), static_cast<unsigned>(file.bytes.size()), base);
+    if (!ok) throw std::runtime_error("model " + path + ": " + whyUnreadable(file.bytes, binary, err));
     std::vector<ModelPart> parts;
     try {
         const int scene = model.defaultScene >= 0 ? model.defaultScene : 0;

@@ -19,6 +19,7 @@
 
 #include "engine/asset_catalogue.h"
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <fmt/format.h>
 #include "render/camera.h"
 #include "backends/gl/gl_model.h"
@@ -254,9 +255,11 @@ GlRenderer::~GlRenderer() {
         glDeleteRenderbuffers(1, &t.depth);
     }
     glDeleteFramebuffers(1, &shadowFbo_);
-    glDeleteFramebuffers(1, &multisampled_.fbo);
-    glDeleteRenderbuffers(1, &multisampled_.colour);
-    glDeleteRenderbuffers(1, &multisampled_.depth);
+    for (ViewBuffer* b : {&multisampled_, &scaled_}) {
+        glDeleteFramebuffers(1, &b->fbo);
+        glDeleteRenderbuffers(1, &b->colour);
+        glDeleteRenderbuffers(1, &b->depth);
+    }
     glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
@@ -300,27 +303,43 @@ const GlRenderer::Drawable* GlRenderer::drawableFor(engine::World& world, std::s
     return out;
 }
 
+unsigned GlRenderer::textureFromFile(const std::string& bytes, std::string& problem) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(data, size, &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
+        problem = fmt::format("{}x{} pixels, over the budget of {} a side", w, h, engine::kMaxTextureSide);
+        return 0;
+    }
+    unsigned char* px = stbi_load_from_memory(data, size, &w, &h, &n, 4);
+    if (!px) {
+        problem = fmt::format("cannot be decoded as a picture (the decoder says \"{}\")", stbi_failure_reason());
+        return 0;
+    }
+    const unsigned t = makeTexture(w, h, px);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
+    stbi_image_free(px);
+    return t;
+}
+
 unsigned GlRenderer::fileTexture(std::string_view name) {
     if (name.empty()) return 0;
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
     std::string path = contentRoot_ + "/textures/" + std::string(name);
     if (path.find('.') == std::string::npos || path.rfind(".png") != path.size() - 4) path += ".png";
-    int w = 0, h = 0, n = 0;
     unsigned t = 0;
-    if (const std::string outside = engine::outsideRootProblem(contentRoot_, path); !outside.empty()) {
-        refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, outside));
-    } else if (stbi_info(path.c_str(), &w, &h, &n) && (w > engine::kMaxTextureSide || h > engine::kMaxTextureSide)) {
-        refusedTextures_.push_back(fmt::format("texture {}: {}x{} pixels, over the budget of {} a side; drawn without it", path, w, h,
-                                        engine::kMaxTextureSide));
-    } else if (unsigned char* px = stbi_load(path.c_str(), &w, &h, &n, 4)) {
-        t = makeTexture(w, h, px);
-        glGenerateMipmap(GL_TEXTURE_2D);
-        // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
-        if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
-        stbi_image_free(px);
+    std::string problem = engine::outsideRootProblem(contentRoot_, path);
+    if (problem.empty()) {
+        if (const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxTextureFileBytes); !file.problem.empty())
+            problem = file.problem;
+        else
+            t = textureFromFile(file.bytes, problem);
     }
+    if (!problem.empty()) refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, problem));
     textures_.emplace(std::string(name), t);
     return t;
 }
@@ -431,31 +450,44 @@ void GlRenderer::drawScreen(engine::World& world, glm::ivec2 drawable) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    const unsigned screen = screenFramebuffer(drawable);
+    const glm::ivec2 view = viewSize(drawable);
+    const unsigned scaled = view == drawable ? 0 : scaledFramebuffer(view);
+    const unsigned multisampled = screenFramebuffer(view);
+    const unsigned into = multisampled ? multisampled : scaled;
     bool firstScreen = true;
     for (const Camera* c : cameras) {
         if (!c->targetTexture.empty()) continue;
-        glBindFramebuffer(GL_FRAMEBUFFER, screen);
-        glViewport(0, 0, drawable.x, drawable.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+        glViewport(0, 0, view.x, view.y);
         // Later screen cameras draw over the earlier ones, clearing only depth; the sky covers
         // every pixel a perspective camera leaves empty, so its colour needs no clearing.
         glClearColor(c->clearColour.r, c->clearColour.g, c->clearColour.b, 1);
         glDepthMask(GL_TRUE);
         glClear(firstScreen && c->orthographic ? GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT : GL_DEPTH_BUFFER_BIT);
         firstScreen = false;
-        drawCamera(world, *c, drawable, true);
+        drawCamera(world, *c, view, true);
         markPass(-1);
         ++stats_.cameras;
     }
-    if (screen && !firstScreen) resolveScreen(drawable);
+    if (!firstScreen) {
+        if (multisampled) blit(multisampled, scaled, view, view, GL_NEAREST); // the samples resolved
+        if (scaled) blit(scaled, 0, view, drawable, GL_LINEAR);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
 }
 
+glm::ivec2 GlRenderer::viewSize(glm::ivec2 drawable) const {
+    if (renderScale_ >= 1.0f) return drawable;
+    return glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(drawable) * renderScale_)));
+}
+
+void GlRenderer::setRenderScale(float scale) { renderScale_ = std::clamp(scale, 0.1f, 1.0f); }
+
 // The framebuffer the screen's cameras draw into: the window's own, or a multisampled one of the
-// window's size (made again when the size or the sample count changes).
+// view's size (made again when the size or the sample count changes).
 unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
-    Multisampled& m = multisampled_;
+    ViewBuffer& m = multisampled_;
     if (samples_ == 0 || size.x <= 0 || size.y <= 0) return 0;
     if (m.fbo && m.size == size && m.samples == samples_) return m.fbo;
     GLint most = 0;
@@ -471,11 +503,7 @@ unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, windowColourFormat(), size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, m.fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const bool complete = attach(m.fbo, m.colour, m.depth);
     m.size = size;
     m.samples = samples_;
     if (!complete) {
@@ -485,10 +513,40 @@ unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
     return m.fbo;
 }
 
-void GlRenderer::resolveScreen(glm::ivec2 size) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampled_.fbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+// The view drawn coarser than the window: one buffer of its size, stretched over the window after.
+unsigned GlRenderer::scaledFramebuffer(glm::ivec2 size) {
+    ViewBuffer& s = scaled_;
+    if (s.fbo && s.size == size) return s.fbo;
+    if (!s.fbo) {
+        glGenFramebuffers(1, &s.fbo);
+        glGenRenderbuffers(1, &s.colour);
+        glGenRenderbuffers(1, &s.depth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, s.colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, windowColourFormat(), size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    s.size = size;
+    if (!attach(s.fbo, s.colour, s.depth)) {
+        renderScale_ = 1.0f; // the GL cannot: the whole window, as before
+        return 0;
+    }
+    return s.fbo;
+}
+
+bool GlRenderer::attach(unsigned fbo, unsigned colour, unsigned depth) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+void GlRenderer::blit(unsigned from, unsigned to, glm::ivec2 fromSize, glm::ivec2 toSize, unsigned filter) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, fromSize.x, fromSize.y, 0, 0, toSize.x, toSize.y, GL_COLOR_BUFFER_BIT, filter);
 }
 
 void GlRenderer::countDraw(const GlMesh& mesh, int instances) {

@@ -78,6 +78,10 @@ public:
     // graphics card and 0 on a software rasteriser, where it would double the cost of every pixel.
     void setMultisampling(int samples) { samples_ = std::max(0, samples); }
     int multisampling() const { return samples_; }
+    // The 3D view's pixels a side as a fraction of the window's (1: all of them). A coarser view is
+    // stretched over the window before the UI is drawn at the window's own resolution.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
     // Summed over every frame since timing was turned on.
     const PassTimes& passTimes() const { return passTimes_; }
 
@@ -97,6 +101,8 @@ public:
     } lighting;
 
 private:
+    // A texture decoded from a file's bytes; 0, with what is wrong in `problem`, when it cannot be.
+    unsigned textureFromFile(const std::string& bytes, std::string& problem);
     struct Target {
         unsigned fbo = 0, colour = 0, depth = 0;
         long drawnAt = -2; // the frame it was last drawn in
@@ -170,13 +176,17 @@ private:
     std::vector<float> debugLines_;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0, shadowColour_ = 0;
     unsigned screenFramebuffer(glm::ivec2 size);
-    void resolveScreen(glm::ivec2 size);
+    unsigned scaledFramebuffer(glm::ivec2 size);
+    glm::ivec2 viewSize(glm::ivec2 drawable) const;
+    static bool attach(unsigned fbo, unsigned colour, unsigned depth);
+    static void blit(unsigned from, unsigned to, glm::ivec2 fromSize, glm::ivec2 toSize, unsigned filter);
     int samples_ = 0;
-    struct Multisampled {
+    float renderScale_ = 1.0f;
+    struct ViewBuffer {
         unsigned fbo = 0, colour = 0, depth = 0;
         glm::ivec2 size{0};
         int samples = 0;
-    } multisampled_;
+    } multisampled_, scaled_; // the view with its samples; the coarser view, one sample a pixel
     unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
     long frame_ = 0;
     bool offScreenDrawn_ = false;

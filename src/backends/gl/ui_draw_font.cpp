@@ -11,6 +11,9 @@
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 
+#include "engine/content_file.h"
+#include "engine/plain_file.h"
+
 namespace ui {
 namespace {
 
@@ -54,9 +57,10 @@ std::vector<char32_t> decodeUtf8(std::string_view s) {
 }
 
 Font::Font(const std::string& path) : impl_(std::make_unique<Impl>()) {
-    std::ifstream in(path, std::ios::binary);
-    impl_->data.assign(std::istreambuf_iterator<char>(in), {});
-    if (impl_->data.empty()) throw std::runtime_error("font " + path + ": cannot be read");
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxModelFileBytes);
+    if (!file.problem.empty()) throw std::runtime_error("font " + path + ": " + file.problem);
+    impl_->data.assign(file.bytes.begin(), file.bytes.end());
+    if (impl_->data.empty()) throw std::runtime_error("font " + path + ": is empty");
     if (!stbtt_InitFont(&impl_->info, impl_->data.data(), stbtt_GetFontOffsetForIndex(impl_->data.data(), 0)))
         throw std::runtime_error("font " + path + ": not a TrueType font");
 }

@@ -17,13 +17,14 @@ class AdCreatives {
 public:
     explicit AdCreatives(TestAdNetwork& network) : network_(network) {}
 
-    void draw(ui::UiDrawer& drawer, glm::ivec2 window);
+    // pixelsPerPoint: the window's pixels a point (CSS pixel) covers; the buttons keep a thumb's size.
+    void draw(ui::UiDrawer& drawer, glm::ivec2 window, float pixelsPerPoint = 1.0f);
     // True when an ad took the press (the game must not see it).
-    bool press(glm::vec2 point, glm::ivec2 window);
+    bool press(glm::vec2 point, glm::ivec2 window, float pixelsPerPoint = 1.0f);
 
     // Where the pieces lie in a window of this size.
-    static glm::vec4 closeButton(glm::ivec2 window);
-    static glm::vec4 bannerStrip(glm::ivec2 window);
+    static glm::vec4 closeButton(glm::ivec2 window, float pixelsPerPoint = 1.0f);
+    static glm::vec4 bannerStrip(glm::ivec2 window, float pixelsPerPoint = 1.0f);
 
 private:
     TestAdNetwork& network_;

@@ -1,5 +1,6 @@
 #include "backends/window/game_window.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -40,6 +41,8 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options)
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
     }
     axes_.setDeadZone(options_.keys.deadZone);
+    renderScale_.pin(options_.renderScale);
+    scaleFigures_.pinned = renderScale_.pinned();
     showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
     router_.setAdScreen(this);
     router_.setTouchPads([this](long finger, glm::vec2 px) { return padsPress(finger, px); });
@@ -109,12 +112,12 @@ void GameWindow::closeFullScreen() {
 
 bool GameWindow::takePress(glm::vec2 px) {
     AdCreatives* ads = adCreatives();
-    return ads && ads->press(px, window_->drawableSize());
+    return ads && ads->press(px, window_->drawableSize(), pixelsPerPoint());
 }
 
 bool GameWindow::padsPress(long finger, glm::vec2 px) {
     pads_.setWindow(window_->drawableSize());
-    return showPads_ && pads_.press(finger, px);
+    return touchPadsShown() && pads_.press(finger, px);
 }
 
 void GameWindow::suspend(bool on) {
@@ -239,12 +242,48 @@ void GameWindow::readGamepads() {
     router_.padStick(leftStick);
 }
 
+// Past this many screen pixels per point the 3D view's extra detail cannot be seen (a phone at 2.6
+// draws it at 2); the UI's text still gets every pixel.
+constexpr float kSharpestPixelRatio = 2.0f;
+
+float GameWindow::pixelsPerPoint() const {
+    const glm::vec2 points = window_->windowSize(), pixels = window_->drawableSize();
+    return points.y > 0 ? pixels.y / points.y : 1.0f;
+}
+
+float GameWindow::thumbTarget() const { return ui::kThumbTarget * pixelsPerPoint(); }
+
+// The pads are there on a touch screen while driving; anywhere else they would cover the screen's own buttons.
+bool GameWindow::touchPadsShown() const { return showPads_ && router_.driving() && !holdingTheGame(); }
+
+// Presses and drawing alike: controls a thumb's size, immediate-mode buttons placed in points.
+void GameWindow::applyPixelsPerPoint() {
+    if (auto* gui = world_.findService<ui::ImmediateGui>()) gui->setPixelsPerPoint(pixelsPerPoint());
+    router_.setMinimumTarget(thumbTarget());
+}
+
+void GameWindow::adaptRenderScale() {
+    const auto now = std::chrono::steady_clock::now();
+    if (lastFrameStart_ != std::chrono::steady_clock::time_point{})
+        renderScale_.addFrame(std::chrono::duration<double, std::milli>(now - lastFrameStart_).count());
+    lastFrameStart_ = now;
+    renderScale_.setHighest(std::min(1.0f, kSharpestPixelRatio / pixelsPerPoint()));
+    const float s = renderScale_.scale();
+    renderer_->setRenderScale(s);
+    scaleFigures_.last = s;
+    scaleFigures_.lowest = std::min(scaleFigures_.lowest, s);
+    scaleFigures_.highest = std::max(scaleFigures_.highest, s);
+}
+
 bool GameWindow::frame(float dt) {
+    adaptRenderScale();
+    applyPixelsPerPoint();
     router_.beginFrame(window_->drawableSize());
     const bool open = window_->pollEvents([this](const SDL_Event& e) { handle(e); });
     readGamepads();
     axes_.setKeys(router_.heldKeys());
-    const glm::vec2 pads = showPads_ ? pads_.value() : glm::vec2(0);
+    if (!touchPadsShown()) pads_.releaseAll(); // a pad held as a panel opens is not held after it
+    const glm::vec2 pads = pads_.value();
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     if (!holdingTheGame()) axes_.update(dt, world_.input());
     if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
@@ -290,11 +329,11 @@ void GameWindow::draw() {
     router_.layOut(size);
     drawer_->draw(world_, router_.layout(), &router_.pointer(), size);
     drawFocus();
-    if (showPads_) {
+    if (touchPadsShown()) {
         pads_.setWindow(size);
         pads_.draw(*drawer_);
     }
-    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size);
+    if (AdCreatives* ads = adCreatives()) ads->draw(*drawer_, size, pixelsPerPoint());
     drawHeldOverlay();
     if (screenshotPath_ || keepPixels_) {
         glFinish();

@@ -5,6 +5,7 @@
 // run); so does losing the focus or being minimised, which also flushes the store, as a phone does
 // for an app sent to the background.
 #pragma once
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "backends/window/touch_axes.h"
 #include "backends/window/touch_pads.h"
 #include "backends/window/window.h"
+#include "render/render_scale.h"
 #include "ui/input_router.h"
 
 namespace render {
@@ -29,6 +31,12 @@ namespace platform {
 
 class AdCreatives;
 
+// What the 3D view's scale did over a run, for the frame benchmark.
+struct RenderScaleFigures {
+    float last = 1.0f, lowest = 1.0f, highest = 0.0f;
+    bool pinned = false;
+};
+
 struct GameWindowOptions {
     WindowOptions window;
     std::string contentRoot = "content";
@@ -37,6 +45,7 @@ struct GameWindowOptions {
     KeyBindings keys;
     bool touchPads = false; // on-screen steering pad and pedals
     std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
+    std::optional<float> renderScale; // the 3D view's resolution, fixed; otherwise it follows the frame rate
     bool verbose = false;   // a key-test line for every press
     bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
     std::function<bool()> quitRequested; // true once the game asked to quit: the run is then over
@@ -84,7 +93,12 @@ public:
     void pressAt(glm::vec2 pixel, long finger = -1);
     void releaseAt(glm::vec2 pixel, long finger = -1);
     const TouchPads& touchPads() const { return pads_; }
-    bool touchPadsShown() const { return showPads_; }
+    bool touchPadsShown() const;
+    const RenderScaleFigures& renderScaleFigures() const { return scaleFigures_; }
+    // Window pixels a point (the window's coordinates; CSS pixels in a browser) covers.
+    float pixelsPerPoint() const;
+    // The least size of a control, in window pixels, for a thumb to hit it.
+    float thumbTarget() const;
 
 private:
     void handle(const union SDL_Event& e);
@@ -102,6 +116,8 @@ private:
     void drawFocus();
     void drawHeldOverlay();
     void readGamepads();
+    void adaptRenderScale();
+    void applyPixelsPerPoint();
     void flushStore();
     AdCreatives* adCreatives();
 
@@ -116,7 +132,7 @@ private:
     bool suspended_ = false;    // focus lost or minimised
     TouchAxes axes_;
     TouchPads pads_;
-    bool showPads_ = false;
+    bool showPads_ = false; // a touch screen (or --touch): the pads show while driving
     std::vector<void*> gamepads_;
     glm::vec2 stick_{0};
     std::optional<std::string> screenshotPath_, screenshotError_;
@@ -125,6 +141,9 @@ private:
     bool keepPixels_ = false;
     bool picturePending_ = false; // drawn, not yet presented
     std::function<void(float)> beforeWorldFrame_;
+    render::RenderScale renderScale_;
+    RenderScaleFigures scaleFigures_;
+    std::chrono::steady_clock::time_point lastFrameStart_{};
 };
 
 } // namespace platform

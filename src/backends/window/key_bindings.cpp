@@ -1,11 +1,11 @@
 #include "backends/window/key_bindings.h"
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -37,6 +37,53 @@ int lineOfQuoted(const std::string& text, const std::string& message) {
     return at == std::string::npos ? 1 : lineOf(text, at);
 }
 
+// The names a key may be given: SDL's key names in lower case, and any single character.
+const std::vector<std::string>& keyNames() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (int code = 0; code < SDL_NUM_SCANCODES; ++code)
+            if (const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code)); name && *name)
+                out.push_back(lower(name));
+        return out;
+    }();
+    return names;
+}
+
+bool isKeyName(const std::string& name) {
+    return name.size() == 1 || SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
+std::size_t editDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+std::string nearestKeyName(const std::string& name) {
+    const std::vector<std::string>& names = keyNames();
+    return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        return editDistance(name, a) < editDistance(name, b);
+    });
+}
+
+// No real key name is longer; a longer one is quoted cut, and nothing is guessed for it.
+constexpr std::size_t kLongestKeyName = 32;
+
+std::string unknownKeyName(const std::string& name) {
+    if (name.size() > kLongestKeyName)
+        return fmt::format("there is no key called \"{}...\"", name.substr(0, kLongestKeyName));
+    return fmt::format("there is no key called \"{}\" (did you mean \"{}\"?)", name, nearestKeyName(name));
+}
+
 } // namespace
 
 std::string KeyBindings::roleOf(std::string_view key) const {
@@ -59,7 +106,7 @@ std::string gameKeyName(const KeyBindings& bindings, std::string_view sdlKeyName
 }
 
 KeyBindings parseKeyBindings(const std::string& text, const std::string& source, const KeyBindings& defaults,
-                             std::string* error) {
+                             std::string* error, std::vector<std::string>* unknownKeys) {
     auto fail = [&](int line, const std::string& what) {
         if (error) *error = fmt::format("{}: line {}: {}; using the default keys", source, line, what);
         return defaults;
@@ -101,6 +148,9 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
             if (!k.is_string() || k.get<std::string>().empty())
                 return fail(lineOfName(name), name + ": expected key names as text");
             keys.push_back(lower(k.get<std::string>()));
+            if (unknownKeys && !isKeyName(keys.back()))
+                unknownKeys->push_back(fmt::format("{}: line {}: {}: {}; the rest of the file applies", source, lineOfName(name),
+                                                   name, unknownKeyName(keys.back())));
         }
         *list->second = std::move(keys);
     }
@@ -108,19 +158,18 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
     return out;
 }
 
-KeyBindings loadKeyBindings(const std::string& path, const KeyBindings& defaults, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
+KeyBindings loadKeyBindings(const std::string& path, const KeyBindings& defaults, std::string* error,
+                            std::vector<std::string>* unknownKeys) {
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxConfigFileBytes);
+    if (file.missing) {
         if (error) error->clear(); // no file: the defaults, and nothing to say
         return defaults;
     }
-    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes); !problem.empty()) {
-        if (error) *error = path + ": " + problem + "; using the keys without it";
+    if (!file.problem.empty()) {
+        if (error) *error = path + ": " + file.problem + "; using the keys without it";
         return defaults;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return parseKeyBindings(ss.str(), path, defaults, error);
+    return parseKeyBindings(file.bytes, path, defaults, error, unknownKeys);
 }
 
 } // namespace platform

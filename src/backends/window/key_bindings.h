@@ -31,9 +31,11 @@ struct KeyBindings {
 std::string gameKeyName(const KeyBindings& bindings, std::string_view sdlKeyName);
 
 // Reads a JSON settings text over the given defaults. On an error the defaults are returned and
-// *error names the source, the line and what was wrong.
+// *error names the source, the line and what was wrong. A key name no key has is kept (it matches
+// nothing) and, when unknownKeys is given, said there with the nearest real name.
 KeyBindings parseKeyBindings(const std::string& text, const std::string& source, const KeyBindings& defaults,
-                             std::string* error);
-KeyBindings loadKeyBindings(const std::string& path, const KeyBindings& defaults, std::string* error);
+                             std::string* error, std::vector<std::string>* unknownKeys = nullptr);
+KeyBindings loadKeyBindings(const std::string& path, const KeyBindings& defaults, std::string* error,
+                            std::vector<std::string>* unknownKeys = nullptr);
 
 } // namespace platform

@@ -25,8 +25,8 @@ glm::vec4 TouchPads::place(glm::vec4 reference) const {
 }
 
 glm::vec4 TouchPads::steeringPad() const { return place({20, 405, 290, 200}); }
-glm::vec4 TouchPads::throttle() const { return place({1130, 290, 140, 130}); }
-glm::vec4 TouchPads::brake() const { return place({1130, 425, 140, 120}); }
+glm::vec4 TouchPads::throttle() const { return place({1130, 320, 140, 120}); }
+glm::vec4 TouchPads::brake() const { return place({1130, 455, 140, 110}); }
 
 bool TouchPads::press(long finger, glm::vec2 p) {
     if (inside(steeringPad(), p)) holds_[finger] = {Pad::Steering, p};

@@ -20,6 +20,7 @@ public:
     bool press(long finger, glm::vec2 p);
     void move(long finger, glm::vec2 p);
     void release(long finger);
+    void releaseAll() { holds_.clear(); }
 
     // Horizontal from the steering pad, vertical +1 throttle / −1 brake; zero at rest.
     glm::vec2 value() const;

@@ -1,29 +1,59 @@
 #include "backends/window/window_settings.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/content_file.h"
+#include "engine/json_message.h"
+#include "engine/plain_file.h"
 
 namespace platform {
 
+namespace {
+
+constexpr int kMinWidth = 160, kMinHeight = 120, kMaxSide = 16384;
+
+// The size or mode in the file, or what is wrong with it.
+std::string readSettings(const std::string& text, WindowSettings& s) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        return "not valid JSON: " + engine::jsonParseMessage(e);
+    }
+    if (!j.is_object()) return "expected an object with \"width\", \"height\" and \"fullscreen\"";
+    auto side = [&](const char* name, int least, int& into) -> std::string {
+        const auto it = j.find(name);
+        const double value = it != j.end() && it->is_number() ? it->get<double>() : -1.0;
+        if (!(value >= least && value <= kMaxSide) || value != std::floor(value))
+            return fmt::format("{}: expected a whole number of pixels from {} to {}", name, least, kMaxSide);
+        into = static_cast<int>(value);
+        return {};
+    };
+    if (std::string bad = side("width", kMinWidth, s.width); !bad.empty()) return bad;
+    if (std::string bad = side("height", kMinHeight, s.height); !bad.empty()) return bad;
+    if (const auto it = j.find("fullscreen"); it != j.end()) {
+        if (!it->is_boolean()) return "fullscreen: expected true or false";
+        s.fullscreen = it->get<bool>();
+    }
+    return {};
+}
+
+} // namespace
+
 WindowSettings loadWindowSettings(const std::string& path, std::string* error) {
     if (error) error->clear();
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxConfigFileBytes);
+    if (file.missing) return {};
     WindowSettings s;
-    std::ifstream in(path);
-    if (!in) return s;
-    try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        const int w = j.at("width").get<int>(), h = j.at("height").get<int>();
-        if (w < 160 || h < 120 || w > 16384 || h > 16384) throw std::runtime_error("size out of range");
-        s.width = w;
-        s.height = h;
-        s.fullscreen = j.value("fullscreen", false);
-    } catch (const std::exception& e) {
-        if (error) *error = path + ": " + e.what() + "; using a 1280x720 window";
-        return WindowSettings{};
-    }
-    return s;
+    std::string problem = file.problem.empty() ? readSettings(file.bytes, s) : file.problem;
+    if (problem.empty()) return s;
+    if (error) *error = path + ": " + problem + "; using a 1280x720 window";
+    return {};
 }
 
 bool saveWindowSettings(const std::string& path, const WindowSettings& s, std::string* error) {

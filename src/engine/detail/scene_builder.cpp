@@ -1,4 +1,5 @@
 #include "engine/detail/scene_builder.h"
+#include "engine/printable_text.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -20,7 +21,7 @@ SceneObject& SceneBuilder::resolveObject(std::string_view path) {
     }
     for (SceneObject* o : objects_)
         if (o->matchesPath(path)) return *o;
-    throw FieldError(fmt::format("no object '{}' in this scene", path), "/ref");
+    throw FieldError(fmt::format("no object '{}' in this scene", printable(path)), "/ref"); // a NUL would end the message
 }
 
 void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {

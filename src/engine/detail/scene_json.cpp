@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
+#include "engine/printable_text.h"
 #include "engine/json_message.h"
 
 namespace engine::scene_file {
@@ -95,32 +97,26 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 } // namespace
 
 [[noreturn]] void refuse(const Place& at, const std::string& what) {
-    if (at.pointer.empty()) throw SceneError(fmt::format("{}: {}", *at.file, what));
-    throw SceneError(fmt::format("{}: {}: {}", *at.file, at.pointer, what));
+    // A name from the file may hold a NUL, which would cut the message short.
+    if (at.pointer.empty()) throw SceneError(printable(fmt::format("{}: {}", *at.file, what)));
+    throw SceneError(printable(fmt::format("{}: {}: {}", *at.file, at.pointer, what)));
 }
 
 std::string displayPath(const std::filesystem::path& p) { return p.lexically_normal().generic_string(); }
 
 Json readJsonFile(const std::filesystem::path& path) {
-    // A device or a pipe named as a scene would be read without end.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
-        throw SceneError(fmt::format("{}: is not a file (a folder, a device or a pipe); a scene is a .json file", displayPath(path)));
-    if (std::filesystem::is_regular_file(path, ec))
-        if (const std::string big = fileSizeProblem(path, kMaxSceneFileBytes); !big.empty())
-            throw SceneError(fmt::format("{}: {}", displayPath(path), big));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(fmt::format("{}: cannot be read (no such file, or no permission)", displayPath(path)));
-    std::stringstream text;
-    text << in.rdbuf();
+    FileBytes file = readPlainFile(path, kMaxSceneFileBytes);
+    if (file.missing) throw SceneError(fmt::format("{}: cannot be read (no such file)", displayPath(path)));
+    if (!file.problem.empty()) throw SceneError(fmt::format("{}: {}", displayPath(path), file.problem));
+    const std::string& text = file.bytes;
     Json j;
     try {
-        j = Json::parse(text.str());
+        j = Json::parse(text);
     } catch (const Json::exception& e) { // a syntax error, or a number too large to hold
         throw SceneError(fmt::format("{}: not valid JSON: {}", displayPath(path), jsonParseMessage(e)));
     }
     ShapeChecker shape;
-    Json::sax_parse(text.str(), &shape);
+    Json::sax_parse(text, &shape);
     if (!shape.tooDeep.empty())
         throw SceneError(fmt::format("{}: {}: nested deeper than {} levels of arrays and objects; content never needs that",
                                      displayPath(path), shape.tooDeep, kMaxJsonDepth));

@@ -1,6 +1,7 @@
 #include "engine/detail/scene_plans.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/format.h>
 
 #include "engine/content_file.h"
@@ -11,6 +12,10 @@ namespace {
 
 constexpr const char* kObjectKeys = "name, tag, layer, active, position, rotation, scale, components, children, prefab";
 constexpr int kMaxPrefabDepth = 16;
+// Where objects may stand and how far they may be scaled: the city spans 1.2 km and its scales lie
+// between 0.02 and 1400; far beyond, a float holds too little of a position for the physics.
+constexpr double kMaxCoordinate = 1.0e6;           // metres from the origin, on each axis
+constexpr double kMinScale = 1.0e-4, kMaxScale = 1.0e5;
 
 class NoObjects : public FieldContext {
 public:
@@ -68,7 +73,7 @@ ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     if (std::filesystem::path(file).extension().empty()) file += ".json";
     const std::filesystem::path path = contentDir_ / "prefabs" / file;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec))
+    if (!std::filesystem::exists(path, ec)) // anything there but a plain file is refused by the reader, by its kind
         refuse(at, fmt::format("no prefab '{}' (expected the file {})", name.get<std::string>(), displayPath(path)));
     if (const std::string outside = outsideRootProblem(contentDir_, path); !outside.empty())
         refuse(at, fmt::format("prefab '{}' {}", file, outside));
@@ -105,13 +110,21 @@ void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool ov
                 FieldCodec<int>::read(v, plan.layer, none);
                 if (plan.layer < 0 || plan.layer > 31) refuse(here, fmt::format("expected a layer 0-31, got {}", plan.layer));
             } else if (key == "active") FieldCodec<bool>::read(v, plan.active, none);
-            else if (key == "position") FieldCodec<glm::vec3>::read(v, plan.position, none);
+            else if (key == "position") {
+                FieldCodec<glm::vec3>::read(v, plan.position, none);
+                checkRange(v, -kMaxCoordinate, kMaxCoordinate);
+            }
             else if (key == "rotation") FieldCodec<glm::vec3>::read(v, plan.rotation, none);
             else if (key == "scale") {
                 FieldCodec<glm::vec3>::read(v, plan.scale, none);
-                for (int axis = 0; axis < 3; ++axis)
+                for (int axis = 0; axis < 3; ++axis) {
+                    const Place there = here / static_cast<std::size_t>(axis);
                     if (plan.scale[axis] == 0.0f)
-                        refuse(here / static_cast<std::size_t>(axis), "a scale of 0 flattens the object to nothing; expected a number other than 0");
+                        refuse(there, "a scale of 0 flattens the object to nothing; expected a number other than 0");
+                    if (std::fabs(plan.scale[axis]) < kMinScale || std::fabs(plan.scale[axis]) > kMaxScale)
+                        refuse(there, fmt::format("expected a scale from {} to {} (or the same below 0), got {}", kMinScale, kMaxScale,
+                                                  v[static_cast<std::size_t>(axis)].dump()));
+                }
             }
             else if (key == "components") readComponents(plan, v, here, overriding, depth);
             else if (key == "children") readChildren(plan, v, here, overriding, depth < 0 ? -1 : depth + 1);

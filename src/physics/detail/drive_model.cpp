@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 #include <glm/gtc/constants.hpp>
+#include "engine/time.h"
 #include "physics/detail/body.h"
 #include "physics/detail/simulation.h"
 
@@ -162,6 +163,16 @@ void DriveModel::applyAirForces() {
     body_.addForce(-v * speed * def_.airDrag - body_.up() * speed * speed * def_.downforce);
 }
 
+// move() runs once a physics step. The engine never turns slower than the wheels drive it; above
+// that it eases toward what the throttle asks of a slipping clutch.
+void DriveModel::updateRevs(float wheelRevs, float throttle) {
+    constexpr float kStep = engine::Time::kPhysicsStep;
+    const float wanted = std::max(wheelRevs, throttle * kClutchSlipRevs);
+    const float eased = wanted > revs_ ? std::min(wanted, revs_ + kRevsRisePerSecond * kStep)
+                                       : std::max(wanted, revs_ - kRevsFallPerSecond * kStep);
+    revs_ = std::max(wheelRevs, eased);
+}
+
 void DriveModel::move(float steering, float throttle, float footbrake, float handbrake) {
     steering = clampInput(steering, -1.0f, 1.0f);
     throttle = clampInput(throttle, 0.0f, 1.0f);
@@ -181,7 +192,7 @@ void DriveModel::move(float steering, float throttle, float footbrake, float han
     shiftGears(engineRpmIn(gear_));
     const float engineRpm = engineRpmIn(gear_);
     const float ratio = gearRatio(gear_);
-    revs_ = std::clamp((engineRpm - def_.idleRpm) / (def_.maxRpm - def_.idleRpm), 0.0f, 1.0f);
+    updateRevs(std::clamp((engineRpm - def_.idleRpm) / (def_.maxRpm - def_.idleRpm), 0.0f, 1.0f), throttle);
     updateTractionControl();
 
     float wheelTorque = 0.0f;

@@ -58,7 +58,12 @@ public:
     float brakeTorque() const { return brakeTorque_; }
     void setBrakeTorque(float torque);
 
-    float revs() const { return revs_; } // 0 at idle .. 1 at the rev limit
+    // The engine's speed, 0 at idle .. 1 at the rev limit: the driven wheels' through the gearbox,
+    // but under throttle a slipping clutch lets it run ahead of wheels that are held (a wall, a
+    // standing start), up to clutchSlipRevs at full throttle, and off the throttle it falls back.
+    float revs() const { return revs_; }
+    static constexpr float kClutchSlipRevs = 0.55f;
+    static constexpr float kRevsRisePerSecond = 2.5f, kRevsFallPerSecond = 1.8f;
     int gear() const { return gear_; }   // 0 = first; -1 = reverse
     float forwardSpeed() const;          // m/s along the car's forward axis, negative backwards
     Wheel& wheel(WheelPosition position) const { return *wheels_[static_cast<int>(position)]; }
@@ -76,6 +81,7 @@ private:
     void updateTractionControl();
     void applyDriveTorque(float wheelTorque);
     void applyAirForces();
+    void updateRevs(float wheelRevs, float throttle);
 
     Body& body_;
     DriveModelDef def_;

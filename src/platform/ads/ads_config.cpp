@@ -4,6 +4,7 @@
 #include "engine/json_message.h"
 
 #include "engine/content_file.h"
+#include "engine/plain_file.h"
 #include <filesystem>
 #include <fmt/format.h>
 
@@ -135,15 +136,10 @@ AdsConfig parseAdsConfig(const std::string& text, const std::string& sourceName)
 }
 
 AdsConfig loadAdsConfig(const std::string& path) {
-    std::error_code missing;
-    if (const std::string problem = engine::fileSizeProblem(path, engine::kMaxConfigFileBytes);
-        std::filesystem::exists(path, missing) && !problem.empty())
-        throw engine::EngineError(fmt::format("{}: {}", path, problem));
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw engine::EngineError(fmt::format("{}: cannot be opened", path));
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseAdsConfig(text.str(), path);
+    const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxConfigFileBytes);
+    if (file.missing) throw engine::EngineError(fmt::format("{}: cannot be opened", path));
+    if (!file.problem.empty()) throw engine::EngineError(fmt::format("{}: {}", path, file.problem));
+    return parseAdsConfig(file.bytes, path);
 }
 
 } // namespace platform

@@ -1,0 +1,78 @@
+#include "render/render_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace render {
+namespace {
+
+constexpr double kOver = 1.03;      // a window over the budget (by more than a vsync's jitter) is too slow
+constexpr double kRoom = 0.65;      // this much under it has room to measure
+constexpr double kAim = 0.85;       // a change aims this far under the budget
+constexpr float kStep = 0.05f;      // the least change, and a tentative step up
+constexpr float kLargestRaise = 0.1f;
+constexpr int kFirstProbe = 20;     // calm windows (about 4 s at 60 Hz) before a tentative step up
+constexpr int kLongestProbe = 8 * kFirstProbe;
+
+// The window's typical frame: the mean without its slowest one, so a lone hitch is not a trend.
+double typical(const std::vector<double>& frames) {
+    const double sum = std::accumulate(frames.begin(), frames.end(), 0.0);
+    const double slowest = *std::max_element(frames.begin(), frames.end());
+    return (sum - slowest) / double(frames.size() - 1);
+}
+
+// The scale that would make a frame of `ms` take `aimMs`, were all its cost in pixels.
+float scaleFor(float scale, double ms, double aimMs) { return scale * float(std::sqrt(aimMs / ms)); }
+
+} // namespace
+
+void RenderScale::setHighest(float highest) {
+    highest_ = std::clamp(highest, kLowest, 1.0f);
+    setScale(scale_);
+}
+
+void RenderScale::pin(std::optional<float> scale) {
+    pinned_ = scale ? std::optional<float>(std::clamp(*scale, kLowest, 1.0f)) : std::nullopt;
+}
+
+void RenderScale::addFrame(double milliseconds) {
+    if (pinned_ || !(milliseconds > 0.0) || milliseconds >= kStallMs) return;
+    window_.push_back(milliseconds);
+    if (window_.size() < std::size_t(kWindowFrames)) return;
+    judge(typical(window_));
+    window_.clear();
+}
+
+void RenderScale::judge(double typicalMs) {
+    const bool wasProbing = probing_;
+    probing_ = false;
+    if (typicalMs > budgetMs_ * kOver) {
+        calmWindows_ = 0;
+        if (wasProbing) {
+            // The step up cost more than the budget had: back, and wait longer before the next try.
+            probeAfter_ = std::min(std::max(probeAfter_, kFirstProbe) * 2, kLongestProbe);
+            setScale(scale_ - kStep);
+        } else {
+            setScale(std::min(scaleFor(scale_, typicalMs, budgetMs_ * kAim), scale_ - kStep));
+        }
+        return;
+    }
+    if (typicalMs < budgetMs_ * kRoom) {
+        calmWindows_ = 0;
+        setScale(std::min(scaleFor(scale_, typicalMs, budgetMs_ * kAim), scale_ + kLargestRaise));
+        return;
+    }
+    if (wasProbing) probeAfter_ = kFirstProbe; // the step up held
+    // Within the budget: behind vsync this says nothing about the room left, so try a step up now and then.
+    if (++calmWindows_ < std::max(probeAfter_, kFirstProbe) || scale_ >= highest_) return;
+    calmWindows_ = 0;
+    probing_ = true;
+    setScale(scale_ + kStep);
+}
+
+void RenderScale::setScale(float s) {
+    scale_ = std::clamp(std::round(s * 100.0f) / 100.0f, kLowest, highest_);
+}
+
+} // namespace render

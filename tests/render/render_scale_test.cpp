@@ -1,0 +1,113 @@
+// The render scale against a model of a frame: a fixed cost plus one in pixels (the square of the
+// scale), with or without vsync rounding each frame up to whole refreshes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "render/render_scale.h"
+
+namespace {
+
+constexpr double kBudget = 1000.0 / 60.0;
+
+struct FrameModel {
+    double fixedMs;
+    double pixelsMs; // at scale 1
+    bool vsync = false;
+    double at(float scale) const {
+        const double work = fixedMs + pixelsMs * scale * scale;
+        return vsync ? std::ceil(work / kBudget - 1e-9) * kBudget : work;
+    }
+};
+
+struct Played {
+    int changes = 0;
+    int framesOver = 0; // over the budget after the first second
+};
+
+// Plays `frames` frames of the model through the controller; the model may change with the frame.
+Played play(render::RenderScale& rs, int frames, const std::function<FrameModel(int)>& model) {
+    Played run;
+    for (int i = 0; i < frames; ++i) {
+        const float before = rs.scale();
+        const double ms = model(i).at(before);
+        rs.addFrame(ms);
+        if (i > 60 && ms > kBudget * 1.01) ++run.framesOver;
+        if (rs.scale() != before) ++run.changes;
+    }
+    return run;
+}
+
+Played play(render::RenderScale& rs, int frames, FrameModel model) {
+    return play(rs, frames, [model](int) { return model; });
+}
+
+} // namespace
+
+TEST(RenderScale, HoldsTheBudgetWhereFewerPixelsCan) {
+    struct Case {
+        const char* what;
+        FrameModel model;
+        float lowest, highest; // where the scale settles
+    };
+    const Case cases[] = {
+        {"cheap: full resolution", {3, 8}, 1.0f, 1.0f},
+        {"twice the budget in pixels", {3.5, 30}, 0.6f, 0.72f},
+        {"hopeless: never below half", {10, 200}, 0.5f, 0.5f},
+        {"behind vsync", {4, 25, true}, 0.6f, 0.8f},
+    };
+    for (const Case& c : cases) {
+        render::RenderScale rs;
+        play(rs, 600, c.model);
+        const float settled = rs.scale();
+        EXPECT_GE(settled, c.lowest) << c.what;
+        EXPECT_LE(settled, c.highest) << c.what;
+        const Played steady = play(rs, 3600, c.model);
+        EXPECT_GE(rs.scale(), c.lowest) << c.what << ": drifted";
+        if (c.lowest > 0.5f) EXPECT_LE(steady.framesOver, 3600 / 20) << c.what << ": frames over the budget once settled";
+        EXPECT_LE(steady.changes, 12) << c.what << ": a settled scale should rarely move";
+    }
+}
+
+TEST(RenderScale, ALoneHitchOrAStallDoesNotLowerIt) {
+    render::RenderScale rs;
+    play(rs, 1200, [](int i) { return FrameModel{i % 100 == 50 ? 80.0 : 3.0, i % 300 == 0 ? 900.0 : 8.0}; });
+    EXPECT_EQ(rs.scale(), 1.0f);
+}
+
+TEST(RenderScale, ComesBackUpWhenTheSceneGetsCheaper) {
+    for (bool vsync : {false, true}) {
+        render::RenderScale rs;
+        play(rs, 600, FrameModel{4, 40, vsync});
+        EXPECT_LT(rs.scale(), 0.75f) << "vsync " << vsync;
+        play(rs, 60 * 60, FrameModel{2, 8, vsync}); // a minute in a cheap menu
+        EXPECT_EQ(rs.scale(), 1.0f) << "vsync " << vsync;
+    }
+}
+
+TEST(RenderScale, AFailedStepUpWaitsLongerBeforeTheNext) {
+    // Behind vsync the 3D view at 0.75 just fits; 0.8 misses a refresh.
+    const FrameModel model{4, 20.5, true};
+    render::RenderScale rs;
+    play(rs, 600, model);
+    const Played early = play(rs, 60 * 30, model);
+    const Played later = play(rs, 60 * 30, model);
+    EXPECT_GT(early.changes, 0);
+    EXPECT_LT(later.changes, early.changes) << "tries up should grow rarer";
+}
+
+TEST(RenderScale, PinnedAndHighestBound) {
+    render::RenderScale rs;
+    rs.pin(1.0f);
+    play(rs, 600, FrameModel{10, 200});
+    EXPECT_EQ(rs.scale(), 1.0f) << "a pinned scale does not adapt";
+    rs.pin(0.2f);
+    EXPECT_EQ(rs.scale(), render::RenderScale::kLowest);
+    rs.pin(std::nullopt);
+    rs.setHighest(0.77f);
+    play(rs, 600, FrameModel{1, 2});
+    EXPECT_FLOAT_EQ(rs.scale(), 0.77f) << "never finer than the highest";
+    rs.setHighest(0.1f);
+    EXPECT_EQ(rs.highest(), render::RenderScale::kLowest);
+}

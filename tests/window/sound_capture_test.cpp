@@ -1,0 +1,183 @@
+// What the window game really plays, captured through SDL's disk audio driver: the city with its
+// music, the player's car pulling away and stopping, the in-game sound switched off and on, two
+// crashes into a wall (at 24 mph and at full force) and an AI car crossing in front of the camera.
+// The capture is checked for clicks, for its true peak, for the crash standing out of the mix and
+// for the passing car's pan and rise.
+// CITYDRIVE_SOUND_CAPTURE=FILE keeps the capture (tests/sound/capture_report.py reads it).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "ai/CarPropEngine.h"
+#include "app/session.h"
+#include "app/window_run.h"
+#include "backends/window/game_window.h"
+#include "physics/physics.h"
+#include "platform/memory_store.h"
+#include "ui/ui.h"
+#include "support/capture_measures.h"
+#include "support/sdl_events.h"
+
+namespace fs = std::filesystem;
+using testing_support::Capture;
+
+namespace {
+
+// A timeline of what happens in the run, by the wall clock since the sound device opened.
+struct Step {
+    double at;
+    std::function<void()> action;
+};
+
+struct CityCapture {
+    app::Session session{CITYDRIVE_SOURCE_DIR "/content"};
+    platform::MemoryStore store;
+    std::unique_ptr<app::WindowRun> run;
+    std::chrono::steady_clock::time_point opened;
+    std::vector<engine::SceneObject*> walls;
+    engine::SceneObject* passing = nullptr; // the AI car sent across in front of the camera
+    glm::vec3 passFrom{}, passAlong{};
+    double passStartsAt = 0.0;
+    static constexpr double kPassSpeed = 10.0, kPassLength = 80.0, kPassAhead = 4.0;
+
+    engine::World& world() { return session.world(); }
+    engine::SceneObject& player() { return *world().findWithTag("Player"); }
+    engine::SceneObject& camera() { return *player().child("Camara"); }
+    double now() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); }
+
+    bool open(const std::string& file) {
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+        world().log().setEcho(false);
+        world().setPrefs(&store);
+        app::WindowRunOptions o;
+        o.vsync = false;
+        o.size = glm::ivec2(640, 360);
+        o.contentDir = CITYDRIVE_SOURCE_DIR "/content";
+        try {
+            run = std::make_unique<app::WindowRun>(session, o);
+        } catch (const platform::WindowError& e) {
+            if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) ADD_FAILURE() << e.what();
+            return false;
+        }
+        opened = std::chrono::steady_clock::now();
+        session.readContent();
+        session.loadNow(session.sceneEntry("Ciudad"));
+        run->begin();
+        return true;
+    }
+    void play(std::vector<Step> steps, double until) {
+        std::size_t next = 0;
+        while (now() < until) {
+            while (next < steps.size() && now() >= steps[next].at) steps[next++].action();
+            if (passing) movePassingCar();
+            ASSERT_TRUE(run->frame());
+        }
+        std::ostringstream out, err;
+        EXPECT_EQ(run->end(out, err), 0) << err.str();
+        run.reset(); // closes the device: the capture is complete
+        ::unsetenv("SDL_AUDIODRIVER");
+        ::unsetenv("SDL_DISKAUDIOFILE");
+    }
+
+    void key(SDL_Keycode k, bool down) { testing_support::pushKey(k, down); }
+    void soundSwitch(bool on) { world().findIncludingInactive("ToggleSonido")->getComponent<ui::Toggle>()->setIsOn(on); }
+
+    // A wall across the road ahead of the car, and the car sent into it at this speed.
+    void crashAt(float speed) {
+        engine::SceneObject& car = player();
+        const glm::vec3 ahead = glm::normalize(glm::vec3(car.transform().forward().x, 0, car.transform().forward().z));
+        auto& wall = world().createObject("TestWall");
+        walls.push_back(&wall);
+        wall.transform().setPosition(car.transform().position() + ahead * 3.5f + glm::vec3(0, 1, 0));
+        wall.transform().setLocalRotation(car.transform().rotation());
+        wall.addComponent<physics::BoxCollider>().size = {12, 4, 1};
+        car.getComponent<physics::RigidBody>()->setVelocity(ahead * speed);
+    }
+    void removeWalls() {
+        for (engine::SceneObject* w : walls) world().destroy(*w);
+        walls.clear();
+    }
+
+    // One AI car alone in the street, the player's engine and the music quiet: the car crosses
+    // from 40 m on the camera's left to 40 m on its right, 4 m in front of it.
+    void sendTrafficAcross() {
+        std::vector<engine::Handle<physics::TrafficEngineSound>> traffic;
+        world().findObjectsOfType(traffic);
+        ASSERT_FALSE(traffic.empty());
+        passing = &traffic[0]->object();
+        for (std::size_t i = 1; i < traffic.size(); ++i) traffic[i]->object().setActive(false);
+        passing->getComponent<CarPropEngine>()->setEnabled(false);
+        passing->getComponent<physics::RigidBody>()->setEnabled(false);
+        player().getComponent<physics::EngineSound>()->setEnabled(false);
+        world().find("MusicaCiudad")->getComponent<engine::AudioSource>()->setEnabled(false);
+        world().find("Ambiente")->getComponent<engine::AudioSource>()->setEnabled(false);
+        const engine::Transform& eye = camera().transform();
+        const glm::vec3 right = glm::normalize(glm::vec3(eye.right().x, 0, eye.right().z));
+        const glm::vec3 front = glm::normalize(glm::vec3(eye.forward().x, 0, eye.forward().z));
+        passFrom = eye.position() + front * float(kPassAhead) - right * float(kPassLength / 2);
+        passFrom.y = 0.6f;
+        passAlong = right;
+        passStartsAt = now();
+    }
+    void movePassingCar() {
+        const double along = std::min(kPassLength, (now() - passStartsAt) * kPassSpeed);
+        passing->transform().setPosition(passFrom + passAlong * float(along));
+    }
+    // Where the passing car is along its way when it is this far from the camera, on either side.
+    double passTime(double distance, int side) const {
+        const double offset = std::sqrt(std::max(0.0, distance * distance - kPassAhead * kPassAhead));
+        return passStartsAt + (kPassLength / 2 + side * offset) / kPassSpeed;
+    }
+};
+
+TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTrafficPassesBy) {
+    if (!std::getenv("DISPLAY") && !std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) GTEST_SKIP() << "no display";
+    const char* keep = std::getenv("CITYDRIVE_SOUND_CAPTURE");
+    const std::string file = keep ? keep : (fs::temp_directory_path() / ("citydrive-sound-" + std::to_string(::getpid()) + ".raw")).string();
+    CityCapture c;
+    if (!c.open(file)) GTEST_SKIP() << "no window";
+    c.play({{1.5, [&] { c.key(SDLK_UP, true); }},
+            {4.0, [&] { c.key(SDLK_UP, false); c.key(SDLK_DOWN, true); }},
+            {6.5, [&] { c.key(SDLK_DOWN, false); }},
+            {7.5, [&] { c.soundSwitch(false); }},
+            {8.5, [&] { c.soundSwitch(true); }},
+            {9.5, [&] { c.crashAt(10.7f); }}, // 24 mph
+            {11.5, [&] { c.removeWalls(); }},
+            {12.0, [&] { c.crashAt(20.0f); }},
+            {14.0, [&] { c.removeWalls(); c.sendTrafficAcross(); }}},
+           22.5);
+    const Capture capture = Capture::read(file);
+    ASSERT_GT(capture.seconds(), 20.0) << file;
+
+    const std::vector<double> clicks = testing_support::clickTimes(capture);
+    std::string when;
+    for (double t : clicks) when += " " + std::to_string(t);
+    EXPECT_TRUE(clicks.empty()) << clicks.size() << " clicks, at (s):" << when;
+    EXPECT_LE(testing_support::truePeakDb(capture), -1.0);
+
+    // The 24 mph crash, its loudest 200 ms, standing well over the second of driving before it.
+    const Capture weighted = testing_support::kWeighted(capture);
+    double crashAt = 9.0, crash = -100.0;
+    for (double t = 9.0; t < 10.5; t += 0.01)
+        if (const double l = testing_support::loudnessLufs(weighted, t, t + 0.2); l > crash) crash = l, crashAt = t;
+    const double before = testing_support::loudnessLufs(weighted, crashAt - 1.2, crashAt - 0.2);
+    EXPECT_GE(crash, before + 5.0) << "the 24 mph crash at " << crashAt << " s: " << crash << " LUFS over 200 ms, the mix before it " << before;
+
+    // The passing car's level and side, 0.2 s round each moment (the device runs a buffer late).
+    auto at = [&](double t) { return testing_support::levelsDb(capture, t - 0.1 + 0.05, t + 0.1 + 0.05); };
+    const auto far = at(c.passTime(40, -1) + 0.6), nearLeft = at(c.passTime(5, -1)), nearRight = at(c.passTime(5, 1));
+    EXPECT_GE(nearLeft.both() - far.both(), 10.0) << "from 40 m to 5 m: " << far.both() << " -> " << nearLeft.both() << " dBFS";
+    EXPECT_GE(nearRight.balance() - nearLeft.balance(), 6.0)
+        << "balance (right - left) at 5 m on the left " << nearLeft.balance() << " dB, on the right " << nearRight.balance();
+    if (!keep) fs::remove(file);
+}
+
+} // namespace
