@@ -33,7 +33,7 @@ fs::path writeContent(int cars) {
 void sceneLoad(benchmark::State& state) {
     const fs::path dir = writeContent(static_cast<int>(state.range(0)));
     app::Session session(dir);
-    app::addScenarioKinds(session.registry());
+    app::registerScenarioKinds(session.registry());
     session.world().log().setEcho(false);
     session.readContent();
     const engine::SceneEntry entry = session.loader().entryForFile(dir / "scenes/city.json");

@@ -44,7 +44,7 @@ std::string bounded(const std::string& script) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string script = bounded(std::string(reinterpret_cast<const char*>(data), size));
     app::Session session(CITYDRIVE_SOURCE_DIR "/content");
-    app::addScenarioKinds(session.registry());
+    app::registerScenarioKinds(session.registry());
     session.world().log().setEcho(false);
     session.readContent();
     std::ostringstream out;

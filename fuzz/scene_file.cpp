@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::writeFile(content.root / "scenes" / "fuzz.json", data, size);
     fuzzing::writeFile(content.root / "prefabs" / "fuzz.json", data, size);
     app::Session session(content.root);
-    app::addScenarioKinds(session.registry());
+    app::registerScenarioKinds(session.registry());
     session.world().log().setEcho(false);
     session.readContent();
     loadAndRun(session, content.root / "scenes" / "fuzz.json");

@@ -4,11 +4,11 @@
 
 #include <string>
 
-std::shared_ptr<ClaseAnuncios> ClaseAnuncios::crear(engine::World& world, DineroActual* _da) {
-    return crear(world.service<platform::AdsSdk>(), world.service<platform::AdIdentifiers>(), world.log(), _da);
+std::shared_ptr<ClaseAnuncios> ClaseAnuncios::create(engine::World& world, DineroActual* _da) {
+    return create(world.service<platform::AdsSdk>(), world.service<platform::AdIdentifiers>(), world.log(), _da);
 }
 
-std::shared_ptr<ClaseAnuncios> ClaseAnuncios::crear(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
+std::shared_ptr<ClaseAnuncios> ClaseAnuncios::create(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
                                                     engine::Log& log, DineroActual* _da) {
     return std::make_shared<ClaseAnuncios>(Token{}, sdk, ids, log, _da);
 }

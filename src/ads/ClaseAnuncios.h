@@ -1,5 +1,5 @@
 // The game's one way to advertising: banner, interstitial and the shared rewarded video.
-// Each component that wants ads makes its own wrapper with ClaseAnuncios::crear and holds it; the
+// Each component that wants ads makes its own wrapper with ClaseAnuncios::create and holds it; the
 // rewarded-video subscriptions hold it too, so it outlives its owner once it has shown a video.
 #pragma once
 #include <atomic>
@@ -20,10 +20,10 @@ class ClaseAnuncios : public std::enable_shared_from_this<ClaseAnuncios> {
 public:
     // The only way to make one: the rewarded-video subscriptions need shared ownership of it.
     // The SDK must outlive the wrapper; the log must outlive every banner the wrapper requested.
-    static std::shared_ptr<ClaseAnuncios> crear(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
+    static std::shared_ptr<ClaseAnuncios> create(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
                                                 engine::Log& log, DineroActual* _da);
     // The same, with the SDK and identifiers the world provides as services.
-    static std::shared_ptr<ClaseAnuncios> crear(engine::World& world, DineroActual* _da);
+    static std::shared_ptr<ClaseAnuncios> create(engine::World& world, DineroActual* _da);
     ClaseAnuncios(Token, platform::AdsSdk& sdk, const platform::AdIdentifiers& ids, engine::Log& log,
                   DineroActual* _da);
     ClaseAnuncios(const ClaseAnuncios&) = delete;

@@ -15,13 +15,13 @@
 namespace app {
 
 void registerComponentKinds(engine::ComponentRegistry& registry) {
-    ui::registerKinds(registry);
-    render::registerKinds(registry);
-    physics::registerKinds(registry);
+    ui::registerUiKinds(registry);
+    render::registerRenderKinds(registry);
+    physics::registerPhysicsKinds(registry);
     platform::registerCrashKinds(registry);
     registerStateKinds(registry);
     registerMissionsKinds(registry);
-    registerCarControlKinds(registry);
+    registerCarKinds(registry);
     registerGarageKinds(registry);
     registerHudKinds(registry);
     registerFrontendKinds(registry);

@@ -2,4 +2,4 @@
 
 #include "car/CarUserControl.h"
 
-void registerCarControlKinds(engine::ComponentRegistry& registry) { registry.add<CarUserControl>(); }
+void registerCarKinds(engine::ComponentRegistry& registry) { registry.add<CarUserControl>(); }

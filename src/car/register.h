@@ -2,4 +2,4 @@
 #pragma once
 #include "engine/reflect.h"
 
-void registerCarControlKinds(engine::ComponentRegistry& registry);
+void registerCarKinds(engine::ComponentRegistry& registry);

@@ -2,7 +2,7 @@
 
 void AnuncioStart::start() {
     texto = object().getComponent<ui::TextLabel>();
-    ca = ClaseAnuncios::crear(world(), nullptr);
+    ca = ClaseAnuncios::create(world(), nullptr);
     ca->InitAds();
     ca->PedirInterstitial();
 }

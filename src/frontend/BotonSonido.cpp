@@ -12,17 +12,17 @@ void BotonSonido::pintar(engine::SceneObject* boton, const glm::vec4& colour) {
     if (auto imagen = boton->getComponent<ui::Image>()) imagen->colour = colour;
 }
 
-void BotonSonido::activarFuente(engine::SceneObject* objeto, bool enabled) {
+void BotonSonido::enableSource(engine::SceneObject* objeto, bool enabled) {
     if (!objeto) return;
     if (auto fuente = objeto->getComponent<engine::AudioSource>()) fuente->setEnabled(enabled);
 }
 
-bool BotonSonido::primeraFuente(const std::vector<engine::Handle<engine::AudioSource>>& fuentes) {
+bool BotonSonido::firstSourceEnabled(const std::vector<engine::Handle<engine::AudioSource>>& fuentes) {
     return !fuentes.empty() && fuentes.front();
 }
 
 void BotonSonido::start() {
-    ca = ClaseAnuncios::crear(world(), nullptr);
+    ca = ClaseAnuncios::create(world(), nullptr);
     ca->InitAds();
     ca->PedirInterstitial();
 
@@ -33,14 +33,14 @@ void BotonSonido::start() {
 
     // A stored "off" is applied by switching on and off again; the toggle's change runs the bound
     // switch once more, so the net result is off, key 1, toggle off.
-    if (primeraFuente(asM)) {
+    if (firstSourceEnabled(asM)) {
         musJ = prefs().readInt(state::kMusJueg);
         if (musJ == 1) {
             DesactivarMusicaEnjuego();
             tog->setIsOn(false);
         }
     }
-    if (primeraFuente(asS)) {
+    if (firstSourceEnabled(asS)) {
         sonJ = prefs().readInt(state::kSonJueg);
         if (sonJ == 1) {
             contadorR += 1;
@@ -50,45 +50,45 @@ void BotonSonido::start() {
         }
     }
 
-    aplicarMusicaDelMenu();
-    aplicarSonidoDelMenu();
+    applyMenuMusic();
+    applyMenuSound();
 
     world().findAllWithTag("Audio", audio);
-    quitarAudiosRepetidos();
+    dropRepeatedSources();
 }
 
-void BotonSonido::aplicarMusicaDelMenu() {
+void BotonSonido::applyMenuMusic() {
     if (!BM) return;
     if (mus == 1) {
         Musica = world().find("Musica");
         pintar(BM.get(), kRojo);
         activarMusica = true;
-        activarFuente(Musica.get(), false);
+        enableSource(Musica.get(), false);
     } else if (mus == 0) {
         Musica = world().find("Musica");
         pintar(BM.get(), color);
         activarMusica = false;
-        activarFuente(Musica.get(), true);
+        enableSource(Musica.get(), true);
     }
 }
 
-void BotonSonido::aplicarSonidoDelMenu() {
+void BotonSonido::applyMenuSound() {
     if (!BS) return;
     if (son == 1) {
         Sonido = world().find("Sonido");
         pintar(BS.get(), kRojo);
         activarSonido = true;
-        activarFuente(Sonido.get(), false);
+        enableSource(Sonido.get(), false);
     } else if (son == 0) {
         Sonido = world().find("Sonido");
         pintar(BS.get(), color);
         activarSonido = false;
-        activarFuente(Sonido.get(), true);
+        enableSource(Sonido.get(), true);
     }
 }
 
 // The first one found is the copy that came first (kept across loads); the others go.
-void BotonSonido::quitarAudiosRepetidos() {
+void BotonSonido::dropRepeatedSources() {
     if (audio.size() < 2) return;
     for (std::size_t i = 1; i < audio.size(); ++i)
         if (audio[i]) destroy(*audio[i]);
@@ -96,11 +96,11 @@ void BotonSonido::quitarAudiosRepetidos() {
 
 // The search runs again only once the world's objects changed since it last failed.
 void BotonSonido::tick() {
-    if (!Sonido && world().hierarchyRevision() != sonidoBuscadoEn_) {
+    if (!Sonido && world().hierarchyRevision() != soundSearchedAt_) {
         Sonido = world().find("Sonido");
-        sonidoBuscadoEn_ = world().hierarchyRevision();
+        soundSearchedAt_ = world().hierarchyRevision();
     }
-    quitarAudiosRepetidos();
+    dropRepeatedSources();
 }
 
 void BotonSonido::DesactivarMusica() {
@@ -114,13 +114,13 @@ void BotonSonido::DesactivarMusica() {
         mus = 1;
     }
     prefs().writeInt(state::kMus, mus);
-    activarFuente(Musica.get(), estabaApagada);
+    enableSource(Musica.get(), estabaApagada);
     activarMusica = !activarMusica;
 }
 
 void BotonSonido::DesactivarSonido() {
     if (!Sonido) Sonido = world().find("Sonido");
-    activarFuente(Sonido.get(), activarSonido);
+    enableSource(Sonido.get(), activarSonido);
     if (activarSonido) {
         pintar(BS.get(), color);
         son = 0;
@@ -164,21 +164,21 @@ void BotonSonido::DesactivarSonidoEnjuego() {
     buscarTrafico();
     sonJ += 1;
     if (sonJ > 1) sonJ = 0;
-    auto activarTodas = [](std::vector<engine::Handle<engine::AudioSource>>& fuentes, bool enabled) {
+    auto enableAll = [](std::vector<engine::Handle<engine::AudioSource>>& fuentes, bool enabled) {
         for (auto& f : fuentes)
             if (f) f->setEnabled(enabled);
     };
     if (sonJ == 1) {
         if (!asS.empty() && asS.front()) asS.front()->setEnabled(false);
         if (carAudio) carAudio->setEnabled(false);
-        activarTodas(cAud, false);
-        activarTodas(trafico_, false);
-        activarTodas(asS, false);
+        enableAll(cAud, false);
+        enableAll(trafico_, false);
+        enableAll(asS, false);
         prefs().writeInt(state::kSonJueg, 1);
     } else if (sonJ == 0) {
-        activarTodas(asS, true);
-        activarTodas(cAud, true);
-        activarTodas(trafico_, true);
+        enableAll(asS, true);
+        enableAll(cAud, true);
+        enableAll(trafico_, true);
         if (carAudio) carAudio->setEnabled(true);
         prefs().writeInt(state::kSonJueg, 0);
     }
@@ -187,8 +187,8 @@ void BotonSonido::DesactivarSonidoEnjuego() {
 // The traffic's engines go with the in-game sound too: the sources on every AI car.
 void BotonSonido::buscarTrafico() {
     trafico_.clear();
-    world().findAllWithTag("Enemy", coches_);
-    for (const auto& coche : coches_)
+    world().findAllWithTag("Enemy", cars_);
+    for (const auto& coche : cars_)
         if (coche) coche->getComponentsInChildren(trafico_, true);
 }
 

@@ -58,15 +58,15 @@ public:
     static void describe(engine::ComponentType<BotonSonido>& t);
 
 private:
-    void aplicarMusicaDelMenu();
-    void aplicarSonidoDelMenu();
-    void quitarAudiosRepetidos();
+    void applyMenuMusic();
+    void applyMenuSound();
+    void dropRepeatedSources();
     void pintar(engine::SceneObject* boton, const glm::vec4& colour);
-    static void activarFuente(engine::SceneObject* objeto, bool enabled);
+    static void enableSource(engine::SceneObject* objeto, bool enabled);
 
-    std::uint64_t sonidoBuscadoEn_ = ~0ull; // the world's hierarchy when "Sonido" was last looked for
-    static bool primeraFuente(const std::vector<engine::Handle<engine::AudioSource>>& fuentes);
+    std::uint64_t soundSearchedAt_ = ~0ull; // the world's hierarchy when "Sonido" was last looked for
+    static bool firstSourceEnabled(const std::vector<engine::Handle<engine::AudioSource>>& fuentes);
     void buscarTrafico();
-    std::vector<engine::Handle<engine::SceneObject>> coches_;
+    std::vector<engine::Handle<engine::SceneObject>> cars_;
     std::vector<engine::Handle<engine::AudioSource>> trafico_;
 };

@@ -1,7 +1,7 @@
 #include "frontend/Load.h"
 
 void Load::start() {
-    ca = ClaseAnuncios::crear(world(), dinero.get());
+    ca = ClaseAnuncios::create(world(), dinero.get());
     ca->InitAds();
     ca->PedirInterstitial();
 }
@@ -12,7 +12,7 @@ void Load::tick() {
 }
 
 void Load::LlamarAnuncio() {
-    if (Tiempo > kMomentoDelAnuncio && Contador == 0) {
+    if (Tiempo > kAdAfter && Contador == 0) {
         Contador = 1;
         log().info("Contador 2 seg y show");
         if (ca) ca->InterstitialShow();

@@ -16,7 +16,7 @@ public:
     float Tiempo = 0.0f;
     int Contador = 0;
 
-    static constexpr float kMomentoDelAnuncio = 2.7f;
+    static constexpr float kAdAfter = 2.7f;
 
     void start() override;
     void tick() override;

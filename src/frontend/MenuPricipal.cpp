@@ -1,7 +1,7 @@
 #include "frontend/MenuPricipal.h"
 
 void MenuPricipal::wakeUp() {
-    ca = ClaseAnuncios::crear(world(), dinero.get());
+    ca = ClaseAnuncios::create(world(), dinero.get());
     ca->InitAds();
 }
 

@@ -3,9 +3,9 @@
 void Pausa::start() { time().setTimeScale(1.0f); }
 
 void Pausa::Pausar() {
-    const bool estabaEnPausa = pausa;
+    const bool wasPaused = pausa;
     pausa = !pausa;
-    time().setTimeScale(estabaEnPausa ? 1.0f : 0.0f);
+    time().setTimeScale(wasPaused ? 1.0f : 0.0f);
     if (PausaMenu) PausaMenu->setActive(pausa);
 }
 

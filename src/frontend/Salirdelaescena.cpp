@@ -3,7 +3,7 @@
 #include "platform/app_control.h"
 
 void Salirdelaescena::wakeUp() {
-    Anuncio2 = ClaseAnuncios::crear(world(), nullptr);
+    Anuncio2 = ClaseAnuncios::create(world(), nullptr);
     Anuncio2->InitAds();
     Anuncio2->PedirInterstitial();
 }

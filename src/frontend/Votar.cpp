@@ -1,6 +1,6 @@
 #include "frontend/Votar.h"
 
-#include "frontend/enlaces.h"
+#include "frontend/configured_links.h"
 #include "state/save_keys.h"
 
 void Votar::start() {
@@ -22,7 +22,7 @@ void Votar::Si() {
     // The slider as it stands now: a value moved in this frame counts, not last tick's.
     leerBarra();
     prefs().writeInt(state::kVotado, 2);
-    if (Votado > kVotoParaLaTienda) frontend::abrirEnlace(world(), &platform::LinksConfig::storePage);
+    if (Votado > kStoreVoteAbove) frontend::openConfiguredLink(world(), &platform::LinksConfig::storePage);
     Votacion->setActive(false);
     LasGracias->setActive(true);
 }

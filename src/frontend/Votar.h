@@ -14,7 +14,7 @@ public:
     engine::Handle<ActivarVotacion> av; // unused
     float Votado = 0.0f;
 
-    static constexpr float kVotoParaLaTienda = 6.0f;
+    static constexpr float kStoreVoteAbove = 6.0f;
 
     void start() override;
     void tick() override;

@@ -16,8 +16,8 @@ CambioMateriales::CambioMateriales(engine::PreferenceStore& store, engine::Log& 
 
 void CambioMateriales::CambioMaterial() {
     cocheActual_ = store_.readInt(state::kCoche);
-    if (cocheActual_ == garage::kSegundoCoche) pintarSiguienteCoche2();
-    else if (cocheActual_ == garage::kPrimerCoche) pintarSiguienteCoche1();
+    if (cocheActual_ == garage::kSecondCar) paintSecondCarNext();
+    else if (cocheActual_ == garage::kFirstCar) paintFirstCarNext();
 }
 
 render::MeshRenderer& CambioMateriales::cuerpo(std::size_t coche) {
@@ -27,24 +27,24 @@ render::MeshRenderer& CambioMateriales::cuerpo(std::size_t coche) {
 }
 
 // The counter wraps after 5, which shows entry 0; the store keeps 5 until the next press.
-void CambioMateriales::pintarSiguienteCoche2() {
+void CambioMateriales::paintSecondCarNext() {
     const int valor = ++matActual2_;
     store_.writeInt(state::kMat2, valor);
-    if (matActual2_ == garage::kValoresDePintura) matActual2_ = 0;
+    if (matActual2_ == garage::kPaintValues) matActual2_ = 0;
 
     render::MeshRenderer& body = cuerpo(1);
     cachedMaterial = body.materials;
-    const auto pintura = garage::pinturaDelSet(nuevoMat2, *garage::entradaDePintura(valor), "nuevoMat2", log_);
-    garage::pintarCoche2(body, pintura, log_);
+    const auto pintura = garage::paintFromSet(nuevoMat2, *garage::paintEntry(valor), "nuevoMat2", log_);
+    garage::paintSecondCar(body, pintura, log_);
 }
 
-void CambioMateriales::pintarSiguienteCoche1() {
+void CambioMateriales::paintFirstCarNext() {
     const int valor = ++matActual1_;
     store_.writeInt(state::kMat1, valor);
     log_.info(std::to_string(cocheActual_));
-    if (matActual1_ == garage::kValoresDePintura) matActual1_ = 0;
+    if (matActual1_ == garage::kPaintValues) matActual1_ = 0;
 
     render::MeshRenderer& body = cuerpo(0);
-    if (auto pintura = garage::pinturaDelSet(nuevoMat1, *garage::entradaDePintura(valor), "nuevoMat1", log_))
-        garage::pintarCoche1(body, *pintura);
+    if (auto pintura = garage::paintFromSet(nuevoMat1, *garage::paintEntry(valor), "nuevoMat1", log_))
+        garage::paintFirstCar(body, *pintura);
 }

@@ -25,8 +25,8 @@ public:
     int cocheActual() const { return cocheActual_; }
 
 private:
-    void pintarSiguienteCoche1();
-    void pintarSiguienteCoche2();
+    void paintFirstCarNext();
+    void paintSecondCarNext();
     render::MeshRenderer& cuerpo(std::size_t coche);
 
     engine::PreferenceStore& store_;

@@ -33,12 +33,12 @@ ClaseMejoras::ClaseMejoras(engine::PreferenceStore& store, engine::Handle<Dinero
                            engine::Handle<physics::DriveController> _cc, engine::Handle<CarUserControl> _cuc)
     : da(std::move(_da)), cc(std::move(_cc)), cuc(std::move(_cuc)), store_(store) {}
 
-void ClaseMejoras::AumentarVelocidad(int coste, const std::string& coche) { comprar(coste, coche); }
-void ClaseMejoras::AumentarFrenado(int coste, const std::string& coche) { comprar(coste, coche); }
-void ClaseMejoras::AumentarAceleracion(int coste, const std::string& coche) { comprar(coste, coche); }
+void ClaseMejoras::AumentarVelocidad(int coste, const std::string& coche) { buy(coste, coche); }
+void ClaseMejoras::AumentarFrenado(int coste, const std::string& coche) { buy(coste, coche); }
+void ClaseMejoras::AumentarAceleracion(int coste, const std::string& coche) { buy(coste, coche); }
 
 // The level is read before the money goes and written after it.
-void ClaseMejoras::comprar(int coste, const std::string& coche) {
+void ClaseMejoras::buy(int coste, const std::string& coche) {
     da->LoadMoney();
     if (da->Dinero < coste) return;
     const int level = store_.readInt(coche);
@@ -46,25 +46,25 @@ void ClaseMejoras::comprar(int coste, const std::string& coche) {
     store_.writeInt(coche, clampedInt(std::int64_t{level} + 1));
 }
 
-int ClaseMejoras::nivel(int cocheA, const char* keyCoche1, const char* keyCoche2) {
-    if (cocheA == garage::kSegundoCoche) return store_.readInt(keyCoche2);
-    if (cocheA == garage::kPrimerCoche) return store_.readInt(keyCoche1);
+int ClaseMejoras::level(int cocheA, const char* firstCarKey, const char* secondCarKey) {
+    if (cocheA == garage::kSecondCar) return store_.readInt(secondCarKey);
+    if (cocheA == garage::kFirstCar) return store_.readInt(firstCarKey);
     return 0;
 }
 
 void ClaseMejoras::RealizarVelocidad(int cocheA) {
-    const int n = nivel(cocheA, garage::kVelocidad1, garage::kVelocidad2);
-    if (n > 0) addPerLevel(cc->slipLimit, kSlipPorNivel, n);
+    const int n = level(cocheA, garage::kVelocidad1, garage::kVelocidad2);
+    if (n > 0) addPerLevel(cc->slipLimit, kSlipPerLevel, n);
 }
 
 void ClaseMejoras::RealizarFrenado(int cocheA) {
-    const int n = nivel(cocheA, garage::kFreno1, garage::kFreno2);
-    if (n > 0) addPerLevel(cc->brakeTorque, kFrenoPorNivel, n);
+    const int n = level(cocheA, garage::kFreno1, garage::kFreno2);
+    if (n > 0) addPerLevel(cc->brakeTorque, kBrakePerLevel, n);
 }
 
 void ClaseMejoras::RealizarAceleracion(int cocheA) {
-    const int n = nivel(cocheA, garage::kAceleracion1, garage::kAceleracion2);
+    const int n = level(cocheA, garage::kAceleracion1, garage::kAceleracion2);
     if (n <= 0) return;
-    const int step = cocheA == garage::kPrimerCoche ? kAceleracionPorNivelCoche1 : kAceleracionPorNivelCoche2;
+    const int step = cocheA == garage::kFirstCar ? kFirstCarAccelerationPerLevel : kSecondCarAccelerationPerLevel;
     cuc->aceleracion = clampedInt(std::int64_t{cuc->aceleracion} + std::int64_t{n} * step);
 }

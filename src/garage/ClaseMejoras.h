@@ -29,15 +29,15 @@ public:
     void RealizarFrenado(int cocheA);
     void RealizarAceleracion(int cocheA);
 
-    static constexpr float kSlipPorNivel = 0.02f;
-    static constexpr float kFrenoPorNivel = 1000.0f;
-    static constexpr int kAceleracionPorNivelCoche1 = 10;
-    static constexpr int kAceleracionPorNivelCoche2 = 3;
+    static constexpr float kSlipPerLevel = 0.02f;
+    static constexpr float kBrakePerLevel = 1000.0f;
+    static constexpr int kFirstCarAccelerationPerLevel = 10;
+    static constexpr int kSecondCarAccelerationPerLevel = 3;
 
 private:
-    void comprar(int coste, const std::string& coche);
+    void buy(int coste, const std::string& coche);
     // The stored level of the car's key; 0 levels for a car index that names no car.
-    int nivel(int cocheA, const char* keyCoche1, const char* keyCoche2);
+    int level(int cocheA, const char* firstCarKey, const char* secondCarKey);
 
     engine::PreferenceStore& store_;
 };

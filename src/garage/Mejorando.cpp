@@ -15,45 +15,45 @@ void Mejorando::start() {
 
 void Mejorando::CargarYGuardarDatos() {
     cocheActual = prefs().readInt(state::kCoche);
-    if (cocheActual == garage::kPrimerCoche) mostrarCoche(0, 1);
-    else if (cocheActual == garage::kSegundoCoche) mostrarCoche(1, 0);
+    if (cocheActual == garage::kFirstCar) showCar(0, 1);
+    else if (cocheActual == garage::kSecondCar) showCar(1, 0);
     colorCoche = prefs().readInt(state::kColor);
     prefs().writeInt(state::kCoche, cocheActual);
     prefs().writeInt(state::kColor, colorCoche);
 }
 
-void Mejorando::mostrarCoche(std::size_t shown, std::size_t hidden) {
+void Mejorando::showCar(std::size_t shown, std::size_t hidden) {
     garage::element(_coches, hidden, "_coches")->setActive(false);
     garage::element(_coches, shown, "_coches")->setActive(true);
 }
 
 void Mejorando::tick() {
-    buscarCocheActivo();
-    mostrarNiveles();
+    findActiveCar();
+    showLevels();
     if (input().keyDown("m")) Reseteo();
 }
 
 // Until a car object is found, each tick looks for the second car first, then the first; with
 // neither in the scene both steps run and "Coche" ends at 0.
-void Mejorando::buscarCocheActivo() {
+void Mejorando::findActiveCar() {
     if (!cocheActivo) {
         cocheActivo = world().find("Coche2");
-        cocheActual = garage::kSegundoCoche;
+        cocheActual = garage::kSecondCar;
         prefs().writeInt(state::kCoche, cocheActual);
     }
     if (!cocheActivo) {
         cocheActivo = world().find("Coche1");
-        cocheActual = garage::kPrimerCoche;
+        cocheActual = garage::kFirstCar;
         prefs().writeInt(state::kCoche, cocheActual);
     }
 }
 
 // The level keys in slider order: speed, acceleration, brake.
-void Mejorando::mostrarNiveles() {
+void Mejorando::showLevels() {
     static constexpr const char* kCoche1[] = {garage::kVelocidad1, garage::kAceleracion1, garage::kFreno1};
     static constexpr const char* kCoche2[] = {garage::kVelocidad2, garage::kAceleracion2, garage::kFreno2};
-    const char* const* keys = cocheActual == garage::kPrimerCoche    ? kCoche1
-                              : cocheActual == garage::kSegundoCoche ? kCoche2
+    const char* const* keys = cocheActual == garage::kFirstCar    ? kCoche1
+                              : cocheActual == garage::kSecondCar ? kCoche2
                                                                      : nullptr;
     if (!keys) return;
     for (std::size_t i = 0; i < 3; ++i)
@@ -67,31 +67,31 @@ void Mejorando::Reseteo() {
     log().warning("Reseteado");
 }
 
-bool Mejorando::sePuedeSubir(const char* key) { return prefs().readInt(key) < garage::kNivelMaximo; }
+bool Mejorando::canUpgrade(const char* key) { return prefs().readInt(key) < garage::kTopLevel; }
 
 void Mejorando::MejoraDeVelocidad(int coste) {
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kVelocidad1)) {
+    if (cocheActual == garage::kFirstCar && canUpgrade(garage::kVelocidad1)) {
         Cm->AumentarVelocidad(coste, garage::kVelocidad1);
     }
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kVelocidad2)) {
+    if (cocheActual == garage::kSecondCar && canUpgrade(garage::kVelocidad2)) {
         Cm->AumentarVelocidad(coste, garage::kVelocidad2);
     }
 }
 
 void Mejorando::MejoraDeFreno(int coste) {
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kFreno1)) {
+    if (cocheActual == garage::kFirstCar && canUpgrade(garage::kFreno1)) {
         Cm->AumentarFrenado(coste, garage::kFreno1);
     }
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kFreno2)) {
+    if (cocheActual == garage::kSecondCar && canUpgrade(garage::kFreno2)) {
         Cm->AumentarFrenado(coste, garage::kFreno2);
     }
 }
 
 void Mejorando::MejoraDeAceleracion(int coste) {
-    if (cocheActual == garage::kSegundoCoche && sePuedeSubir(garage::kAceleracion2)) {
+    if (cocheActual == garage::kSecondCar && canUpgrade(garage::kAceleracion2)) {
         Cm->AumentarAceleracion(coste, garage::kAceleracion2);
     }
-    if (cocheActual == garage::kPrimerCoche && sePuedeSubir(garage::kAceleracion1)) {
+    if (cocheActual == garage::kFirstCar && canUpgrade(garage::kAceleracion1)) {
         Cm->AumentarAceleracion(coste, garage::kAceleracion1);
     }
 }
@@ -103,16 +103,16 @@ void Mejorando::SiguienteCoche() {
     const int stored = prefs().readInt(state::kCoche);
     cocheActual = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
     if (cocheActual == 0) {
-        mostrarCoche(0, 1);
+        showCar(0, 1);
     } else if (cocheActual > 0) {
-        mostrarCoche(1, 0);
-        cocheActual = garage::kSegundoCoche;
+        showCar(1, 0);
+        cocheActual = garage::kSecondCar;
     }
     prefs().writeInt(state::kCoche, cocheActual);
 }
 
 // A stored value that names no car takes two switches to come round to the one asked for.
 void Mejorando::ElegirCoche(int coche) {
-    if (coche != garage::kPrimerCoche && coche != garage::kSegundoCoche) return;
+    if (coche != garage::kFirstCar && coche != garage::kSecondCar) return;
     for (int i = 0; i < 2 && prefs().readInt(state::kCoche) != coche; ++i) SiguienteCoche();
 }

@@ -61,8 +61,8 @@ public:
     }
 
 private:
-    void buscarCocheActivo();
-    void mostrarNiveles();
-    void mostrarCoche(std::size_t shown, std::size_t hidden);
-    bool sePuedeSubir(const char* key);
+    void findActiveCar();
+    void showLevels();
+    void showCar(std::size_t shown, std::size_t hidden);
+    bool canUpgrade(const char* key);
 };

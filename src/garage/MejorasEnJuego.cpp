@@ -9,8 +9,8 @@
 
 void MejorasEnJuego::wakeUp() {
     coche = prefs().readInt(state::kCoche);
-    if (coche == garage::kSegundoCoche) garage::element(Coches, 0, "Coches")->setActive(false);
-    else if (coche == garage::kPrimerCoche) garage::element(Coches, 1, "Coches")->setActive(false);
+    if (coche == garage::kSecondCar) garage::element(Coches, 0, "Coches")->setActive(false);
+    else if (coche == garage::kFirstCar) garage::element(Coches, 1, "Coches")->setActive(false);
 }
 
 void MejorasEnJuego::start() {
@@ -36,29 +36,29 @@ render::MeshRenderer* MejorasEnJuego::cuerpo(std::size_t i) {
 }
 
 void MejorasEnJuego::pintar() {
-    if (coche == garage::kPrimerCoche) pintarCoche1();
-    else pintarCoche2();
+    if (coche == garage::kFirstCar) paintFirstCar();
+    else paintSecondCar();
 }
 
 // 0 (never chosen) shows entry 0, like 5 does; other values leave the scene's paint.
-void MejorasEnJuego::pintarCoche1() {
+void MejorasEnJuego::paintFirstCar() {
     colores = prefs().readInt(state::kMat1);
-    const auto entrada = colores == 0 ? std::optional<std::size_t>(0) : garage::entradaDePintura(colores);
+    const auto entrada = colores == 0 ? std::optional<std::size_t>(0) : garage::paintEntry(colores);
     if (!entrada) return;
     render::MeshRenderer* body = cuerpo(0);
     if (!body) return;
-    if (auto pintura = garage::pinturaDelSet(materiales1, *entrada, "materiales1", log()))
-        garage::pintarCoche1(*body, *pintura);
+    if (auto pintura = garage::paintFromSet(materiales1, *entrada, "materiales1", log()))
+        garage::paintFirstCar(*body, *pintura);
 }
 
 // Values outside 1..5 (0 = never painted) keep the body's own slot 1.
-void MejorasEnJuego::pintarCoche2() {
+void MejorasEnJuego::paintSecondCar() {
     matActual2 = prefs().readInt(state::kMat2);
     render::MeshRenderer* body = cuerpo(1);
     if (!body) return;
     cachedMaterial = body->materials;
     std::optional<engine::MaterialAsset> pintura;
-    if (auto entrada = garage::entradaDePintura(matActual2))
-        pintura = garage::pinturaDelSet(materiales2, *entrada, "materiales2", log());
-    garage::pintarCoche2(*body, pintura, log());
+    if (auto entrada = garage::paintEntry(matActual2))
+        pintura = garage::paintFromSet(materiales2, *entrada, "materiales2", log());
+    garage::paintSecondCar(*body, pintura, log());
 }

@@ -39,7 +39,7 @@ public:
 
 private:
     void pintar();
-    void pintarCoche1();
-    void pintarCoche2();
+    void paintFirstCar();
+    void paintSecondCar();
     render::MeshRenderer* cuerpo(std::size_t i);
 };

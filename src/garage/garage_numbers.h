@@ -13,10 +13,10 @@ using state::kVelocidad1;
 using state::kVelocidad2;
 
 // Car indices as stored under "Coche".
-inline constexpr int kPrimerCoche = 0;
-inline constexpr int kSegundoCoche = -1;
+inline constexpr int kFirstCar = 0;
+inline constexpr int kSecondCar = -1;
 
 // The garage sells a level only up to this one.
-inline constexpr int kNivelMaximo = 3;
+inline constexpr int kTopLevel = 3;
 
 } // namespace garage

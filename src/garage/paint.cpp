@@ -4,13 +4,13 @@
 
 namespace garage {
 
-std::optional<std::size_t> entradaDePintura(int valor) {
-    if (valor >= 1 && valor < kValoresDePintura) return static_cast<std::size_t>(valor);
-    if (valor == kValoresDePintura) return 0;
+std::optional<std::size_t> paintEntry(int valor) {
+    if (valor >= 1 && valor < kPaintValues) return static_cast<std::size_t>(valor);
+    if (valor == kPaintValues) return 0;
     return std::nullopt;
 }
 
-std::optional<engine::MaterialAsset> pinturaDelSet(const std::vector<engine::MaterialAsset>& set, std::size_t entrada,
+std::optional<engine::MaterialAsset> paintFromSet(const std::vector<engine::MaterialAsset>& set, std::size_t entrada,
                                                    std::string_view setName, engine::Log& log) {
     if (entrada < set.size()) return set[entrada];
     log.error(fmt::format("paint set {} has no entry {} (it holds {}); the paint is left as it was", setName, entrada,
@@ -18,16 +18,16 @@ std::optional<engine::MaterialAsset> pinturaDelSet(const std::vector<engine::Mat
     return std::nullopt;
 }
 
-void pintarCoche1(render::MeshRenderer& rend, const engine::MaterialAsset& pintura) { rend.setMaterial(pintura); }
+void paintFirstCar(render::MeshRenderer& rend, const engine::MaterialAsset& pintura) { rend.setMaterial(pintura); }
 
-void pintarCoche2(render::MeshRenderer& rend, const std::optional<engine::MaterialAsset>& pintura, engine::Log& log) {
-    if (rend.materials.size() <= kSlotPinturaCoche2) {
+void paintSecondCar(render::MeshRenderer& rend, const std::optional<engine::MaterialAsset>& pintura, engine::Log& log) {
+    if (rend.materials.size() <= kSecondCarPaintSlot) {
         log.error(fmt::format("body renderer of {} has {} material slot(s), none for the paint in slot {}; left as it was",
-                              rend.object().path(), rend.materials.size(), kSlotPinturaCoche2));
+                              rend.object().path(), rend.materials.size(), kSecondCarPaintSlot));
         return;
     }
     std::vector<engine::MaterialAsset> nuevos = rend.materials;
-    if (pintura) nuevos[kSlotPinturaCoche2] = *pintura;
+    if (pintura) nuevos[kSecondCarPaintSlot] = *pintura;
     rend.setMaterials(std::move(nuevos));
 }
 

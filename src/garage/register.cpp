@@ -5,7 +5,7 @@
 #include "garage/Mejorando.h"
 
 // The garage's components and the city's car set-up (the car control kind registers itself
-// through registerCarControlKinds).
+// through registerCarKinds).
 void registerGarageKinds(engine::ComponentRegistry& registry) {
     registry.add<CambiarColor>();
     registry.add<MejorasEnJuego>();

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 #include <limits>
 
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 #include "missions/Objetivos.h"
 #include "physics/box_collider.h"
 #include "physics/drive_controller.h"
@@ -155,7 +155,7 @@ bool inside(const engine::SceneObject& target, glm::vec3 p) {
 }
 
 bool isZone(const engine::SceneObject& o) {
-    return o.getComponent<ControladorMision>() && !o.getComponent<Objetivos>();
+    return o.getComponent<MissionController>() && !o.getComponent<Objetivos>();
 }
 
 } // namespace

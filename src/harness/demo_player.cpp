@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "frontend/Votar.h"
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 #include "missions/Objetivos.h"
 #include "platform/ads/test_ad_network.h"
 #include "state/save_keys.h"
@@ -22,7 +22,7 @@ glm::vec2 flatPosition(const engine::SceneObject& o) {
     return {p.x, p.z};
 }
 
-bool isZone(const ControladorMision& c) { return !c.object().getComponent<Objetivos>(); }
+bool isZone(const MissionController& c) { return !c.object().getComponent<Objetivos>(); }
 
 // The panel's button bound to the operation, searched among its active descendants.
 engine::Handle<ui::Button> buttonCalling(engine::SceneObject& panel, std::string_view call) {
@@ -138,9 +138,9 @@ void DemoPlayer::chooseMission() {
     auto player = world_.findWithTag("Player");
     if (!player) return;
     const glm::vec2 here = flatPosition(*player);
-    std::vector<engine::Handle<ControladorMision>> controllers;
+    std::vector<engine::Handle<MissionController>> controllers;
     world_.findObjectsOfType(controllers);
-    engine::Handle<ControladorMision> nearest;
+    engine::Handle<MissionController> nearest;
     float best = std::numeric_limits<float>::max();
     bool anyOpen = false;
     for (const auto& c : controllers) {

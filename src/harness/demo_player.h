@@ -14,7 +14,7 @@
 #include "navigation/road_graph.h"
 #include "engine/engine.h"
 
-class ControladorMision;
+class MissionController;
 
 namespace platform {
 class TestAdNetwork;
@@ -68,7 +68,7 @@ private:
     bool noGraph_ = false;
 
     Goal goal_ = Goal::ChooseMission;
-    engine::Handle<ControladorMision> mission_;
+    engine::Handle<MissionController> mission_;
     std::optional<AutopilotLeg> leg_;
     std::map<std::string, int> failures_; // by zone name, for this visit of the city
     float waited_ = 0, adShown_ = 0, promptShown_ = 0, missionTime_ = 0;

@@ -11,7 +11,7 @@
 #include "backends/window/touch_axes.h"
 #include "car/CarUserControl.h"
 #include "hud/RouteGuide.h"
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 #include "navigation/street_maps.h"
 #include "physics/drive_controller.h"
 #include "physics/physics_system.h"
@@ -235,7 +235,7 @@ private:
         engine::World& w = session_.world();
         car_ = w.findWithTag("Player");
         engine::SceneObject* zone = w.findIncludingInactive("Zona0");
-        zone_ = zone ? zone->getComponent<ControladorMision>() : engine::Handle<ControladorMision>{};
+        zone_ = zone ? zone->getComponent<MissionController>() : engine::Handle<MissionController>{};
         guide_ = w.findObjectOfType<RouteGuide>();
         if (car_) readout_ = car_->getComponent<CarUserControl>();
         if (!car_ || !zone_ || !readout_ || !readout_->texto || !guide_) {
@@ -367,7 +367,7 @@ private:
     navigation::StreetMaps streets_;
     platform::TouchAxes axes_;
     engine::Handle<engine::SceneObject> car_, greedyTarget_;
-    engine::Handle<ControladorMision> zone_;
+    engine::Handle<MissionController> zone_;
     engine::Handle<RouteGuide> guide_;
     engine::Handle<CarUserControl> readout_;
     navigation::Route greedy_;

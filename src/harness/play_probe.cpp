@@ -1,6 +1,6 @@
 #include "harness/play_probe.h"
 
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 #include "missions/Objetivos.h"
 #include "physics/rigid_body.h"
 
@@ -24,7 +24,7 @@ nlohmann::json missionsJson(const engine::World& world) {
         const glm::vec3 at = object->transform().position();
         if (object->getComponent<Objetivos>()) {
             objectives.push_back({{"name", object->name()}, {"at", groundJson(at)}});
-        } else if (auto zone = object->getComponent<ControladorMision>()) {
+        } else if (auto zone = object->getComponent<MissionController>()) {
             zones.push_back({{"name", object->name()}, {"number", zone->NumeroDeLaMision}, {"at", groundJson(at)},
                              {"accepted", zone->misionaceptada}});
         }

@@ -46,7 +46,7 @@ int runHeadlessBench(Session& session, int frames, std::ostream& out) {
 
 RunExtras scenarioExtras(const std::string& file) {
     RunExtras extras;
-    extras.prepare = [](Session& session) { addScenarioKinds(session.registry()); };
+    extras.prepare = [](Session& session) { registerScenarioKinds(session.registry()); };
     extras.runHeadless = [file](Session& session, std::istream& in, std::ostream& out, std::ostream& err) {
         return runScenario(session, file, in, out, err);
     };
@@ -62,7 +62,8 @@ RunExtras demoExtras(std::ostream& out) {
     };
     extras.beforeFrame = [demo](float dt) { (*demo)->beforeFrame(dt); };
     extras.finish = [demo](std::ostream& to) {
-        to << "demo: " << (*demo)->missionsCompleted() << " missions completed, " << (*demo)->missionsFailed() << " failed\n";
+        to << "demo: " << (*demo)->missionsCompleted() << " missions completed, " << (*demo)->missionsFailed()
+           << " failed\n";
     };
     return extras;
 }
@@ -70,7 +71,8 @@ RunExtras demoExtras(std::ostream& out) {
 RunExtras benchExtras(const Options& o) {
     RunExtras extras;
     if (o.headless) {
-        extras.runHeadless = [frames = *o.benchFrames](Session& session, std::istream&, std::ostream& out, std::ostream&) {
+        extras.runHeadless = [frames = *o.benchFrames](Session& session, std::istream&, std::ostream& out,
+                                                       std::ostream&) {
             return runHeadlessBench(session, frames, out);
         };
     } else {

@@ -1,6 +1,6 @@
 // A small component for scenarios that check the wiring of scene controls: buttons, toggles and
 // sliders bound to it count what reached it, and scenarios read the counts with `print field`.
-// Known only to runs of a scenario (addScenarioKinds), never to the game's own registry.
+// Known only to runs of a scenario (registerScenarioKinds), never to the game's own registry.
 #pragma once
 #include <string>
 
@@ -38,6 +38,6 @@ public:
 };
 
 // Before a scenario's first scene loads.
-inline void addScenarioKinds(engine::ComponentRegistry& registry) { registry.add<ScenarioProbe>(); }
+inline void registerScenarioKinds(engine::ComponentRegistry& registry) { registry.add<ScenarioProbe>(); }
 
 } // namespace app

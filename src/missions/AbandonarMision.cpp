@@ -14,9 +14,9 @@ void AbandonarMision::tick() { BuscarMisionActiva(); }
 
 void AbandonarMision::gatherMissions() {
     _mision.clear();
-    zonas_.clear();
-    world().findAllWithTag("Mision", zonas_);
-    for (auto& zone : zonas_)
+    zones_.clear();
+    world().findAllWithTag("Mision", zones_);
+    for (auto& zone : zones_)
         if (auto m = zone->getComponent<Mision>()) _mision.push_back(m);
 }
 

@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    std::vector<engine::Handle<engine::SceneObject>> zonas_; // kept between ticks: no allocation per tick
+    std::vector<engine::Handle<engine::SceneObject>> zones_; // kept between ticks: no allocation per tick
     void gatherMissions();
     void sendBackToFirstObjective(Mision& mision);
 };

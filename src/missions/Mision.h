@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 
-class Mision : public ControladorMision {
+class Mision : public MissionController {
     CITYDRIVE_COMPONENT(Mision)
 public:
     bool SoloUnaVez = false;

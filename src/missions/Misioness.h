@@ -2,9 +2,9 @@
 // the scene binds. It has no once-only guard, searches the zones afresh whenever it switches
 // their triggers, and removes its zone only for a reached first objective.
 #pragma once
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 
-class Misioness : public ControladorMision {
+class Misioness : public MissionController {
     CITYDRIVE_COMPONENT(Misioness)
 public:
     static void describe(engine::ComponentType<Misioness>& t) { describeShared(t); }

@@ -14,7 +14,7 @@
 
 namespace physics {
 
-void registerKinds(engine::ComponentRegistry& registry) {
+void registerPhysicsKinds(engine::ComponentRegistry& registry) {
     registry.add<RigidBody>();
     registry.add<BoxCollider>();
     registry.add<SphereCollider>();

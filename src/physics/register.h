@@ -2,5 +2,5 @@
 #include "engine/reflect.h"
 
 namespace physics {
-void registerKinds(engine::ComponentRegistry& registry);
+void registerPhysicsKinds(engine::ComponentRegistry& registry);
 }

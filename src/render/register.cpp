@@ -7,7 +7,7 @@
 namespace render {
 
 // Cameras, renderers, and the sound kinds that sit beside them in a scene.
-void registerKinds(engine::ComponentRegistry& registry) {
+void registerRenderKinds(engine::ComponentRegistry& registry) {
     registry.add<Camera>();
     registry.add<MeshRenderer>();
     registry.add<engine::AudioSource>();

@@ -2,5 +2,5 @@
 #include "engine/reflect.h"
 
 namespace render {
-void registerKinds(engine::ComponentRegistry& registry);
+void registerRenderKinds(engine::ComponentRegistry& registry);
 }

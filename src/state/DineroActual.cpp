@@ -16,7 +16,7 @@ int clampedSum(std::int64_t a, std::int64_t b) {
 } // namespace
 
 void DineroActual::wakeUp() {
-    ca = ClaseAnuncios::crear(world(), nullptr);
+    ca = ClaseAnuncios::create(world(), nullptr);
     ca->InitAds();
     ca->PedirBonificado();
 }

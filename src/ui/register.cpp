@@ -4,7 +4,7 @@
 
 namespace ui {
 
-void registerKinds(engine::ComponentRegistry& registry) {
+void registerUiKinds(engine::ComponentRegistry& registry) {
     registry.add<Canvas>();
     registry.add<Rect>();
     registry.add<TextLabel>();

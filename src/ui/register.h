@@ -2,5 +2,5 @@
 #include "engine/reflect.h"
 
 namespace ui {
-void registerKinds(engine::ComponentRegistry& registry);
+void registerUiKinds(engine::ComponentRegistry& registry);
 }

@@ -22,7 +22,7 @@ protected:
 
     // What an owner does: make its wrapper, then InitAds right away.
     std::shared_ptr<ClaseAnuncios> nuevo() {
-        auto w = ClaseAnuncios::crear(net, ids, log, nullptr);
+        auto w = ClaseAnuncios::create(net, ids, log, nullptr);
         w->InitAds();
         return w;
     }
@@ -83,7 +83,7 @@ TEST_F(Anuncios, FillRateDecidesWhetherAdsCanBeShown) {
         TestAdNetwork fresh(testAdsConfig());
         fresh.setFillRate(AdKind::Interstitial, rate);
         fresh.setFillRate(AdKind::Rewarded, rate);
-        auto w = ClaseAnuncios::crear(fresh, ids, log, nullptr);
+        auto w = ClaseAnuncios::create(fresh, ids, log, nullptr);
         w->InitAds();
         w->PedirInterstitial();
         w->PedirBonificado();
@@ -147,7 +147,7 @@ TEST_F(Anuncios, EverySubscribedPairRunsWhenOneVideoIsRewardedAndClosed) {
     for (const Case c : {Case{"two wrappers", false, 4}, Case{"one wrapper twice: subscribed once", true, 3}}) {
         TestAdNetwork fresh(testAdsConfig());
         auto make = [&] {
-            auto w = ClaseAnuncios::crear(fresh, ids, log, nullptr);
+            auto w = ClaseAnuncios::create(fresh, ids, log, nullptr);
             w->InitAds();
             return w;
         };
@@ -213,7 +213,7 @@ TEST(AnunciosLifetime, SubscriptionsReleaseTheirWrappersWhenTheNetworkGoes) {
     std::weak_ptr<ClaseAnuncios> wrapper;
     {
         TestAdNetwork net(config);
-        auto w = ClaseAnuncios::crear(net, config.ids, log, nullptr);
+        auto w = ClaseAnuncios::create(net, config.ids, log, nullptr);
         w->InitAds();
         w->PedirBonificado();
         stepTo(net, 1.0);
@@ -240,7 +240,7 @@ TEST_F(Anuncios, BannerIsTheStandardStripAtTheBottomAndItsEventsAreLogged) {
         lines.setEcho(false);
         TestAdNetwork fresh(testAdsConfig());
         fresh.setFillRate(AdKind::Banner, c.fillRate);
-        auto w = ClaseAnuncios::crear(fresh, ids, lines, nullptr);
+        auto w = ClaseAnuncios::create(fresh, ids, lines, nullptr);
         w->InitAds();
         w->PedirBanner();
         stepTo(fresh, 1.0);
@@ -293,7 +293,7 @@ TEST_F(Anuncios, EveryWrapperInitialisesAgainAndSharesTheOneVideo) {
 }
 
 TEST_F(Anuncios, WithoutInitAdsTheVideoOperationsDoNothing) {
-    auto w = ClaseAnuncios::crear(net, ids, log, nullptr);
+    auto w = ClaseAnuncios::create(net, ids, log, nullptr);
     w->PedirBonificado();
     w->MostrarBonificado();
     stepTo(net, 1.0);

@@ -62,7 +62,7 @@ bool namesKind(const fs::path& file, const std::string& kind) {
 TEST(ComponentsDoc, EveryRegisteredKindHasItsRow) {
     engine::ComponentRegistry registry;
     app::registerComponentKinds(registry);
-    app::addScenarioKinds(registry);
+    app::registerScenarioKinds(registry);
     const fs::path doc = kSource / "docs/components.md";
     const std::map<std::string, Row> rows = readRows(doc);
     ASSERT_FALSE(rows.empty()) << doc << " has no table of components";

@@ -7,7 +7,7 @@
 #include <glm/gtx/string_cast.hpp>
 
 #include "app/session.h"
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 #include "platform/memory_store.h"
 #include "ui/text_label.h"
 
@@ -36,7 +36,7 @@ struct CityRun : ::testing::Test {
 TEST_F(CityRun, AnAdShownMidDriveStopsTheCarAndTheCountdownUntilItCloses) {
     auto zone = world.find("Zona0");
     ASSERT_TRUE(zone);
-    auto mission = zone->getComponent<ControladorMision>();
+    auto mission = zone->getComponent<MissionController>();
     ASSERT_TRUE(mission);
     seconds(1.5f); // the exit panel's interstitial loads
     mission->AcceptMision();
@@ -67,7 +67,7 @@ TEST_F(CityRun, AnAdShownMidDriveStopsTheCarAndTheCountdownUntilItCloses) {
 
 TEST_F(CityRun, TheRewardTextShowsItsWholeTimeAfterTheAdOfACompletedMission) {
     auto zone = world.find("Zona0");
-    auto mission = zone->getComponent<ControladorMision>();
+    auto mission = zone->getComponent<MissionController>();
     seconds(1.5f);
     mission->AcceptMision();
     seconds(1.5f); // the interstitial asked for at the acceptance loads

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "app/session.h"
-#include "frontend/enlaces.h"
+#include "frontend/configured_links.h"
 #include "platform/link_opener.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +57,7 @@ TEST(SessionLinks, WithoutALinksFileNothingOpens) {
     s.world().log().setEcho(false);
     s.readContent();
     EXPECT_EQ(s.world().findService<platform::LinksConfig>(), nullptr);
-    EXPECT_FALSE(frontend::abrirEnlace(s.world(), &platform::LinksConfig::storePage));
+    EXPECT_FALSE(frontend::openConfiguredLink(s.world(), &platform::LinksConfig::storePage));
     EXPECT_TRUE(s.links().opened().empty());
     EXPECT_TRUE(s.world().log().contains("link not opened: this world has no links configuration"));
 }

@@ -32,7 +32,7 @@ std::string replaced(std::string s, const std::string& from, const std::string& 
 struct RunnerTest : ::testing::Test {
     Session session{kContent};
     RunnerTest() {
-        addScenarioKinds(session.registry());
+        registerScenarioKinds(session.registry());
         session.world().log().setEcho(false);
         session.readContent();
     }

@@ -23,7 +23,7 @@ struct SecondController : ::testing::Test {
         c.loadCity({secondControllerZone(bound), {"Zona1", 1, lane(1), false, 0.0f, 100}});
         c.steps(2);
     }
-    ControladorMision& m() { return *c.zone(0).controller; }
+    MissionController& m() { return *c.zone(0).controller; }
     ui::Button& button() { return *c.zone(0).button->getComponent<ui::Button>(); }
     int interstitialRequests() { return c.ads.counts(platform::AdKind::Interstitial).loadRequests; }
 };

@@ -8,7 +8,7 @@
 TEST(MissionKinds, ScenesFindEveryKindWithItsFieldsAndOperations) {
     engine::ComponentRegistry registry;
     registerMissionsKinds(registry);
-    registerCarControlKinds(registry);
+    registerCarKinds(registry);
     struct Case {
         const char* kind;
         std::vector<const char*> fields, calls;

@@ -30,9 +30,9 @@ struct GameWorld {
         world.setPrefs(&store);
         services.provideTo(world);
         app::GameServices::provideAds(world, ads, ids);
-        ui::registerKinds(registry);
-        render::registerKinds(registry);
-        physics::registerKinds(registry);
+        ui::registerUiKinds(registry);
+        render::registerRenderKinds(registry);
+        physics::registerPhysicsKinds(registry);
     }
 
     void frames(int n = 1) {

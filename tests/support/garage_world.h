@@ -217,7 +217,7 @@ private:
 struct GarageWorld : GameWorld {
     GarageWorld() {
         registerStateKinds(registry);
-        registerCarControlKinds(registry);
+        registerCarKinds(registry);
         registerGarageKinds(registry);
     }
     GarageScene garage;

@@ -40,7 +40,7 @@ struct Zone {
     ui::TextLabel* caption = nullptr;
     engine::SceneObject* objective = nullptr;
     Objetivos* objetivos = nullptr;
-    ControladorMision* controller = nullptr;
+    MissionController* controller = nullptr;
     glm::vec3 where{0.0f};
     glm::vec3 objectiveAt{0.0f};
 };
@@ -80,7 +80,7 @@ struct City : testing_support::GameWorld {
     City() {
         registerStateKinds(registry);
         registerMissionsKinds(registry);
-        registerCarControlKinds(registry);
+        registerCarKinds(registry);
         clips.add("fallo", 1.0f);
     }
 
@@ -221,7 +221,7 @@ private:
         if (s.reward > 0) z.objective->addComponent<ConseguirMonedas>().recompensa = s.reward;
         z.objective->setActive(false);
 
-        ControladorMision* c = nullptr;
+        MissionController* c = nullptr;
         if (s.secondController) {
             c = &z.zone->addComponent<Misioness>();
             if (s.bindButton) button.onClick.push_back({z.zone->handle(), "AcceptMision", std::nullopt});

@@ -25,7 +25,7 @@ struct Controls : ::testing::Test {
     Counter* counter = nullptr;
     void SetUp() override {
         world.log().setEcho(false);
-        ui::registerKinds(registry);
+        ui::registerUiKinds(registry);
         registry.add<Counter>();
         world.provide(registry);
         counter = &world.createObject("Target").addComponent<Counter>();

@@ -52,7 +52,7 @@ struct RouterTest : ::testing::Test {
 
     void SetUp() override {
         world.log().setEcho(false);
-        ui::registerKinds(registry);
+        ui::registerUiKinds(registry);
         registry.add<Game>();
         world.provide(registry);
         game = &world.createObject("UI").addComponent<Game>();

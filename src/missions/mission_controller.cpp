@@ -1,4 +1,4 @@
-#include "missions/ControladorMision.h"
+#include "missions/mission_controller.h"
 
 #include <fmt/format.h>
 
@@ -11,18 +11,18 @@ using missions::setActive;
 using missions::setFontSize;
 using missions::setText;
 
-bool ControladorMision::armsRatingPrompt(int completedCount) {
+bool MissionController::armsRatingPrompt(int completedCount) {
     return completedCount == 2 || completedCount == 4 || completedCount == 6 || completedCount == 8;
 }
 
-std::string ControladorMision::countdownText(float seconds) { return fmt::format("{:.1f}", seconds); }
+std::string MissionController::countdownText(float seconds) { return fmt::format("{:.1f}", seconds); }
 
-bool ControladorMision::firstObjectiveReached() const {
+bool MissionController::firstObjectiveReached() const {
     return !objetivos.empty() && objetivos.data().completado;
 }
 
-void ControladorMision::start() {
-    ca = ClaseAnuncios::crear(world(), dinero.get());
+void MissionController::start() {
+    ca = ClaseAnuncios::create(world(), dinero.get());
     ca->InitAds();
     if (auto description = world().findWithTag("Descripcion")) Texto = description->getComponent<ui::TextLabel>();
     if (objetivo) objetivos = objetivo->getComponent<Objetivos>();
@@ -36,12 +36,12 @@ void ControladorMision::start() {
     afterStart();
 }
 
-void ControladorMision::tick() {
+void MissionController::tick() {
     runCountdown();
     testCompletion();
 }
 
-void ControladorMision::runCountdown() {
+void MissionController::runCountdown() {
     if (!misionaceptada || !MisionDeTiempo || !caruser || !caruser->enabled()) return;
     cuentatras -= time().deltaTime();
     setText(CountDownText, countdownText(cuentatras));
@@ -52,7 +52,7 @@ void ControladorMision::runCountdown() {
     startRoutine(Misionfallida());
 }
 
-void ControladorMision::testCompletion() {
+void MissionController::testCompletion() {
     if (!misionaceptada || !firstObjectiveReached()) return;
     if (secondObjectivePresent()) {
         // The second objective counts once it has been reached and removed.
@@ -62,7 +62,7 @@ void ControladorMision::testCompletion() {
     completeMission();
 }
 
-void ControladorMision::completeMission() {
+void MissionController::completeMission() {
     // First: should a step below fail, the next tick must not record and count the mission again.
     misionaceptada = false;
     if (gm) gm->GuardarLaMision(NumeroDeLaMision);
@@ -75,7 +75,7 @@ void ControladorMision::completeMission() {
     missions::setOwnTrigger(object(), false);
 }
 
-void ControladorMision::MisionCompletada() {
+void MissionController::MisionCompletada() {
     numeroDemisionesGuardadas = prefs().readInt(state::kMisionesCompletadas) + 1;
     if (Boton) destroy(Boton->object());
     showAdOrArmRating();
@@ -87,14 +87,14 @@ void ControladorMision::MisionCompletada() {
     if (caruser) caruser->setEnabled(true);
 }
 
-void ControladorMision::showAdOrArmRating() {
+void MissionController::showAdOrArmRating() {
     const int votado = prefs().readInt(state::kVotado);
     prefs().writeInt(state::kMisionesCompletadas, numeroDemisionesGuardadas);
     if (armsRatingPrompt(numeroDemisionesGuardadas) && votado != 2) prefs().writeInt(state::kVotado, 0);
     else ca->InterstitialShow();
 }
 
-void ControladorMision::AcceptMision() {
+void MissionController::AcceptMision() {
     if (acceptanceBlocked()) return;
     ca->PedirInterstitial();
     numeroDemisionesGuardadas = prefs().readInt(state::kMisionesCompletadas);
@@ -111,7 +111,7 @@ void ControladorMision::AcceptMision() {
     afterAcceptance();
 }
 
-engine::Routine ControladorMision::Misionfallida() {
+engine::Routine MissionController::Misionfallida() {
     onFailureStarts();
     if (SonidoFallida) SonidoFallida->play();
     setActive(objetivo, false);
@@ -127,20 +127,20 @@ engine::Routine ControladorMision::Misionfallida() {
     setText(Texto, "");
 }
 
-engine::Routine ControladorMision::Textoenblanco() {
+engine::Routine MissionController::Textoenblanco() {
     co_await engine::waitSeconds(kMessageShownFor);
     setText(Texto, "");
     if (zoneDoneAfterMessage()) destroy(object());
     if (object().getComponent<Objetivos>()) object().setActive(false);
 }
 
-void ControladorMision::triggerEnter(engine::Collider&) {
+void MissionController::triggerEnter(engine::Collider&) {
     if (!object().getComponent<Objetivos>()) return;
     setText(Texto, Descripcion);
     startRoutine(Textoenblanco());
 }
 
-void ControladorMision::triggerStay(engine::Collider& other) {
+void MissionController::triggerStay(engine::Collider& other) {
     if (!isPlayer(other) || !Boton) return;
     Boton->object().setActive(true);
     if (auto label = Boton->object().getComponentInChildren<ui::TextLabel>())
@@ -148,7 +148,7 @@ void ControladorMision::triggerStay(engine::Collider& other) {
     offerButton();
 }
 
-void ControladorMision::triggerExit(engine::Collider& other) {
+void MissionController::triggerExit(engine::Collider& other) {
     if (!isPlayer(other) || !Boton) return;
     Boton->object().setActive(false);
     if (auto label = Boton->object().getComponentInChildren<ui::TextLabel>()) label->text.clear();

@@ -8,9 +8,9 @@
 
 namespace frontend {
 
-using EnlaceConfigurado = std::string platform::LinksConfig::*;
+using ConfiguredLink = std::string platform::LinksConfig::*;
 
 // True when the opener accepted the link.
-bool abrirEnlace(engine::World& world, EnlaceConfigurado cual);
+bool openConfiguredLink(engine::World& world, ConfiguredLink which);
 
 } // namespace frontend

@@ -16,7 +16,7 @@
 class CarUserControl;
 class GuardarMisiones;
 
-class ControladorMision : public engine::Component {
+class MissionController : public engine::Component {
 public:
     std::shared_ptr<ClaseAnuncios> ca;
     engine::Handle<DineroActual> dinero; // handed to the wrapper; nothing sets it
