@@ -96,7 +96,8 @@ TEST(MasterLimiter, GivesTheHeadroomBackAndHoldsPeaksUnderTheCeiling) {
         for (std::int16_t v : mix) peak = std::max(peak, std::abs(int(v)));
         EXPECT_NEAR(peak / 32768.0, c.expectedPeak, 0.01);
         EXPECT_LE(largestStep(mix), 2 * largestStep(in) + 2) << "lowered smoothly, no step";
-        if (c.amplitude < platform::MasterLimiter::kCeiling)
+        if (c.amplitude < platform::MasterLimiter::kCeiling) {
             EXPECT_NEAR(mix[(11500 + delay) * 2], in[11500 * 2] * 2, 2) << "under the ceiling it passes, 6 dB up";
+        }
     }
 }

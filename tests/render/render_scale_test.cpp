@@ -65,7 +65,9 @@ TEST(RenderScale, HoldsTheBudgetWhereFewerPixelsCan) {
         EXPECT_LE(settled, c.highest) << c.what;
         const Played steady = play(rs, 3600, c.model);
         EXPECT_GE(rs.scale(), c.lowest) << c.what << ": drifted";
-        if (c.lowest > 0.5f) EXPECT_LE(steady.framesOver, 3600 / 20) << c.what << ": frames over the budget once settled";
+        if (c.lowest > 0.5f) {
+            EXPECT_LE(steady.framesOver, 3600 / 20) << c.what << ": frames over the budget once settled";
+        }
         EXPECT_LE(steady.changes, 12) << c.what << ": a settled scale should rarely move";
     }
 }
