@@ -9,7 +9,7 @@ std::shared_ptr<ClaseAnuncios> ClaseAnuncios::create(engine::World& world, Diner
 }
 
 std::shared_ptr<ClaseAnuncios> ClaseAnuncios::create(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
-                                                    engine::Log& log, DineroActual* _da) {
+                                                     engine::Log& log, DineroActual* _da) {
     return std::make_shared<ClaseAnuncios>(Token{}, sdk, ids, log, _da);
 }
 

@@ -21,7 +21,7 @@ public:
     // The only way to make one: the rewarded-video subscriptions need shared ownership of it.
     // The SDK must outlive the wrapper; the log must outlive every banner the wrapper requested.
     static std::shared_ptr<ClaseAnuncios> create(platform::AdsSdk& sdk, const platform::AdIdentifiers& ids,
-                                                engine::Log& log, DineroActual* _da);
+                                                 engine::Log& log, DineroActual* _da);
     // The same, with the SDK and identifiers the world provides as services.
     static std::shared_ptr<ClaseAnuncios> create(engine::World& world, DineroActual* _da);
     ClaseAnuncios(Token, platform::AdsSdk& sdk, const platform::AdIdentifiers& ids, engine::Log& log,

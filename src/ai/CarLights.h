@@ -16,10 +16,10 @@ class CarPropEngine;
 class CarLights : public engine::Component {
     CITYDRIVE_COMPONENT(CarLights)
 public:
-    std::string headlights = "car_lights";    // material of the front lamps
+    std::string headlights = "car_lights";     // material of the front lamps
     std::string taillights = "car_taillights"; // material of the tail lamps
-    float brakeGlow = 5.0f; // the tail lamps' glow while braking, times their material's
-    float brakeHold = 0.4f; // seconds the brake lights stay on after the last touch of the brake
+    float brakeGlow = 5.0f;                    // the tail lamps' glow while braking, times their material's
+    float brakeHold = 0.4f;                    // seconds the brake lights stay on after the last touch of the brake
 
     enum class Lamps { Off, Driving, Braking };
     Lamps lamps() const { return lamps_; }

@@ -78,10 +78,8 @@ void CarPropEngine::physicsTick() {
     if (controlsEnabled) {
         Sensors();
         ApplySteer();
-        if (isDrivingBackwards)
-            DriveInverse();
-        else
-            Drive();
+        if (isDrivingBackwards) DriveInverse();
+        else Drive();
         CheckWaypointDistance();
         Braking();
         LerpToSteerAngle();
@@ -107,8 +105,7 @@ void CarPropEngine::triggerEnter(engine::Collider& other) {
         if (auto body = object().getComponent<physics::RigidBody>()) body->drag = originalDrag;
     }
     if (o.compareTag("BrakeZone") && !circuitOut) {
-        if (auto limiter = o.getComponent<MaxSpeedLimiter>())
-            maxSpeed = limiter->maxSpeedLimit;
+        if (auto limiter = o.getComponent<MaxSpeedLimiter>()) maxSpeed = limiter->maxSpeedLimit;
         else
             log().warning("speed zone '" + o.path() + "' has no MaxSpeedLimiter: top speed of '" + object().path() +
                           "' left unchanged");
@@ -127,7 +124,8 @@ void CarPropEngine::triggerExit(engine::Collider& other) {
 
 void CarPropEngine::triggerStay(engine::Collider& other) {
     const engine::SceneObject& o = other.object();
-    const bool stuckAgainst = (o.compareTag("Terrain") && circuitOut) || o.compareTag("Enemy") || o.compareTag("Player");
+    const bool stuckAgainst =
+        (o.compareTag("Terrain") && circuitOut) || o.compareTag("Enemy") || o.compareTag("Player");
     if (stuckAgainst && !awaitingRespawn && !inMainMenu()) {
         awaitingRespawn = true;
         startRoutine(BeginRespawn());
@@ -146,8 +144,8 @@ struct CarPropEngine::SensorPass {
     struct Ray {
         glm::vec3 direction;
         float length;
-        bool brakes;      // whether a near obstacle on this ray asks for the brakes
-        float leftShare;  // what an obstacle seen by this ray adds on the left side
+        bool brakes;     // whether a near obstacle on this ray asks for the brakes
+        float leftShare; // what an obstacle seen by this ray adds on the left side
     };
 
     explicit SensorPass(CarPropEngine& c) : car(c), system(c.world().findService<physics::PhysicsSystem>()) {

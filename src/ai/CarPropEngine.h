@@ -61,8 +61,12 @@ public:
     static constexpr const char* kMainMenuScene = "MainMenu";
 
     // The speed figure from the front-left wheel: 1.05 × rim speed in km/h forward, 1.8 × reversing.
-    static float forwardSpeedFigure(float wheelRadius, float rpm) { return wheelRadius * 6.5973444f * rpm * 60.0f / 1000.0f; }
-    static float reverseSpeedFigure(float wheelRadius, float rpm) { return wheelRadius * 11.309733f * rpm * 60.0f / 1000.0f; }
+    static float forwardSpeedFigure(float wheelRadius, float rpm) {
+        return wheelRadius * 6.5973444f * rpm * 60.0f / 1000.0f;
+    }
+    static float reverseSpeedFigure(float wheelRadius, float rpm) {
+        return wheelRadius * 11.309733f * rpm * 60.0f / 1000.0f;
+    }
     // The steering limit that Drive sets above speed 35.
     static float steerLimitAtSpeed(float maxSpeed, float speed, float originalSteerAngle) {
         return (maxSpeed / speed + originalSteerAngle) / 1.5f;

@@ -22,7 +22,8 @@ void engine::FieldCodec<WheelInstance>::read(const Json& j, WheelInstance& v, Fi
     if (!j.is_object()) throw FieldError(typeMismatch("an object with _wheelCollider and _wheelMesh", j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "_wheelCollider" && it.key() != "_wheelMesh")
-            throw FieldError("unknown member '" + it.key() + "' (expected _wheelCollider or _wheelMesh)", "/" + it.key());
+            throw FieldError("unknown member '" + it.key() + "' (expected _wheelCollider or _wheelMesh)",
+                             "/" + it.key());
     readMember(j, "_wheelCollider", v._wheelCollider, c);
     readMember(j, "_wheelMesh", v._wheelMesh, c);
 }

@@ -47,24 +47,31 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
     cli.set_version_flag("--version", std::string("citydrive ") + CITYDRIVE_VERSION);
     cli.add_flag("--headless", o.headless, "Run without a window, at a fixed frame time of 1/60 s");
     auto* frames = cli.add_option("--frames", o.frames, "Run N frames, then exit (headless, or in the window)")
-                      ->check(frameCount(0))
-                      ->type_name("N");
-    cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")->type_name("DIR");
-    cli.add_option("--log", o.logFile, "Write the log to FILE (default: $XDG_STATE_HOME/citydrive/citydrive.log)")->type_name("FILE");
-    cli.add_option("--scene", o.scene, "Start in this scene: a name, a build index or a scene file")->type_name("SCENE");
+                       ->check(frameCount(0))
+                       ->type_name("N");
+    cli.add_option("--data-dir", o.dataDir, "Keep the saved game in DIR (default: $XDG_DATA_HOME/citydrive)")
+        ->type_name("DIR");
+    cli.add_option("--log", o.logFile, "Write the log to FILE (default: $XDG_STATE_HOME/citydrive/citydrive.log)")
+        ->type_name("FILE");
+    cli.add_option("--scene", o.scene, "Start in this scene: a name, a build index or a scene file")
+        ->type_name("SCENE");
     cli.add_option("--scenario", o.scenario, "Headless: run the scenario script FILE (- for standard input)")
         ->type_name("FILE")
         ->excludes(frames);
     cli.add_flag("--demo", o.demo, "The autopilot plays the city's missions by itself (in the window, or headless)")
         ->excludes("--scenario");
-    cli.add_flag("--dev", o.developer, "Developer mode: the keys that erase progress (\"v\", \"x\", \"m\") work in the window");
-    cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")->capture_default_str()->type_name("DIR");
+    cli.add_flag("--dev", o.developer,
+                 "Developer mode: the keys that erase progress (\"v\", \"x\", \"m\") work in the window");
+    cli.add_option("--content", o.contentDir, "Read scenes, prefabs and assets from DIR")
+        ->capture_default_str()
+        ->type_name("DIR");
     auto* full = cli.add_flag("--fullscreen", o.fullscreen, "Window: borderless fullscreen at the desktop's size");
     cli.add_flag("--windowed", o.windowed, "Window: in a window (the default, or the mode last left)")->excludes(full);
     cli.add_option("--size", o.size, "Window: its size, e.g. 1280x720")->type_name("WxH");
     cli.add_flag("--no-vsync", o.noVsync, "Window: draw as fast as possible (for measuring)");
     cli.add_option("--antialias", o.antialias,
-                   "Window: samples a pixel for smooth edges (0 = off; default 4 on a graphics card, off on a software rasteriser)")
+                   "Window: samples a pixel for smooth edges (0 = off; default 4 on a graphics card, off on a software "
+                   "rasteriser)")
         ->check(CLI::Range(0, 16))
         ->type_name("N");
     cli.add_option("--render-scale", o.renderScale,
@@ -74,13 +81,16 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         ->type_name("S");
     cli.add_flag("--touch", o.touch, "Window: show the on-screen steering pad and pedals");
     cli.add_flag("--verbose", o.verbose, "Show the game's debug lines on stderr and log what every key press maps to");
-    cli.add_option("--screenshot", o.screenshot, "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
+    cli.add_option("--screenshot", o.screenshot,
+                   "Window: after the last of --frames N (default 1), write the picture to FILE as PNG")
         ->type_name("FILE");
     auto* bench = cli.add_option("--bench-frames", o.benchFrames, "Run N frames and print frame-time figures")
                       ->check(frameCount(1))
                       ->type_name("N")
                       ->excludes(frames);
-    cli.add_option("bench-scene", o.benchScene, "With --bench-frames: the scene to measure")->needs(bench)->type_name("SCENE");
+    cli.add_option("bench-scene", o.benchScene, "With --bench-frames: the scene to measure")
+        ->needs(bench)
+        ->type_name("SCENE");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -89,7 +99,8 @@ std::optional<int> parseOptions(int argc, const char* const* argv, Options& o, s
         return kExitUsage;
     }
     if (o.size && !parseWindowSize(*o.size)) {
-        err << "citydrive: --size: expected WIDTHxHEIGHT such as 1280x720 (160x120 at least), got '" << *o.size << "'\n";
+        err << "citydrive: --size: expected WIDTHxHEIGHT such as 1280x720 (160x120 at least), got '" << *o.size
+            << "'\n";
         return kExitUsage;
     }
     if (o.benchScene) {
@@ -214,7 +225,8 @@ std::optional<int> AppRun::start(std::ostream& err) {
     }
 
     // Outlives the session: the scenes' CrashReporter arms it, and it stays armed to the end.
-    crashes = std::make_unique<platform::CrashHandler>(platform::CrashSettings{paths->state / "crashes", {}, CITYDRIVE_VERSION});
+    crashes = std::make_unique<platform::CrashHandler>(
+        platform::CrashSettings{paths->state / "crashes", {}, CITYDRIVE_VERSION});
     session = std::make_unique<Session>(o.contentDir);
     engine::Log& log = session->world().log();
     log.setEchoInfo(o.verbose);
@@ -234,7 +246,8 @@ std::optional<int> AppRun::start(std::ostream& err) {
         }
     }
     try {
-        auto store = platform::openStore(paths->data, [&log](const std::string& notice) { log.warning(notice); }, &state::isIntegerKey);
+        auto store = platform::openStore(
+            paths->data, [&log](const std::string& notice) { log.warning(notice); }, &state::isIntegerKey);
         stopAtDeferredFlushForTests(*store);
         session->setStore(std::move(store));
     } catch (const std::exception& e) {

@@ -39,7 +39,8 @@ void Session::readContent() {
         const std::optional<float> seconds = engine::clipSeconds(file, &why);
         if (!seconds)
             world_.log().warning(fmt::format("audio clip '{}': its length cannot be read from {}: {}; it counts as "
-                                             "playing for no time", clip, file.generic_string(), why));
+                                             "playing for no time",
+                                             clip, file.generic_string(), why));
         services_.clips.add(clip, seconds.value_or(0.0f));
     }
 
@@ -105,10 +106,11 @@ engine::SceneEntry Session::sceneEntry(std::string_view target) const {
     }
     for (const engine::SceneEntry& e : list)
         if (e.name == target) return e;
-    const bool looksLikeFile = target.find('/') != std::string_view::npos ||
-                               std::filesystem::path(target).extension() == ".json";
+    const bool looksLikeFile =
+        target.find('/') != std::string_view::npos || std::filesystem::path(target).extension() == ".json";
     if (looksLikeFile) return loader_.entryForFile(std::filesystem::path(target));
-    throw engine::SceneError(fmt::format("no scene named '{}' in the build list (a scene file needs a '/' or .json)", target));
+    throw engine::SceneError(
+        fmt::format("no scene named '{}' in the build list (a scene file needs a '/' or .json)", target));
 }
 
 void Session::loadNow(const engine::SceneEntry& entry) {

@@ -81,7 +81,7 @@ private:
     navigation::StreetMaps streets_{contentDir_ / "scenes"};
     std::vector<std::function<void()>> afterFrame_;
     double adClock_ = 0.0; // the ad network's clock: seconds of frames run, the ad's own included
-    engine::World world_; // after the services, so it goes before them
+    engine::World world_;  // after the services, so it goes before them
     platform::RecordingLinkOpener links_{world_.log()};
     platform::AppControl app_{nullptr, world_.log()};
     std::unique_ptr<physics::PhysicsSystem> physics_; // holds on to the world, so goes first

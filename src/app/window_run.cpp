@@ -42,11 +42,11 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     const std::filesystem::path contentKeys = options_.contentDir / "config" / "input.json";
     if (const std::string outside = engine::outsideRootProblem(options_.contentDir, contentKeys); !outside.empty())
         keyProblem = contentKeys.string() + ": " + outside + "; using the keys without it";
-    else
-        o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem, &unknownKeys);
+    else o.keys = platform::loadKeyBindings(contentKeys.string(), {}, &keyProblem, &unknownKeys);
     if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     if (!options_.configDir.empty()) {
-        o.keys = platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem, &unknownKeys);
+        o.keys =
+            platform::loadKeyBindings((options_.configDir / "input.json").string(), o.keys, &keyProblem, &unknownKeys);
         if (!keyProblem.empty()) session_.world().log().warning(keyProblem);
     }
     for (const std::string& unknown : unknownKeys) session_.world().log().warning(unknown);
@@ -58,7 +58,8 @@ WindowRun::WindowRun(Session& session, WindowRunOptions options)
     o.configDir = options_.configDir.string();
     o.touchPads = options_.touch;
     o.antialias = options_.antialias;
-    // Scripted pictures must repeat, so they are drawn at full resolution; a benchmark measures the scale as a player gets it.
+    // Scripted pictures must repeat, so they are drawn at full resolution; a benchmark measures the scale as a player
+    // gets it.
     const bool scriptedPictures = options_.frames && !options_.frameMeter;
     o.renderScale = scriptedPictures ? std::optional<float>(options_.renderScale.value_or(1.0f)) : options_.renderScale;
     o.verbose = options_.verbose;
@@ -116,7 +117,8 @@ void WindowRun::begin() {
         meter_ = options_.frameMeter(session_.world());
         // The window's draw hook, timed.
         meter_->wrapDrawHook([w = window_.get()] { w->drawNow(); });
-        if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1') window_->renderer().setPassTiming(true);
+        if (const char* on = std::getenv("CITYDRIVE_PASS_TIMES"); on && *on == '1')
+            window_->renderer().setPassTiming(true);
     }
     lastFrame_ = Clock::now();
     frame_ = 0;
@@ -125,7 +127,8 @@ void WindowRun::begin() {
 bool WindowRun::frame() {
     const bool scripted = options_.frames.has_value();
     if (scripted && frame_ >= *options_.frames) return false;
-    if (options_.screenshot && scripted && frame_ == *options_.frames - 1) window_->screenshotNextFrame(*options_.screenshot);
+    if (options_.screenshot && scripted && frame_ == *options_.frames - 1)
+        window_->screenshotNextFrame(*options_.screenshot);
     const auto now = Clock::now();
     // Scripted runs use the headless frame time, so their pictures repeat.
     const float dt = scripted ? Session::kFrameTime : std::chrono::duration<float>(now - lastFrame_).count();
@@ -159,13 +162,14 @@ int WindowRun::end(std::ostream& out, std::ostream& err) {
         }
     }
     if (meter_) {
-        meter_->report(out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
+        meter_->report(
+            out, fmt::format("window {}x{}", window_->window().drawableSize().x, window_->window().drawableSize().y));
         const platform::RenderScaleFigures& scale = window_->renderScaleFigures();
-        out << fmt::format("render scale: {:.2f} at the end, {:.2f}–{:.2f} over the run{}\n", scale.last, scale.lowest, scale.highest,
-                           scale.pinned ? " (pinned)" : "");
+        out << fmt::format("render scale: {:.2f} at the end, {:.2f}–{:.2f} over the run{}\n", scale.last, scale.lowest,
+                           scale.highest, scale.pinned ? " (pinned)" : "");
         const render::RenderStats& s = window_->renderer().stats();
-        out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls, s.triangles,
-                           s.drawn, s.culled);
+        out << fmt::format("last frame: {} draw calls, {} triangles, {} meshes drawn, {} culled\n", s.drawCalls,
+                           s.triangles, s.drawn, s.culled);
         if (window_->renderer().passTimes().cpuMs[0] > 0) {
             const render::PassTimes& p = window_->renderer().passTimes();
             const double frames = std::max(1, *options_.frames);

@@ -19,7 +19,7 @@ namespace platform {
 class GameWindow;
 class LinkOpener;
 class MixerAudio;
-}
+} // namespace platform
 namespace render {
 class MaterialLibrary;
 }
@@ -33,7 +33,7 @@ struct WindowRunOptions {
     std::optional<bool> fullscreen; // --fullscreen / --windowed; otherwise the remembered mode
     std::optional<glm::ivec2> size; // --size WxH; otherwise the remembered size
     bool vsync = true;
-    std::optional<int> antialias; // samples a pixel; otherwise the renderer's choice for the GL
+    std::optional<int> antialias;     // samples a pixel; otherwise the renderer's choice for the GL
     std::optional<float> renderScale; // the 3D view's; otherwise it follows the frame rate
     bool touch = false;
     bool verbose = false;
@@ -43,7 +43,7 @@ struct WindowRunOptions {
     // --bench-frames: the meter of the frames, made once the first scene is in; empty otherwise.
     std::function<std::unique_ptr<FrameMeter>(engine::World&)> frameMeter;
     std::filesystem::path contentDir;
-    std::filesystem::path configDir; // empty: remember nothing
+    std::filesystem::path configDir;        // empty: remember nothing
     std::function<void(float)> beforeFrame; // after the player's input, before the world's frame
 };
 

@@ -1,6 +1,7 @@
 // What assets exist, by the names scenes use: meshes (content/models), materials
 // (content/materials), textures (content/textures) and audio clips (content/audio). A name is the
-// file name without its extension; the primitive meshes (box, plane, ...) are always there. The loader checks every asset a scene names against this.
+// file name without its extension; the primitive meshes (box, plane, ...) are always there. The loader checks every
+// asset a scene names against this.
 #pragma once
 #include <filesystem>
 #include <map>

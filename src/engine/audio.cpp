@@ -104,8 +104,9 @@ void AudioListener::refreshSources() {
     seenRevision_ = world().structureRevision();
     sources_.clear();
     world().findObjectsOfType(sources_);
-    sources_.erase(std::remove_if(sources_.begin(), sources_.end(), [](const Handle<AudioSource>& s) { return !s->spatial; }),
-                   sources_.end());
+    sources_.erase(
+        std::remove_if(sources_.begin(), sources_.end(), [](const Handle<AudioSource>& s) { return !s->spatial; }),
+        sources_.end());
     heard_.reserve(sources_.size());
 }
 

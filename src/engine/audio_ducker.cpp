@@ -10,7 +10,8 @@ namespace engine {
 void AudioDucker::start() { own_ = object().getComponent<AudioSource>(); }
 
 bool AudioDucker::anyPlaying() const {
-    return std::any_of(sources.begin(), sources.end(), [](const Handle<AudioSource>& s) { return s && s->isPlaying(); });
+    return std::any_of(sources.begin(), sources.end(),
+                       [](const Handle<AudioSource>& s) { return s && s->isPlaying(); });
 }
 
 void AudioDucker::tick() {

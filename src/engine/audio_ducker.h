@@ -24,9 +24,12 @@ public:
 
     static void describe(ComponentType<AudioDucker>& t) {
         t.field("sources", &AudioDucker::sources)
-            .field("depth", &AudioDucker::depth).atLeast(0)
-            .field("attack", &AudioDucker::attack).atLeast(0)
-            .field("release", &AudioDucker::release).atLeast(0);
+            .field("depth", &AudioDucker::depth)
+            .atLeast(0)
+            .field("attack", &AudioDucker::attack)
+            .atLeast(0)
+            .field("release", &AudioDucker::release)
+            .atLeast(0);
     }
 
 private:

@@ -121,7 +121,7 @@ std::optional<float> oggSeconds(const fs::path& file, std::string* why) {
     const std::optional<OggPage> first = pageAt(head, 0);
     if (!first)
         return failed(why, head.compare(0, 4, "OggS") == 0 ? "its first Ogg page is cut off"
-                                                          : "it is not an Ogg file (it does not start with a page)");
+                                                           : "it is not an Ogg file (it does not start with a page)");
     if (head.size() < first->size()) return failed(why, "its first Ogg page is cut off");
     const std::string_view packet = std::string_view(head).substr(first->headerSize, first->bodySize);
     if (packet.size() < 30 || packet.substr(0, 7) != std::string_view("\x01vorbis", 7))
@@ -148,7 +148,8 @@ std::optional<float> oggSeconds(const fs::path& file, std::string* why) {
     const std::uint64_t end = tailStart + at + last->size();
     if (end > size)
         return failed(why, fmt::format("it is cut off: its last page, at byte {}, runs {} bytes past the end of the "
-                                       "file", tailStart + at, end - size));
+                                       "file",
+                                       tailStart + at, end - size));
     if (!(last->flags & OggPage::kEndOfStream))
         return failed(why, "it is cut off: its last page does not end the stream");
     if (last->granule < 0) return failed(why, "its last page gives no position");

@@ -108,19 +108,19 @@ private:
 };
 
 // Gives a component class the name scene files use for it.
-#define CITYDRIVE_COMPONENT(Name)                                                                       \
-public:                                                                                                 \
-    static constexpr std::string_view kKind = #Name;                                                    \
-    std::string_view kind() const override { return kKind; }                                            \
-    unsigned framePhases() const override {                                                             \
-        /* a class derived from this one without saying so may override any of them */                  \
-        if (typeid(*this) != typeid(Name)) return engine::kEveryPhase;                                   \
-        using Base = void (engine::Component::*)();                                                     \
-        return (std::is_same_v<decltype(&Name::physicsTick), Base> ? 0u : engine::kPhysicsTickPhase) |   \
-               (std::is_same_v<decltype(&Name::tick), Base> ? 0u : engine::kTickPhase) |                 \
-               (std::is_same_v<decltype(&Name::gui), Base> ? 0u : engine::kGuiPhase);                    \
-    }                                                                                                   \
-                                                                                                        \
+#define CITYDRIVE_COMPONENT(Name)                                                                                      \
+public:                                                                                                                \
+    static constexpr std::string_view kKind = #Name;                                                                   \
+    std::string_view kind() const override { return kKind; }                                                           \
+    unsigned framePhases() const override {                                                                            \
+        /* a class derived from this one without saying so may override any of them */                                 \
+        if (typeid(*this) != typeid(Name)) return engine::kEveryPhase;                                                 \
+        using Base = void (engine::Component::*)();                                                                    \
+        return (std::is_same_v<decltype(&Name::physicsTick), Base> ? 0u : engine::kPhysicsTickPhase) |                 \
+               (std::is_same_v<decltype(&Name::tick), Base> ? 0u : engine::kTickPhase) |                               \
+               (std::is_same_v<decltype(&Name::gui), Base> ? 0u : engine::kGuiPhase);                                  \
+    }                                                                                                                  \
+                                                                                                                       \
 private:
 
 } // namespace engine

@@ -22,8 +22,7 @@ public:
     Handle(std::nullptr_t) {}
     Handle(T* target) : ptr_(target), life_(target ? target->lifeToken() : nullptr) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : ptr_(other.raw()), life_(other.life()) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other) : ptr_(other.raw()), life_(other.life()) {}
 
     explicit operator bool() const { return alive(); }
     bool alive() const { return ptr_ && life_->alive && !life_->freed; }
@@ -47,7 +46,9 @@ public:
     void reset() { *this = Handle(); }
 
     template <class U>
-    bool operator==(const Handle<U>& other) const { return raw() == other.raw(); }
+    bool operator==(const Handle<U>& other) const {
+        return raw() == other.raw();
+    }
     bool operator==(std::nullptr_t) const { return !alive(); }
 
 private:

@@ -20,9 +20,7 @@ bool Input::axisFromKeys(std::string_view name) const {
     return a && a->source == AxisSource::Keys;
 }
 
-bool Input::keyDown(std::string_view key) const {
-    return std::find(down_.begin(), down_.end(), key) != down_.end();
-}
+bool Input::keyDown(std::string_view key) const { return std::find(down_.begin(), down_.end(), key) != down_.end(); }
 
 void Input::setAxis(std::string_view name, float value, AxisSource source) {
     value = std::clamp(value, -1.0f, 1.0f);

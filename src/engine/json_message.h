@@ -1,5 +1,5 @@
-// What a JSON parse error (or a number too large to read) says, in words for the player: the position and the reason, without the
-// library's exception tag ("[json.exception.parse_error.101] ").
+// What a JSON parse error (or a number too large to read) says, in words for the player: the position and the reason,
+// without the library's exception tag ("[json.exception.parse_error.101] ").
 #pragma once
 #include <nlohmann/json.hpp>
 #include <string>

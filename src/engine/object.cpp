@@ -79,9 +79,7 @@ SceneObject& SceneObject::root() {
     return *o;
 }
 
-std::string SceneObject::path() const {
-    return parent_ ? parent_->path() + "/" + name_ : name_;
-}
+std::string SceneObject::path() const { return parent_ ? parent_->path() + "/" + name_ : name_; }
 
 bool SceneObject::matchesPath(std::string_view path, const SceneObject* alias, std::string_view aliasName) const {
     const bool anchored = !path.empty() && path.front() == '/';

@@ -27,7 +27,8 @@ std::string readUpTo(int fd, std::uintmax_t limit, std::uintmax_t expected, std:
     std::size_t have = 0;
     for (;;) {
         if (have == bytes.size()) {
-            if (have > limit) return fmt::format("grew past the budget of {} bytes for such a file while it was read", limit);
+            if (have > limit)
+                return fmt::format("grew past the budget of {} bytes for such a file while it was read", limit);
             bytes.resize(std::min<std::uintmax_t>(bytes.size() * 2, limit + 1));
         }
         const ssize_t got = ::read(fd, bytes.data() + have, bytes.size() - have);
@@ -54,12 +55,11 @@ FileBytes readPlainFile(const std::filesystem::path& file, std::uintmax_t limit)
         return out;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        out.problem = fmt::format("cannot be read: {}", std::strerror(errno));
-    else
-        out.problem = notPlainFileProblem(st.st_mode);
+    if (::fstat(fd, &st) != 0) out.problem = fmt::format("cannot be read: {}", std::strerror(errno));
+    else out.problem = notPlainFileProblem(st.st_mode);
     if (out.problem.empty() && std::uintmax_t(st.st_size) > limit)
-        out.problem = fmt::format("is {} bytes, over the budget of {} bytes for such a file", std::uintmax_t(st.st_size), limit);
+        out.problem =
+            fmt::format("is {} bytes, over the budget of {} bytes for such a file", std::uintmax_t(st.st_size), limit);
     if (out.problem.empty()) out.problem = readUpTo(fd, limit, std::uintmax_t(st.st_size), out.bytes);
     ::close(fd);
     if (!out.problem.empty()) out.bytes.clear();

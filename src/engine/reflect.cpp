@@ -73,7 +73,8 @@ glm::vec4 readNumbers(const Json& j, std::size_t minCount, std::size_t maxCount,
         if (!j[i].is_number()) throw FieldError(typeMismatch("a number", j[i]), "/" + std::to_string(i));
         out[static_cast<int>(i)] = j[i].get<float>();
         if (!std::isfinite(out[static_cast<int>(i)]))
-            throw FieldError("expected a finite number, got " + j[i].dump() + " (too large for a float)", "/" + std::to_string(i));
+            throw FieldError("expected a finite number, got " + j[i].dump() + " (too large for a float)",
+                             "/" + std::to_string(i));
     }
     return out;
 }
@@ -130,7 +131,8 @@ void FieldCodec<Binding>::read(const Json& j, Binding& v, FieldContext& c) {
     if (!j.is_object()) throw FieldError(typeMismatch("a binding {\"target\", \"call\", \"arg\"}", j));
     for (auto it = j.begin(); it != j.end(); ++it)
         if (it.key() != "target" && it.key() != "call" && it.key() != "arg")
-            throw FieldError("unknown key '" + it.key() + "' in a binding (expected target, call, arg)", "/" + it.key());
+            throw FieldError("unknown key '" + it.key() + "' in a binding (expected target, call, arg)",
+                             "/" + it.key());
     if (!j.contains("target") || !j["target"].is_string())
         throw FieldError("a binding needs \"target\": the name of an object", "/target");
     if (!j.contains("call") || !j["call"].is_string())
@@ -206,9 +208,8 @@ bool ComponentRegistry::invoke(const Binding& b) const {
     if (!target) return false;
     auto [component, call] = findCall(*target, b.call);
     if (!component) return false;
-    target->world().guard(*component, b.call.c_str(), [&, component = component, call = call] {
-        call->invoke(*component, b.arg.value_or(0));
-    });
+    target->world().guard(*component, b.call.c_str(),
+                          [&, component = component, call = call] { call->invoke(*component, b.arg.value_or(0)); });
     return true;
 }
 

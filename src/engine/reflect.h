@@ -127,7 +127,8 @@ struct FieldCodec<float> {
     static void read(const Json& j, float& v, FieldContext&) {
         if (!j.is_number()) throw FieldError(typeMismatch("a number", j));
         v = j.get<float>();
-        if (!std::isfinite(v)) throw FieldError("expected a finite number, got " + j.dump() + " (too large for a float)");
+        if (!std::isfinite(v))
+            throw FieldError("expected a finite number, got " + j.dump() + " (too large for a float)");
     }
     static Json write(const float& v) { return v; }
 };
@@ -200,7 +201,9 @@ Json writeObjectRef(const SceneObject* o);
 template <>
 struct FieldCodec<Handle<SceneObject>> {
     static constexpr const char* kName = "object reference";
-    static void read(const Json& j, Handle<SceneObject>& v, FieldContext& c) { v = Handle<SceneObject>(readObjectRef(j, c)); }
+    static void read(const Json& j, Handle<SceneObject>& v, FieldContext& c) {
+        v = Handle<SceneObject>(readObjectRef(j, c));
+    }
     static Json write(const Handle<SceneObject>& v) { return writeObjectRef(v.get()); }
 };
 
@@ -290,15 +293,16 @@ public:
     explicit ComponentType(ComponentInfo& info) : info_(info) {}
 
     template <class V, class C>
-        requires std::is_base_of_v<C, T>
-    ComponentType& field(std::string name, V C::*member) {
-        info_.fields.push_back(FieldInfo{
-            std::move(name), FieldCodec<V>::kName,
-            [member](Component& c, const Json& j, FieldContext& ctx) {
-                FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
-            },
-            [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
-            {}, {}});
+    requires std::is_base_of_v<C, T> ComponentType& field(std::string name, V C::*member) {
+        info_.fields.push_back(
+            FieldInfo{std::move(name),
+                      FieldCodec<V>::kName,
+                      [member](Component& c, const Json& j, FieldContext& ctx) {
+                          FieldCodec<V>::read(j, static_cast<T&>(c).*member, ctx);
+                      },
+                      [member](const Component& c) { return FieldCodec<V>::write(static_cast<const T&>(c).*member); },
+                      {},
+                      {}});
         return *this;
     }
     // The field declared last takes only numbers of at least `min` (every element, for vectors and
@@ -331,14 +335,14 @@ public:
     }
 
     template <class C>
-        requires std::is_base_of_v<C, T>
-    ComponentType& call(std::string name, void (C::*op)()) {
-        info_.calls.push_back({std::move(name), false, CallArg::Int, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
+    requires std::is_base_of_v<C, T> ComponentType& call(std::string name, void (C::*op)()) {
+        info_.calls.push_back(
+            {std::move(name), false, CallArg::Int, [op](Component& c, int) { (static_cast<T&>(c).*op)(); }});
         return *this;
     }
     template <class C>
-        requires std::is_base_of_v<C, T>
-    ComponentType& call(std::string name, void (C::*op)(int), CallArg arg = CallArg::Int) {
+    requires std::is_base_of_v<C, T> ComponentType& call(std::string name, void (C::*op)(int),
+                                                         CallArg arg = CallArg::Int) {
         info_.calls.push_back({std::move(name), true, arg, [op](Component& c, int a) { (static_cast<T&>(c).*op)(a); }});
         return *this;
     }
@@ -364,7 +368,9 @@ private:
 };
 
 template <class T>
-concept Describable = requires(ComponentType<T>& t) { T::describe(t); };
+concept Describable = requires(ComponentType<T>& t) {
+    T::describe(t);
+};
 
 // The set of component kinds an app knows, by the name scene files use.
 class ComponentRegistry {

@@ -30,8 +30,8 @@ public:
         promise_type() = default;
         // A member routine of a component keeps that component's data alive while it runs.
         template <class Self, class... Args>
-            requires std::is_base_of_v<Component, std::remove_cvref_t<Self>>
-        promise_type(Self& self, Args&&...) : creator(self.lifeToken()) {}
+        requires std::is_base_of_v<Component, std::remove_cvref_t<Self>> promise_type(Self& self, Args&&...)
+            : creator(self.lifeToken()) {}
 
         static void* operator new(std::size_t size) { return routine_frames::take(size); }
         static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::give(frame, size); }

@@ -8,7 +8,7 @@ namespace engine::routine_frames {
 
 namespace {
 
-constexpr std::size_t kStep = 64;    // sizes are kept in classes of this many bytes
+constexpr std::size_t kStep = 64;      // sizes are kept in classes of this many bytes
 constexpr std::size_t kLargest = 4096; // larger frames come and go as they are
 
 // AddressSanitizer watches every frame on its own.

@@ -38,13 +38,15 @@ const std::vector<SceneEntry>& SceneLoader::readBuildList() {
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         refuse(at / "scenes", "a build list needs \"scenes\": a list of scene files, index 0 first");
     for (auto it = j.begin(); it != j.end(); ++it)
-        if (it.key() != "scenes") refuse(at / it.key(), fmt::format("unknown key '{}' in the build list (expected scenes)", it.key()));
+        if (it.key() != "scenes")
+            refuse(at / it.key(), fmt::format("unknown key '{}' in the build list (expected scenes)", it.key()));
     std::vector<SceneEntry> list;
     for (std::size_t i = 0; i < j["scenes"].size(); ++i) {
         const Json& f = j["scenes"][i];
         const Place here = at / "scenes" / i;
         if (!f.is_string()) refuse(here, typeMismatch("a scene file name", f));
-        if (!staysInside(f.get<std::string>())) refuse(here, fmt::format("'{}' must be a file name inside {}", f.get<std::string>(), displayPath(scenes)));
+        if (!staysInside(f.get<std::string>()))
+            refuse(here, fmt::format("'{}' must be a file name inside {}", f.get<std::string>(), displayPath(scenes)));
         const std::filesystem::path file = scenes / f.get<std::string>();
         // Anything there but a plain file is refused by the reader, by its kind.
         if (!std::filesystem::exists(file, ec)) refuse(here, fmt::format("no scene file {}", displayPath(file)));
@@ -79,9 +81,8 @@ SceneManager::Instantiate SceneLoader::prepare(const SceneEntry& entry, const Co
 
 void SceneLoader::install(World& world) {
     world.scenes().setBuildList(readBuildList());
-    world.scenes().setPrepare([this, &world](const SceneEntry& entry) {
-        return prepare(entry, world.service<ComponentRegistry>());
-    });
+    world.scenes().setPrepare(
+        [this, &world](const SceneEntry& entry) { return prepare(entry, world.service<ComponentRegistry>()); });
 }
 
 } // namespace engine

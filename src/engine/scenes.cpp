@@ -25,8 +25,8 @@ void SceneManager::load(std::string_view name) {
 
 void SceneManager::load(int buildIndex) {
     if (auto e = entry(buildIndex)) return load(*e);
-    world_.log().error(fmt::format("cannot load scene number {}: the build list has {} scenes", buildIndex,
-                                   buildList_.size()));
+    world_.log().error(
+        fmt::format("cannot load scene number {}: the build list has {} scenes", buildIndex, buildList_.size()));
 }
 
 void SceneManager::load(const SceneEntry& e) { pending_ = e; }

@@ -49,7 +49,8 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
 
 Handle<SceneObject> World::find(std::string_view nameOrPath) const {
     for (const auto& o : objects_)
-        if (o->activeInHierarchy() && !o->destroyed() && o->matchesPath(nameOrPath)) return Handle<SceneObject>(o.get());
+        if (o->activeInHierarchy() && !o->destroyed() && o->matchesPath(nameOrPath))
+            return Handle<SceneObject>(o.get());
     return {};
 }
 
@@ -205,7 +206,8 @@ void World::reportCallError(Component& c, const char* call, const char* what) {
     // A broken tick fails every frame; say so without flooding the log.
     const std::size_t n = ++errorCounts_[line];
     if (n == 1) log_.error(line);
-    else if (n == 10 || n == 100 || n == 1000 || n % 10000 == 0) log_.error(fmt::format("{} (repeated {} times)", line, n));
+    else if (n == 10 || n == 100 || n == 1000 || n % 10000 == 0)
+        log_.error(fmt::format("{} (repeated {} times)", line, n));
 }
 
 // ---------------------------------------------------------------- the frame
@@ -324,15 +326,18 @@ void World::resume(std::size_t index) {
     coro.resume();
     RoutineEntry& e = routines_[index]; // resuming may have started more routines
     if (auto err = coro.promise().error) {
-        if (host) reportCallError(*host, "routine", [&] {
-            try {
-                std::rethrow_exception(err);
-            } catch (const std::exception& ex) {
-                return std::string(ex.what());
-            } catch (...) {
-                return std::string("unknown error");
-            }
-        }().c_str());
+        if (host)
+            reportCallError(*host, "routine",
+                            [&] {
+                                try {
+                                    std::rethrow_exception(err);
+                                } catch (const std::exception& ex) {
+                                    return std::string(ex.what());
+                                } catch (...) {
+                                    return std::string("unknown error");
+                                }
+                            }()
+                                .c_str());
         e.done = true;
         return;
     }

@@ -58,10 +58,14 @@ public:
 
     // Services beyond the built-in ones, one per type, owned elsewhere.
     template <class T>
-    void provide(T& service) { services_[std::type_index(typeid(T))] = &service; }
+    void provide(T& service) {
+        services_[std::type_index(typeid(T))] = &service;
+    }
     // For a service that goes before the world does.
     template <class T>
-    void withdraw() { services_.erase(std::type_index(typeid(T))); }
+    void withdraw() {
+        services_.erase(std::type_index(typeid(T)));
+    }
     template <class T>
     T* findService() const {
         auto it = services_.find(std::type_index(typeid(T)));
@@ -173,9 +177,7 @@ private:
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
-    static bool visibleToSearch(const Component* c) {
-        return !c->destroyed() && c->object().activeInHierarchy();
-    }
+    static bool visibleToSearch(const Component* c) { return !c->destroyed() && c->object().activeInHierarchy(); }
 
     void registerComponent(Component& c);
     void objectActivated(SceneObject& o);

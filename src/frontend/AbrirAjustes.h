@@ -13,8 +13,10 @@ public:
     void Opciones();
 
     static void describe(engine::ComponentType<AbrirAjustes>& t) {
-        t.field("ajustes", &AbrirAjustes::ajustes).required("the settings panel it opens")
-            .field("resto", &AbrirAjustes::resto).required("the rest of the menu, hidden while the settings are open")
+        t.field("ajustes", &AbrirAjustes::ajustes)
+            .required("the settings panel it opens")
+            .field("resto", &AbrirAjustes::resto)
+            .required("the rest of the menu, hidden while the settings are open")
             .field("activarDesactivar", &AbrirAjustes::activarDesactivar)
             .call("Opciones", &AbrirAjustes::Opciones);
     }

@@ -22,7 +22,8 @@ public:
     void MostrarAnuncio();
 
     static void describe(engine::ComponentType<AnuncioStart>& t) {
-        t.field("BotonStart", &AnuncioStart::BotonStart).required("the start button, shown once loading is done")
+        t.field("BotonStart", &AnuncioStart::BotonStart)
+            .required("the start button, shown once loading is done")
             .field("tiempo", &AnuncioStart::tiempo)
             .field("tiempoMax", &AnuncioStart::tiempoMax)
             .call("MostrarAnuncio", &AnuncioStart::MostrarAnuncio);

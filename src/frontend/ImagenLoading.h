@@ -20,8 +20,10 @@ public:
     static void describe(engine::ComponentType<ImagenLoading>& t) {
         t.field("Tiempo", &ImagenLoading::Tiempo)
             .field("Contador", &ImagenLoading::Contador)
-            .field("Imagen1", &ImagenLoading::Imagen1).required("the first loading picture, taken away first")
-            .field("Imagen2", &ImagenLoading::Imagen2).required("the second loading picture, taken away next")
+            .field("Imagen1", &ImagenLoading::Imagen1)
+            .required("the first loading picture, taken away first")
+            .field("Imagen2", &ImagenLoading::Imagen2)
+            .required("the second loading picture, taken away next")
             // Nothing here touches the last picture, so a screen without it still loads the city.
             .field("Imagen3", &ImagenLoading::Imagen3)
             .expected("the last loading picture, shown until the city is loaded");

@@ -11,7 +11,8 @@ public:
     void Panel();
 
     static void describe(engine::ComponentType<ImagenTutorial>& t) {
-        t.field("panelTutorial", &ImagenTutorial::panelTutorial).required("the tutorial panel it shows and hides")
+        t.field("panelTutorial", &ImagenTutorial::panelTutorial)
+            .required("the tutorial panel it shows and hides")
             .field("Activate", &ImagenTutorial::Activate)
             .call("Panel", &ImagenTutorial::Panel);
     }

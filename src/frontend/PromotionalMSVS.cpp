@@ -6,5 +6,6 @@
 void PromotionalMSVS::gui() {
     auto* imgui = world().findService<ui::ImmediateGui>();
     if (!imgui) return;
-    if (imgui->button(20.0f, 20.0f, 400.0f, 50.0f, kTexto)) frontend::openConfiguredLink(world(), &platform::LinksConfig::promotionalPage);
+    if (imgui->button(20.0f, 20.0f, 400.0f, 50.0f, kTexto))
+        frontend::openConfiguredLink(world(), &platform::LinksConfig::promotionalPage);
 }

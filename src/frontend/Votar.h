@@ -24,8 +24,10 @@ public:
     void DesactivarGracias();
 
     static void describe(engine::ComponentType<Votar>& t) {
-        t.field("LasGracias", &Votar::LasGracias).required("the thank-you panel shown after a rating")
-            .field("Votacion", &Votar::Votacion).required("the rating panel it closes")
+        t.field("LasGracias", &Votar::LasGracias)
+            .required("the thank-you panel shown after a rating")
+            .field("Votacion", &Votar::Votacion)
+            .required("the rating panel it closes")
             .field("av", &Votar::av)
             .field("Votado", &Votar::Votado)
             .call("Si", &Votar::Si)

@@ -20,7 +20,8 @@ public:
     static void describe(engine::ComponentType<CambiarColor>& t) {
         t.field("Boton1", &CambiarColor::Boton1)
             .required("the first of the two buttons that light up in turn, lit at start")
-            .field("Boton2", &CambiarColor::Boton2).required("the second of the two buttons that light up in turn")
+            .field("Boton2", &CambiarColor::Boton2)
+            .required("the second of the two buttons that light up in turn")
             .field("color", &CambiarColor::color)
             .call("BotonRojo1", &CambiarColor::BotonRojo1)
             .call("BotonRojo2", &CambiarColor::BotonRojo2);

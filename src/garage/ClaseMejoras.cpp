@@ -11,7 +11,8 @@ namespace {
 
 // Levels come from the store unchecked; sums stop at the int range instead of wrapping.
 int clampedInt(std::int64_t v) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // One addition per level, as the car gains them one by one. Once an addition no longer changes

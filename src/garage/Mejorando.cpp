@@ -54,7 +54,7 @@ void Mejorando::showLevels() {
     static constexpr const char* kCoche2[] = {garage::kVelocidad2, garage::kAceleracion2, garage::kFreno2};
     const char* const* keys = cocheActual == garage::kFirstCar    ? kCoche1
                               : cocheActual == garage::kSecondCar ? kCoche2
-                                                                     : nullptr;
+                                                                  : nullptr;
     if (!keys) return;
     for (std::size_t i = 0; i < 3; ++i)
         garage::element(slider, i, "slider")->setValue(static_cast<float>(prefs().readInt(keys[i])));

@@ -42,7 +42,8 @@ public:
     void Reseteo();
 
     static void describe(engine::ComponentType<Mejorando>& t) {
-        t.field("_Da", &Mejorando::_Da).required("the wallet that upgrades are paid from")
+        t.field("_Da", &Mejorando::_Da)
+            .required("the wallet that upgrades are paid from")
             .field("materialesCoche1", &Mejorando::materialesCoche1)
             .field("materialesCoche2", &Mejorando::materialesCoche2)
             .field("meshRender", &Mejorando::meshRender)
@@ -50,7 +51,8 @@ public:
             .field("_coches", &Mejorando::_coches)
             .required("the garage's two cars, the first and the second, of which one is shown")
             .field("cocheActivo", &Mejorando::cocheActivo)
-            .field("slider", &Mejorando::slider).required("the three level bars: speed, acceleration, brake")
+            .field("slider", &Mejorando::slider)
+            .required("the three level bars: speed, acceleration, brake")
             .field("cocheActual", &Mejorando::cocheActual)
             .call("MejoraDeVelocidad", &Mejorando::MejoraDeVelocidad, engine::CallArg::Amount)
             .call("MejoraDeFreno", &Mejorando::MejoraDeFreno, engine::CallArg::Amount)

@@ -30,8 +30,8 @@ void MejorasEnJuego::AumentarStats() {
 // A bad paint set or renderer costs the paint only; the upgrades are still applied after it.
 render::MeshRenderer* MejorasEnJuego::cuerpo(std::size_t i) {
     if (i < rend.size() && rend[i]) return rend[i].get();
-    log().error(fmt::format("{}: rend has no body renderer at element {}; the paint is left as it was",
-                            object().path(), i));
+    log().error(
+        fmt::format("{}: rend has no body renderer at element {}; the paint is left as it was", object().path(), i));
     return nullptr;
 }
 

@@ -11,7 +11,7 @@ std::optional<std::size_t> paintEntry(int valor) {
 }
 
 std::optional<engine::MaterialAsset> paintFromSet(const std::vector<engine::MaterialAsset>& set, std::size_t entrada,
-                                                   std::string_view setName, engine::Log& log) {
+                                                  std::string_view setName, engine::Log& log) {
     if (entrada < set.size()) return set[entrada];
     log.error(fmt::format("paint set {} has no entry {} (it holds {}); the paint is left as it was", setName, entrada,
                           set.size()));
@@ -22,8 +22,9 @@ void paintFirstCar(render::MeshRenderer& rend, const engine::MaterialAsset& pint
 
 void paintSecondCar(render::MeshRenderer& rend, const std::optional<engine::MaterialAsset>& pintura, engine::Log& log) {
     if (rend.materials.size() <= kSecondCarPaintSlot) {
-        log.error(fmt::format("body renderer of {} has {} material slot(s), none for the paint in slot {}; left as it was",
-                              rend.object().path(), rend.materials.size(), kSecondCarPaintSlot));
+        log.error(
+            fmt::format("body renderer of {} has {} material slot(s), none for the paint in slot {}; left as it was",
+                        rend.object().path(), rend.materials.size(), kSecondCarPaintSlot));
         return;
     }
     std::vector<engine::MaterialAsset> nuevos = rend.materials;

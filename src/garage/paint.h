@@ -19,7 +19,7 @@ std::optional<std::size_t> paintEntry(int valor);
 
 // The paint-set entry, or none (with an error line naming the set) when the set is too short.
 std::optional<engine::MaterialAsset> paintFromSet(const std::vector<engine::MaterialAsset>& set, std::size_t entrada,
-                                                   std::string_view setName, engine::Log& log);
+                                                  std::string_view setName, engine::Log& log);
 
 // Gives the first car's body its paint in its main slot.
 void paintFirstCar(render::MeshRenderer& rend, const engine::MaterialAsset& pintura);

@@ -36,13 +36,13 @@ void addAdsCommands(ScenarioRunner& runner) {
                           } else if (a[0] == "close" && a.size() == 1) {
                               if (!net.closeShown()) throw ScenarioFailure("ads close: no ad is being shown");
                           } else {
-                              throw ScenarioFailure("usage: ads fill KIND RATE | ads latency KIND SECONDS | ads finish | ads close");
+                              throw ScenarioFailure(
+                                  "usage: ads fill KIND RATE | ads latency KIND SECONDS | ads finish | ads close");
                           }
                           settle(r);
                       });
-    runner.addSubject("ads", 0, "ads", [](ScenarioRunner& r, const Words&) {
-        return ScenarioValue::ofText(network(r).describe());
-    });
+    runner.addSubject("ads", 0, "ads",
+                      [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(network(r).describe()); });
 }
 
 } // namespace app

@@ -31,18 +31,21 @@ void RouteFollower::setRoute(navigation::Route route) {
     route_ = std::move(route);
     const std::size_t n = route_.points.size();
     start_.assign(n, 0.0f);
-    for (std::size_t k = 1; k < n; ++k) start_[k] = start_[k - 1] + glm::distance(route_.points[k - 1], route_.points[k]);
+    for (std::size_t k = 1; k < n; ++k)
+        start_[k] = start_[k - 1] + glm::distance(route_.points[k - 1], route_.points[k]);
     // Each point's limit: the corner it makes and the streets on both sides, then what braking
     // at the planned rate allows before whatever comes after; nothing at the end.
     vertexMax_.assign(n, 0.0f);
     for (std::size_t k = 1; k + 1 < n; ++k) {
-        const float corner = cornerSpeed(turnDegrees(route_.points[k] - route_.points[k - 1], route_.points[k + 1] - route_.points[k]));
+        const float corner =
+            cornerSpeed(turnDegrees(route_.points[k] - route_.points[k - 1], route_.points[k + 1] - route_.points[k]));
         vertexMax_[k] = std::min({corner, route_.speeds[k - 1], route_.speeds[k]});
     }
     if (n > 0) vertexMax_[0] = route_.speeds.empty() ? 0.0f : route_.speeds[0];
     for (std::size_t k = n - 1; k-- > 0;) {
         const float len = start_[k + 1] - start_[k];
-        vertexMax_[k] = std::min(vertexMax_[k], std::sqrt(vertexMax_[k + 1] * vertexMax_[k + 1] + 2 * tuning_.brakingDecel * len));
+        vertexMax_[k] =
+            std::min(vertexMax_[k], std::sqrt(vertexMax_[k + 1] * vertexMax_[k + 1] + 2 * tuning_.brakingDecel * len));
     }
     segment_ = 0;
     along_ = 0;
@@ -81,7 +84,8 @@ glm::vec2 RouteFollower::pointAt(float s) const {
 float RouteFollower::speedAt(float s) const {
     const std::size_t k = segment_;
     const float toNext = std::max(0.0f, start_[k + 1] - s);
-    const float v = std::min(route_.speeds[k], std::sqrt(vertexMax_[k + 1] * vertexMax_[k + 1] + 2 * tuning_.brakingDecel * toNext));
+    const float v = std::min(route_.speeds[k],
+                             std::sqrt(vertexMax_[k + 1] * vertexMax_[k + 1] + 2 * tuning_.brakingDecel * toNext));
     return std::max(v, tuning_.arrivalSpeed);
 }
 
@@ -108,8 +112,8 @@ float RouteFollower::throttle(float speed) const {
 Axes RouteFollower::drive(const CarPose& car) {
     locate(car.position);
     allowed_ = speedAt(along_);
-    const float lookahead =
-        std::clamp(tuning_.lookaheadPerSpeed * std::max(car.speed, 0.0f) + 4.0f, tuning_.lookaheadMin, tuning_.lookaheadMax);
+    const float lookahead = std::clamp(tuning_.lookaheadPerSpeed * std::max(car.speed, 0.0f) + 4.0f,
+                                       tuning_.lookaheadMin, tuning_.lookaheadMax);
     return {steering(car, lookahead), throttle(car.speed)};
 }
 
@@ -121,7 +125,7 @@ constexpr float kStuckSeconds = 2.0f;
 constexpr float kReverseSeconds = 1.5f;
 constexpr int kMaxRecoveries = 6;
 constexpr float kStoppedSpeed = 0.3f;
-constexpr float kOffRoute = 15.0f; // metres from the route before planning again
+constexpr float kOffRoute = 15.0f;   // metres from the route before planning again
 constexpr float kStopWithin = 10.0f; // seconds to come to a stop inside a zone
 
 AutopilotLeg::PlayerCar findPlayer(engine::World& world) {
@@ -138,7 +142,8 @@ AutopilotTuning tuningFor(const AutopilotLeg::PlayerCar& car) {
     t.maxSteerAngle = car.drive->maxSteerAngle;
     const auto& w = car.drive->wheels;
     if (w.size() == 4 && w[0] && w[2]) {
-        const float base = std::abs(w[0]->object().transform().localPosition().z - w[2]->object().transform().localPosition().z);
+        const float base =
+            std::abs(w[0]->object().transform().localPosition().z - w[2]->object().transform().localPosition().z);
         if (base > 0.5f) t.wheelBase = base;
     }
     return t;
@@ -170,10 +175,11 @@ CarPose AutopilotLeg::PlayerCar::pose() const {
     return p;
 }
 
-AutopilotLeg::AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target,
-                           float limitSeconds)
-    : graph_(graph), target_(std::move(target)), limit_(limitSeconds), car_(findPlayer(world)), follower_(tuningFor(car_)),
-      zone_(isZone(*target_)), name_(target_->name()), targetPoint_(flat(target_->transform().position())) {
+AutopilotLeg::AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph,
+                           engine::Handle<engine::SceneObject> target, float limitSeconds)
+    : graph_(graph), target_(std::move(target)), limit_(limitSeconds), car_(findPlayer(world)),
+      follower_(tuningFor(car_)), zone_(isZone(*target_)), name_(target_->name()),
+      targetPoint_(flat(target_->transform().position())) {
     lastPosition_ = car_.pose().position;
     plan();
 }
@@ -233,8 +239,9 @@ Axes AutopilotLeg::arrive() {
 Axes AutopilotLeg::fail(const char* why) {
     state_ = State::Failed;
     const glm::vec2 at = car_.object ? car_.pose().position : lastPosition_;
-    failure_ = fmt::format("{}: {} after {:.1f} s; the car is at ({:.0f}, {:.0f}), {:.0f} m from it, after {} recoveries", name_, why,
-                           elapsed_, at.x, at.y, glm::distance(at, targetPoint_), recoveries_);
+    failure_ =
+        fmt::format("{}: {} after {:.1f} s; the car is at ({:.0f}, {:.0f}), {:.0f} m from it, after {} recoveries",
+                    name_, why, elapsed_, at.x, at.y, glm::distance(at, targetPoint_), recoveries_);
     return {};
 }
 
@@ -290,7 +297,8 @@ void setAxes(engine::World& world, Axes a) {
     world.input().setAxis(engine::kVerticalAxis, a.vertical);
 }
 
-void driveTo(ScenarioRunner& r, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limit) {
+void driveTo(ScenarioRunner& r, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target,
+             float limit) {
     std::optional<AutopilotLeg> leg;
     try {
         leg.emplace(r.world(), graph, std::move(target), limit);
@@ -305,7 +313,8 @@ void driveTo(ScenarioRunner& r, const navigation::RoadGraph& graph, engine::Hand
     }
     setAxes(r.world(), {});
     if (leg->state() == AutopilotLeg::State::Failed) throw ScenarioFailure("drive-to " + leg->failure());
-    r.print(fmt::format("drive-to {}: reached in {:.1f} s, {:.0f} m driven", leg->targetName(), leg->elapsed(), leg->driven()));
+    r.print(fmt::format("drive-to {}: reached in {:.1f} s, {:.0f} m driven", leg->targetName(), leg->elapsed(),
+                        leg->driven()));
 }
 
 const navigation::RoadGraph& graphFor(ScenarioRunner& r, std::optional<navigation::RoadGraph>& cache) {
@@ -318,8 +327,8 @@ const navigation::RoadGraph& graphFor(ScenarioRunner& r, std::optional<navigatio
         throw ScenarioFailure(std::string("drive-to: ") + e.what());
     }
     if (!cache)
-        throw ScenarioFailure(fmt::format("drive-to: no road graph for the scene '{}' (a *_roads.json in {} naming it)", scene,
-                                          folder.generic_string()));
+        throw ScenarioFailure(fmt::format("drive-to: no road graph for the scene '{}' (a *_roads.json in {} naming it)",
+                                          scene, folder.generic_string()));
     return *cache;
 }
 
@@ -328,10 +337,12 @@ const navigation::RoadGraph& graphFor(ScenarioRunner& r, std::optional<navigatio
 void addAutopilotCommands(ScenarioRunner& runner) {
     auto cache = std::make_shared<std::optional<navigation::RoadGraph>>();
     runner.addCommand("drive-to", 1, 2, "drive-to OBJECT [SECONDS]", [cache](ScenarioRunner& r, const ScenarioLine& l) {
-        const float limit = l.words.size() == 3 ? ScenarioRunner::toFloat(l.words[2], "the time limit") : kDefaultLimitSeconds;
+        const float limit =
+            l.words.size() == 3 ? ScenarioRunner::toFloat(l.words[2], "the time limit") : kDefaultLimitSeconds;
         if (limit <= 0) throw ScenarioMalformed("the time limit of drive-to is above 0");
         engine::SceneObject& target = r.object(l.words[1]);
-        if (!target.activeInHierarchy()) throw ScenarioFailure(fmt::format("drive-to: '{}' is not active", target.path()));
+        if (!target.activeInHierarchy())
+            throw ScenarioFailure(fmt::format("drive-to: '{}' is not active", target.path()));
         const navigation::RoadGraph& graph = graphFor(r, *cache);
         driveTo(r, graph, engine::Handle<engine::SceneObject>(&target), limit);
     });

@@ -21,14 +21,14 @@ class DriveController;
 namespace app {
 
 struct AutopilotTuning {
-    float brakingDecel = 4.0f;    // m/s² planned for slowing down before corners and the stop
-    float cornerSpeed90 = 8.0f;   // m/s through a right-angle turn
-    float arrivalSpeed = 2.5f;    // m/s: never planned slower until the target is reached
-    float lookaheadMin = 5.0f;    // m
-    float lookaheadMax = 18.0f;   // m
+    float brakingDecel = 4.0f;      // m/s² planned for slowing down before corners and the stop
+    float cornerSpeed90 = 8.0f;     // m/s through a right-angle turn
+    float arrivalSpeed = 2.5f;      // m/s: never planned slower until the target is reached
+    float lookaheadMin = 5.0f;      // m
+    float lookaheadMax = 18.0f;     // m
     float lookaheadPerSpeed = 0.8f; // s: the look-ahead grows with speed
-    float wheelBase = 2.6f;       // m
-    float maxSteerAngle = 30.0f;  // degrees at full Horizontal
+    float wheelBase = 2.6f;         // m
+    float maxSteerAngle = 30.0f;    // degrees at full Horizontal
 };
 
 // What the autopilot reads of the car: where it is, where it points (x, z), its speed along its
@@ -98,7 +98,8 @@ public:
     };
 
     // Throws AutopilotError when there is no player's car to drive.
-    AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target, float limitSeconds);
+    AutopilotLeg(engine::World& world, const navigation::RoadGraph& graph, engine::Handle<engine::SceneObject> target,
+                 float limitSeconds);
 
     // The axes for the next frame of dt seconds, while state() is Driving; nothing after.
     Axes next(float dt);

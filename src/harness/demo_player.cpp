@@ -41,7 +41,8 @@ engine::Handle<ui::Button> buttonCalling(engine::SceneObject& panel, std::string
 
 } // namespace
 
-DemoPlayer::DemoPlayer(engine::World& world, std::filesystem::path scenes, platform::TestAdNetwork* ads, std::ostream& out)
+DemoPlayer::DemoPlayer(engine::World& world, std::filesystem::path scenes, platform::TestAdNetwork* ads,
+                       std::ostream& out)
     : world_(world), scenes_(std::move(scenes)), ads_(ads), out_(out) {}
 
 const navigation::RoadGraph* DemoPlayer::graph() {
@@ -270,8 +271,8 @@ void DemoPlayer::awaitResult(float dt) {
     const int number = mission_->NumeroDeLaMision;
     if (mission_->misionaceptada) {
         // A second objective that is not up yet, or the countdown running out after a lost way.
-        if (objectivesDone_ == 1 && mission_->_SegundaMision && mission_->_SegundaMision->object().activeInHierarchy() &&
-            !mission_->_SegundaMision->completado) {
+        if (objectivesDone_ == 1 && mission_->_SegundaMision &&
+            mission_->_SegundaMision->object().activeInHierarchy() && !mission_->_SegundaMision->completado) {
             nextObjective();
         }
         return;

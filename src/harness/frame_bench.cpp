@@ -73,7 +73,8 @@ void FrameBench::report(std::ostream& out, const std::string& what) const {
     out << fmt::format("bench {}: {} frames, milliseconds per frame\n", what, total_.size());
     out << fmt::format("{:<10}{:>10}{:>10}{:>10}\n", "", "median", "p95", "p99");
     auto row = [&](const char* name, const std::vector<double>& v) {
-        out << fmt::format("{:<10}{:>10.3f}{:>10.3f}{:>10.3f}\n", name, percentile(v, 0.5), percentile(v, 0.95), percentile(v, 0.99));
+        out << fmt::format("{:<10}{:>10.3f}{:>10.3f}{:>10.3f}\n", name, percentile(v, 0.5), percentile(v, 0.95),
+                           percentile(v, 0.99));
     };
     row("frame", total_);
     row("physics", physics_ms_);
@@ -83,9 +84,10 @@ void FrameBench::report(std::ostream& out, const std::string& what) const {
     // The first frames load and lay out what the rest reuse; the steady frames follow them.
     const std::size_t warm = std::min(allocations_.size() - 1, allocations_.size() / 10 + 10);
     const std::vector<double> steady(allocations_.begin() + long(warm), allocations_.end());
-    out << fmt::format("{:<10}{:>10.0f}{:>10.0f}{:>10.0f}   heap allocations per frame after the first {} (max {:.0f})\n",
-                       "allocs", percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99), warm,
-                       *std::max_element(steady.begin(), steady.end()));
+    out << fmt::format(
+        "{:<10}{:>10.0f}{:>10.0f}{:>10.0f}   heap allocations per frame after the first {} (max {:.0f})\n", "allocs",
+        percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99), warm,
+        *std::max_element(steady.begin(), steady.end()));
 }
 
 } // namespace app

@@ -25,13 +25,13 @@ namespace app {
 
 namespace {
 
-constexpr float kSteerBand = 0.06f;      // of full lock: how far off the turn may be before a key goes down
-constexpr float kStuckAfter = 1.5f;      // seconds pressing on without moving
-constexpr float kBackOffFor = 1.5f;      // seconds reversing out of it
-constexpr float kStoodStill = 0.3f;      // m/s
+constexpr float kSteerBand = 0.06f; // of full lock: how far off the turn may be before a key goes down
+constexpr float kStuckAfter = 1.5f; // seconds pressing on without moving
+constexpr float kBackOffFor = 1.5f; // seconds reversing out of it
+constexpr float kStoodStill = 0.3f; // m/s
 constexpr float kWheelBase = 2.6f;
 constexpr float kMaxSteerDegrees = 30.0f;
-constexpr float kKeepBack = 7.0f;   // metres short of what is in front
+constexpr float kKeepBack = 7.0f;    // metres short of what is in front
 constexpr float kBrakingSeen = 3.5f; // m/s² the player slows at for what it sees ahead
 
 float headingOf(glm::vec2 forward) { return std::atan2(forward.x, forward.y); }
@@ -212,7 +212,8 @@ void feedTodaysKeys(platform::TouchAxes& axes, engine::Input& input, float dt) {
 class MissionZeroTry {
 public:
     MissionZeroTry(const std::filesystem::path& contentDir, const KeyboardTrial& trial)
-        : trial_(trial), session_(contentDir), driver_(trial.reactionSeconds, trial.seed), streets_(contentDir / "scenes") {
+        : trial_(trial), session_(contentDir), driver_(trial.reactionSeconds, trial.seed),
+          streets_(contentDir / "scenes") {
         engine::World& w = session_.world();
         w.log().setEcho(false);
         session_.readContent();

@@ -33,9 +33,9 @@ struct Sight {
     float time = 0;
     glm::vec2 position{0}; // the car's place on the minimap (x, z)
     glm::vec2 forward{0, 1};
-    float speed = 0;       // m/s, from the readout
+    float speed = 0;         // m/s, from the readout
     navigation::Route route; // the way it means to go
-    float clearAhead = 1e9f;   // metres of road before the next car or wall in front
+    float clearAhead = 1e9f; // metres of road before the next car or wall in front
 };
 
 // The hands and eyes: keys from what was seen a reaction time ago. Steering holds a key while the
@@ -88,6 +88,7 @@ KeyboardTrialResult playMissionZeroWithKeys(const std::filesystem::path& content
 // The way a player without the route takes: at each junction the street that heads most nearly
 // toward the target, never straight back, until the target's street. Empty when there is no
 // street.
-navigation::Route greedyRoute(const navigation::RoadGraph& streets, glm::vec2 from, glm::vec2 heading, glm::vec2 target);
+navigation::Route greedyRoute(const navigation::RoadGraph& streets, glm::vec2 from, glm::vec2 heading,
+                              glm::vec2 target);
 
 } // namespace app

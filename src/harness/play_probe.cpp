@@ -25,7 +25,9 @@ nlohmann::json missionsJson(const engine::World& world) {
         if (object->getComponent<Objetivos>()) {
             objectives.push_back({{"name", object->name()}, {"at", groundJson(at)}});
         } else if (auto zone = object->getComponent<MissionController>()) {
-            zones.push_back({{"name", object->name()}, {"number", zone->NumeroDeLaMision}, {"at", groundJson(at)},
+            zones.push_back({{"name", object->name()},
+                             {"number", zone->NumeroDeLaMision},
+                             {"at", groundJson(at)},
                              {"accepted", zone->misionaceptada}});
         }
     }

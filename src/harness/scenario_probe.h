@@ -11,8 +11,8 @@ namespace app {
 class ScenarioProbe : public engine::Component {
     CITYDRIVE_COMPONENT(ScenarioProbe)
 public:
-    int calls = 0;  // every operation below counts once
-    int total = 0;  // the sum of the arguments given to Add
+    int calls = 0; // every operation below counts once
+    int total = 0; // the sum of the arguments given to Add
     int lastArg = 0;
 
     void Ping() {
@@ -32,8 +32,12 @@ public:
     }
 
     static void describe(engine::ComponentType<ScenarioProbe>& t) {
-        t.field("calls", &ScenarioProbe::calls).field("total", &ScenarioProbe::total).field("lastArg", &ScenarioProbe::lastArg)
-            .call("Ping", &ScenarioProbe::Ping).call("Add", &ScenarioProbe::Add).call("Reset", &ScenarioProbe::Reset);
+        t.field("calls", &ScenarioProbe::calls)
+            .field("total", &ScenarioProbe::total)
+            .field("lastArg", &ScenarioProbe::lastArg)
+            .call("Ping", &ScenarioProbe::Ping)
+            .call("Add", &ScenarioProbe::Add)
+            .call("Reset", &ScenarioProbe::Reset);
     }
 };
 

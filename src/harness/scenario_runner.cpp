@@ -57,7 +57,8 @@ ScenarioValue ScenarioValue::ofJson(const engine::Json& v) {
 
 namespace {
 std::string formatNumber(double v) {
-    if (std::isfinite(v) && std::floor(v) == v && std::abs(v) < 1e15) return fmt::format("{}", static_cast<long long>(v));
+    if (std::isfinite(v) && std::floor(v) == v && std::abs(v) < 1e15)
+        return fmt::format("{}", static_cast<long long>(v));
     // Scene values are floats: show them as short as a float allows.
     if (static_cast<double>(static_cast<float>(v)) == v) return fmt::format("{}", static_cast<float>(v));
     return fmt::format("{}", v);
@@ -126,8 +127,7 @@ float ScenarioRunner::toFloat(const std::string& word, const char* what) {
         std::size_t used = 0;
         const float v = std::stof(word, &used);
         if (used == word.size() && std::isfinite(v)) return v;
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     throw ScenarioMalformed(fmt::format("{} must be a number, not '{}'", what, word));
 }
 
@@ -186,8 +186,9 @@ std::string shownInMessage(std::string_view text, std::size_t limit = kQuotedLin
 // The first byte of `text` that is neither text nor a tab (nor the \r of a CRLF line end), as
 // \xNN; empty when there is none.
 std::string controlByteIn(const std::string& text) {
-    const auto at = std::find_if(text.begin(), text.end(),
-                                 [](char c) { return c != '\t' && c != '\r' && std::iscntrl(static_cast<unsigned char>(c)); });
+    const auto at = std::find_if(text.begin(), text.end(), [](char c) {
+        return c != '\t' && c != '\r' && std::iscntrl(static_cast<unsigned char>(c));
+    });
     return at == text.end() ? std::string() : engine::printable(std::string_view(&*at, 1));
 }
 
@@ -199,15 +200,19 @@ int ScenarioRunner::run(std::istream& script) {
     bool tooLong = false;
     for (int number = 1; readLine(script, text, tooLong); ++number) {
         try {
-            if (tooLong) throw ScenarioMalformed(fmt::format("the line is longer than {} characters; no command needs that", kMaxScenarioLine));
+            if (tooLong)
+                throw ScenarioMalformed(
+                    fmt::format("the line is longer than {} characters; no command needs that", kMaxScenarioLine));
             if (const std::string control = controlByteIn(text); !control.empty())
-                throw ScenarioMalformed(fmt::format("the line holds a control byte ({}); a script is plain text", control));
+                throw ScenarioMalformed(
+                    fmt::format("the line holds a control byte ({}); a script is plain text", control));
             ScenarioLine line{number, text, splitScenarioLine(text)};
             if (line.words.empty()) continue;
             check(line);
             lines.push_back(std::move(line));
         } catch (const ScenarioMalformed& e) {
-            print(fmt::format("malformed line {}: {}: {}", number, shownInMessage(text), shownInMessage(e.what(), kQuotedReason)));
+            print(fmt::format("malformed line {}: {}: {}", number, shownInMessage(text),
+                              shownInMessage(e.what(), kQuotedReason)));
             return kMalformed;
         }
     }
@@ -216,13 +221,16 @@ int ScenarioRunner::run(std::istream& script) {
         try {
             runLine(line);
         } catch (const ScenarioMalformed& e) {
-            print(fmt::format("malformed line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
+            print(fmt::format("malformed line {}: {}: {}", line.number, shownInMessage(line.text),
+                              shownInMessage(e.what(), kQuotedReason)));
             return kMalformed;
         } catch (const engine::SceneError& e) {
-            print(fmt::format("refused line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
+            print(fmt::format("refused line {}: {}: {}", line.number, shownInMessage(line.text),
+                              shownInMessage(e.what(), kQuotedReason)));
             return kRefused;
         } catch (const std::exception& e) {
-            print(fmt::format("FAILED line {}: {}: {}", line.number, shownInMessage(line.text), shownInMessage(e.what(), kQuotedReason)));
+            print(fmt::format("FAILED line {}: {}: {}", line.number, shownInMessage(line.text),
+                              shownInMessage(e.what(), kQuotedReason)));
             return kFailed;
         }
     }
@@ -235,7 +243,8 @@ void ScenarioRunner::check(const ScenarioLine& line) const {
         throw ScenarioMalformed(fmt::format("unknown command '{}' (commands: {})", line.words[0], commandList()));
     const CommandEntry& c = it->second;
     const int n = static_cast<int>(line.words.size()) - 1;
-    if (n < c.minArgs || (c.maxArgs >= 0 && n > c.maxArgs)) throw ScenarioMalformed(fmt::format("expected: {}", c.usage));
+    if (n < c.minArgs || (c.maxArgs >= 0 && n > c.maxArgs))
+        throw ScenarioMalformed(fmt::format("expected: {}", c.usage));
     const Words args = line.args();
     if (line.words[0] == "print") checkSubject(args, 0, c.usage);
     if (line.words[0] == "expect") checkSubject(args, 2, c.usage);
@@ -263,9 +272,7 @@ ScenarioValue ScenarioRunner::read(const Words& subjectAndArgs) {
 
 namespace {
 
-bool sameNumber(double a, double b) {
-    return std::abs(a - b) <= 1e-5 * std::max({1.0, std::abs(a), std::abs(b)});
-}
+bool sameNumber(double a, double b) { return std::abs(a - b) <= 1e-5 * std::max({1.0, std::abs(a), std::abs(b)}); }
 
 // True when `actual OP expected` holds; ScenarioMalformed when the two cannot be compared so.
 bool holds(const ScenarioValue& actual, const std::string& op, const std::string& expected) {
@@ -302,7 +309,8 @@ bool holds(const ScenarioValue& actual, const std::string& op, const std::string
     case Kind::Text: equal = actual.text == expected; break;
     case Kind::Json: {
         engine::Json want = engine::Json::parse(expected, nullptr, false);
-        if (want.is_discarded()) throw ScenarioMalformed(fmt::format("'{}' is not a JSON value to compare with", expected));
+        if (want.is_discarded())
+            throw ScenarioMalformed(fmt::format("'{}' is not a JSON value to compare with", expected));
         equal = actual.json == want;
         break;
     }
@@ -327,9 +335,9 @@ void ScenarioRunner::expect(const ScenarioLine& line) {
     const std::string& expected = args.back();
     const std::string what = joinedWords(args, 0, args.size() - 2);
     const ScenarioValue actual = read(args);
-    const std::string wanted = fmt::format("{} {}", op, actual.kind == ScenarioValue::Kind::Text || op == "contains"
-                                                            ? engine::Json(expected).dump()
-                                                            : expected);
+    const std::string wanted = fmt::format(
+        "{} {}", op,
+        actual.kind == ScenarioValue::Kind::Text || op == "contains" ? engine::Json(expected).dump() : expected);
     if (!holds(actual, op, expected))
         throw ScenarioFailure(fmt::format("expected {} {}, actual {}", what, wanted, actual.shown()));
     print(fmt::format("ok line {}: {} {}", line.number, what, wanted));
@@ -342,7 +350,8 @@ namespace {
 void splitFieldPath(const std::string& fieldPath, std::string& objectPath, std::string& kind, std::string& field) {
     const std::size_t slash = fieldPath.rfind('/');
     const std::size_t dot = fieldPath.find('.', slash == std::string::npos ? 0 : slash + 1);
-    if (slash == std::string::npos || dot == std::string::npos || slash == 0 || dot == slash + 1 || dot + 1 == fieldPath.size())
+    if (slash == std::string::npos || dot == std::string::npos || slash == 0 || dot == slash + 1 ||
+        dot + 1 == fieldPath.size())
         throw ScenarioMalformed(fmt::format("'{}' is not OBJECT/Kind.field", fieldPath));
     objectPath = fieldPath.substr(0, slash);
     kind = fieldPath.substr(slash + 1, dot - slash - 1);
@@ -397,9 +406,11 @@ engine::PreferenceStore& storeOf(ScenarioRunner& r) {
 
 void requireShown(const engine::Component& c, bool interactable, const char* what) {
     if (!c.object().activeInHierarchy())
-        throw ScenarioFailure(fmt::format("the {} on '{}' is not shown (its object is inactive)", what, c.object().path()));
+        throw ScenarioFailure(
+            fmt::format("the {} on '{}' is not shown (its object is inactive)", what, c.object().path()));
     if (!c.enabled()) throw ScenarioFailure(fmt::format("the {} on '{}' is disabled", what, c.object().path()));
-    if (!interactable) throw ScenarioFailure(fmt::format("the {} on '{}' is not interactable", what, c.object().path()));
+    if (!interactable)
+        throw ScenarioFailure(fmt::format("the {} on '{}' is not interactable", what, c.object().path()));
 }
 
 // The audio sources on the object itself, in order; a failure naming it when it has none.
@@ -416,20 +427,22 @@ std::vector<engine::AudioSource*> audioSourcesOf(ScenarioRunner& r, const std::s
 
 void ScenarioRunner::addBuiltIns() {
     addCommand("store", 1, 2, "store memory | store file PATH", [](ScenarioRunner& r, const ScenarioLine& l) {
-        if (l.words[1] == "memory" && l.words.size() == 2) return r.session().setStore(std::make_unique<platform::MemoryStore>());
-        if (l.words[1] != "file" || l.words.size() != 3) throw ScenarioMalformed("expected: store memory | store file PATH");
+        if (l.words[1] == "memory" && l.words.size() == 2)
+            return r.session().setStore(std::make_unique<platform::MemoryStore>());
+        if (l.words[1] != "file" || l.words.size() != 3)
+            throw ScenarioMalformed("expected: store memory | store file PATH");
         engine::Log& log = r.world().log();
-        r.session().setStore(std::make_unique<platform::SqliteStore>(l.words[2], [&log](const std::string& m) { log.warning(m); },
-                                                                     std::string(), &state::isIntegerKey));
+        r.session().setStore(std::make_unique<platform::SqliteStore>(
+            l.words[2], [&log](const std::string& m) { log.warning(m); }, std::string(), &state::isIntegerKey));
     });
     addCommand("pref", 3, 3, "pref set KEY INT | pref setf KEY FLOAT", [](ScenarioRunner& r, const ScenarioLine& l) {
         if (l.words[1] == "set") return storeOf(r).writeInt(l.words[2], toInt(l.words[3], "the value"));
         if (l.words[1] == "setf") return storeOf(r).writeFloat(l.words[2], toFloat(l.words[3], "the value"));
         throw ScenarioMalformed("expected: pref set KEY INT | pref setf KEY FLOAT");
     });
-    addCommand("load", 1, 1, "load SCENE (a name, a build index or a scene file)", [](ScenarioRunner& r, const ScenarioLine& l) {
-        r.session().loadNow(r.session().sceneEntry(l.words[1]));
-    });
+    addCommand(
+        "load", 1, 1, "load SCENE (a name, a build index or a scene file)",
+        [](ScenarioRunner& r, const ScenarioLine& l) { r.session().loadNow(r.session().sceneEntry(l.words[1])); });
     addCommand("frames", 1, 1, "frames N", [](ScenarioRunner& r, const ScenarioLine& l) {
         const int n = toInt(l.words[1], "the number of frames");
         if (n < 0) throw ScenarioMalformed("the number of frames cannot be negative");
@@ -475,33 +488,30 @@ void ScenarioRunner::addBuiltIns() {
         engine::SceneObject& o = r.object(l.words[1]);
         if (l.words.size() == 6)
             o.transform().setPositionAndRotation(p, engine::quatFromEuler({0, toFloat(l.words[5], "YAW"), 0}));
-        else
-            o.transform().setPosition(p);
+        else o.transform().setPosition(p);
     });
     addCommand("print", 1, -1, "print WHAT ...", [](ScenarioRunner& r, const ScenarioLine& l) {
         const Words args = l.args();
         r.print(fmt::format("{} = {}", joinedWords(args, 0, args.size()), r.read(args).shown()));
     });
-    addCommand("expect", 3, -1, "expect WHAT ... OP VALUE", [](ScenarioRunner& r, const ScenarioLine& l) { r.expect(l); });
+    addCommand("expect", 3, -1, "expect WHAT ... OP VALUE",
+               [](ScenarioRunner& r, const ScenarioLine& l) { r.expect(l); });
     addCommand("dump", 0, 0, "dump", [](ScenarioRunner& r, const ScenarioLine&) {
         r.print(dumpScene(r.world(), r.session().registry()).dump());
     });
 
-    addSubject("pref", 1, "pref KEY", [](ScenarioRunner& r, const Words& a) {
-        return ScenarioValue::ofNumber(storeOf(r).readInt(a[0]));
-    });
-    addSubject("preff", 1, "preff KEY", [](ScenarioRunner& r, const Words& a) {
-        return ScenarioValue::ofNumber(storeOf(r).readFloat(a[0]));
-    });
+    addSubject("pref", 1, "pref KEY",
+               [](ScenarioRunner& r, const Words& a) { return ScenarioValue::ofNumber(storeOf(r).readInt(a[0])); });
+    addSubject("preff", 1, "preff KEY",
+               [](ScenarioRunner& r, const Words& a) { return ScenarioValue::ofNumber(storeOf(r).readFloat(a[0])); });
     addSubject("text", 1, "text OBJECT", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofText(r.component<ui::TextLabel>(a[0], "TextLabel").text);
     });
     addSubject("active", 1, "active OBJECT", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofBool(r.object(a[0]).activeInHierarchy());
     });
-    addSubject("field", 1, "field OBJECT/Kind.field", [](ScenarioRunner& r, const Words& a) {
-        return ScenarioValue::ofJson(readField(r, a[0]));
-    });
+    addSubject("field", 1, "field OBJECT/Kind.field",
+               [](ScenarioRunner& r, const Words& a) { return ScenarioValue::ofJson(readField(r, a[0])); });
     addSubject("position", 1, "position OBJECT", [](ScenarioRunner& r, const Words& a) {
         const glm::vec3 p = r.object(a[0]).transform().position();
         return ScenarioValue::ofJson(engine::Json::array({p.x, p.y, p.z}));
@@ -515,9 +525,11 @@ void ScenarioRunner::addBuiltIns() {
     addSubject("yaw", 1, "yaw OBJECT (degrees, 0..360)", [](ScenarioRunner& r, const Words& a) {
         return ScenarioValue::ofNumber(r.object(a[0]).transform().eulerAngles().y);
     });
-    addSubject("speed", 1, "speed OBJECT (its drive controller's miles per hour)", [](ScenarioRunner& r, const Words& a) {
-        return ScenarioValue::ofNumber(r.component<physics::DriveController>(a[0], "DriveController").currentSpeed());
-    });
+    addSubject("speed", 1, "speed OBJECT (its drive controller's miles per hour)",
+               [](ScenarioRunner& r, const Words& a) {
+                   return ScenarioValue::ofNumber(
+                       r.component<physics::DriveController>(a[0], "DriveController").currentSpeed());
+               });
     addSubject("playing", 1, "playing OBJECT (one of its audio sources plays)", [](ScenarioRunner& r, const Words& a) {
         bool playing = false;
         for (engine::AudioSource* s : audioSourcesOf(r, a[0])) playing = playing || s->isPlaying();
@@ -530,19 +542,18 @@ void ScenarioRunner::addBuiltIns() {
                        if (s->isPlaying()) loudest = std::max(loudest, s->outputVolume());
                    return ScenarioValue::ofNumber(loudest);
                });
-    addSubject("pan", 1, "pan OBJECT (-1 left .. 1 right, of its first audio source)", [](ScenarioRunner& r, const Words& a) {
-        return ScenarioValue::ofNumber(audioSourcesOf(r, a[0]).front()->pan());
-    });
-    addSubject("scene", 0, "scene", [](ScenarioRunner& r, const Words&) {
-        return ScenarioValue::ofText(r.world().scenes().activeName());
-    });
-    addSubject("timescale", 0, "timescale", [](ScenarioRunner& r, const Words&) {
-        return ScenarioValue::ofNumber(r.world().time().timeScale());
-    });
-    addSubject("log", 0, "log", [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(logText(r.world())); });
-    addSubject("hash", 0, "hash (of every rigid body's pose)", [](ScenarioRunner& r, const Words&) {
-        return ScenarioValue::ofText(poseHash(r.world()));
-    });
+    addSubject("pan", 1, "pan OBJECT (-1 left .. 1 right, of its first audio source)",
+               [](ScenarioRunner& r, const Words& a) {
+                   return ScenarioValue::ofNumber(audioSourcesOf(r, a[0]).front()->pan());
+               });
+    addSubject("scene", 0, "scene",
+               [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(r.world().scenes().activeName()); });
+    addSubject("timescale", 0, "timescale",
+               [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofNumber(r.world().time().timeScale()); });
+    addSubject("log", 0, "log",
+               [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(logText(r.world())); });
+    addSubject("hash", 0, "hash (of every rigid body's pose)",
+               [](ScenarioRunner& r, const Words&) { return ScenarioValue::ofText(poseHash(r.world())); });
 }
 
 // ---------------------------------------------------------------- dump

@@ -5,7 +5,8 @@
 //
 // Commands and readable subjects live in tables, so later work adds its own:
 //   runner.addCommand("drive-to", 1, 1, "drive-to OBJECT", [](ScenarioRunner& r, const ScenarioLine& l) {...});
-//   runner.addSubject("links", 0, "links", [](ScenarioRunner& r, const Words& args) { return ScenarioValue::text(...); });
+//   runner.addSubject("links", 0, "links", [](ScenarioRunner& r, const Words& args) { return ScenarioValue::text(...);
+//   });
 #pragma once
 #include <functional>
 #include <iosfwd>

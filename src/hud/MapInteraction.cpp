@@ -17,7 +17,8 @@ void MapInteraction::moverRadioYMarcador(int sentido) {
     if (OaC) OaC->_radio += sentido * kPasoDeRadio;
     if (Marcador) {
         engine::Transform& t = Marcador->transform();
-        t.setLocalScale(t.localScale() + static_cast<float>(sentido) * glm::vec3(kPasoDeMarcador, 0.0f, kPasoDeMarcador));
+        t.setLocalScale(t.localScale() +
+                        static_cast<float>(sentido) * glm::vec3(kPasoDeMarcador, 0.0f, kPasoDeMarcador));
     }
 }
 
@@ -46,7 +47,8 @@ void MapInteraction::GoToPosition() {
 }
 
 void MapInteraction::describe(engine::ComponentType<MapInteraction>& t) {
-    t.field("Marcador", &MapInteraction::Marcador).expected("the marker that shows the car's place on the map")
+    t.field("Marcador", &MapInteraction::Marcador)
+        .expected("the marker that shows the car's place on the map")
         .field("Onclickbool", &MapInteraction::Onclickbool)
         .call("AumentarRango", &MapInteraction::AumentarRango)
         .call("DisminuirRango", &MapInteraction::DisminuirRango)

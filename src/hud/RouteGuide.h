@@ -34,7 +34,8 @@ private:
     const navigation::RoadGraph* streets();
     engine::Handle<engine::SceneObject> nearestOpenZone(const navigation::RoadGraph& streets, glm::vec2 car,
                                                         glm::vec2 heading);
-    engine::Handle<engine::SceneObject> pickTarget(const navigation::RoadGraph& streets, glm::vec2 car, glm::vec2 heading);
+    engine::Handle<engine::SceneObject> pickTarget(const navigation::RoadGraph& streets, glm::vec2 car,
+                                                   glm::vec2 heading);
     bool needsPlanning(glm::vec2 car) const;
     void trimBehind(glm::vec2 car);
     void layBars();

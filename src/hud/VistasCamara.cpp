@@ -13,9 +13,7 @@ void VistasCamara::CambioDeCamara() {
         // Only the position: the camera keeps the rotation of the view it comes from.
         camara.setPosition(FueraL->transform().position());
         break;
-    case 0:
-        camara.setPositionAndRotation(FueraC->transform().position(), FueraC->transform().rotation());
-        break;
+    case 0: camara.setPositionAndRotation(FueraC->transform().position(), FueraC->transform().rotation()); break;
     default: break;
     }
 }

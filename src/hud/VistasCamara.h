@@ -16,7 +16,8 @@ public:
     void CambioDeCamara();
 
     static void describe(engine::ComponentType<VistasCamara>& t) {
-        t.field("Dentro", &VistasCamara::Dentro).required("the point inside the car the driver's view is taken from")
+        t.field("Dentro", &VistasCamara::Dentro)
+            .required("the point inside the car the driver's view is taken from")
             .field("FueraL", &VistasCamara::FueraL)
             .required("the point far behind the car the long chase view is taken from")
             .field("FueraC", &VistasCamara::FueraC)

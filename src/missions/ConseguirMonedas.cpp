@@ -14,7 +14,8 @@ void ConseguirMonedas::tick() {
     }
     if (!objetivos->completado) return;
     if (_dineroActual) _dineroActual->RecibirMonedas(recompensa);
-    else log().warning("ConseguirMonedas on '" + object().path() + "': no wallet in the scene, reward of " +
-                       std::to_string(recompensa) + " not paid");
+    else
+        log().warning("ConseguirMonedas on '" + object().path() + "': no wallet in the scene, reward of " +
+                      std::to_string(recompensa) + " not paid");
     destroy(object());
 }

@@ -27,12 +27,14 @@ public:
     static void describe(engine::ComponentType<MonedasGanadas>& t) {
         t.field("obj", &MonedasGanadas::obj)
             .field("cm", &MonedasGanadas::cm)
-            .field("texto", &MonedasGanadas::texto).expected("the label that shows the coins won")
+            .field("texto", &MonedasGanadas::texto)
+            .expected("the label that shows the coins won")
             .field("tiempo", &MonedasGanadas::tiempo)
             .field("tiempoMax", &MonedasGanadas::tiempoMax)
             .field("monedas", &MonedasGanadas::monedas)
             .field("contador", &MonedasGanadas::contador)
-            .field("Copa", &MonedasGanadas::Copa).expected("the trophy shown while the coins won are on screen");
+            .field("Copa", &MonedasGanadas::Copa)
+            .expected("the trophy shown while the coins won are on screen");
         t.field("sonido", &MonedasGanadas::sonido);
     }
 

@@ -17,9 +17,7 @@ bool MissionController::armsRatingPrompt(int completedCount) {
 
 std::string MissionController::countdownText(float seconds) { return fmt::format("{:.1f}", seconds); }
 
-bool MissionController::firstObjectiveReached() const {
-    return !objetivos.empty() && objetivos.data().completado;
-}
+bool MissionController::firstObjectiveReached() const { return !objetivos.empty() && objetivos.data().completado; }
 
 void MissionController::start() {
     ca = ClaseAnuncios::create(world(), dinero.get());

@@ -58,7 +58,8 @@ RoadGraph RoadGraph::fromFile(const std::filesystem::path& file) {
             if (!e[k].is_number_integer()) refuse(file, fmt::format("{}/{}", where, k), "expected a node number");
             const auto n = e[k].get<long long>();
             if (n < 0 || n >= static_cast<long long>(g.nodes.size()))
-                refuse(file, fmt::format("{}/{}", where, k), fmt::format("no node {} (there are {})", n, g.nodes.size()));
+                refuse(file, fmt::format("{}/{}", where, k),
+                       fmt::format("no node {} (there are {})", n, g.nodes.size()));
             (k == 0 ? edge.from : edge.to) = static_cast<int>(n);
         }
         if (edge.from == edge.to) refuse(file, where, "an edge joins two different nodes");
@@ -158,7 +159,8 @@ Route RoadGraph::plan(glm::vec2 from, glm::vec2 heading, glm::vec2 target) const
 
     const RoadEdge& se = edges[static_cast<std::size_t>(start.edge)];
     const float startLen = length(start.edge);
-    const glm::vec2 seDir = (nodes[static_cast<std::size_t>(se.to)] - nodes[static_cast<std::size_t>(se.from)]) / startLen;
+    const glm::vec2 seDir =
+        (nodes[static_cast<std::size_t>(se.to)] - nodes[static_cast<std::size_t>(se.from)]) / startLen;
     const bool forward = glm::dot(seDir, heading) >= 0;
     const std::size_t first = static_cast<std::size_t>(start.edge) * 2 + (forward ? 0 : 1);
     const float firstCost = forward ? startLen - start.along : start.along;

@@ -49,7 +49,7 @@ public:
 
     struct Spot {
         int edge = -1;
-        float along = 0;  // metres from the edge's `from` node
+        float along = 0; // metres from the edge's `from` node
         glm::vec2 point{0};
     };
     Spot nearest(glm::vec2 p, glm::vec2 heading = glm::vec2(0)) const;

@@ -12,7 +12,11 @@ public:
     int direction = 1;
     static void describe(engine::ComponentType<CapsuleCollider>& t) {
         describeShared(t);
-        t.field("radius", &CapsuleCollider::radius).within(0, kMaxColliderSize).field("height", &CapsuleCollider::height).within(0, kMaxColliderSize).field("direction", &CapsuleCollider::direction);
+        t.field("radius", &CapsuleCollider::radius)
+            .within(0, kMaxColliderSize)
+            .field("height", &CapsuleCollider::height)
+            .within(0, kMaxColliderSize)
+            .field("direction", &CapsuleCollider::direction);
     }
 };
 

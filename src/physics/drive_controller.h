@@ -22,12 +22,12 @@ public:
 
     std::vector<engine::Handle<PhysicsWheel>> wheels;
     bool allWheelDrive = false;
-    float maxSteerAngle = 30.0f;   // degrees at full steering
-    float engineTorque = 240.0f;   // N·m at the crankshaft
-    float topSpeed = 50.0f;        // m/s
-    float reverseTopSpeed = 8.0f;  // m/s
-    float slipLimit = 0.1f;        // driven-wheel slip at which traction control cuts torque
-    float brakeTorque = 800.0f;    // N·m per wheel per unit of footbrake
+    float maxSteerAngle = 30.0f;  // degrees at full steering
+    float engineTorque = 240.0f;  // N·m at the crankshaft
+    float topSpeed = 50.0f;       // m/s
+    float reverseTopSpeed = 8.0f; // m/s
+    float slipLimit = 0.1f;       // driven-wheel slip at which traction control cuts torque
+    float brakeTorque = 800.0f;   // N·m per wheel per unit of footbrake
     float handbrakeTorque = 5000.0f;
     float airDrag = 0.4f;
     float downforce = 1.0f;

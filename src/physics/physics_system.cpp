@@ -24,7 +24,8 @@ Pose worldPoseOf(const engine::SceneObject& o) { return {o.transform().position(
 // The pose of `o` in the frame of `frame`, ignoring scale.
 Pose relativePose(const engine::SceneObject& frame, const engine::SceneObject& o) {
     const glm::quat inv = glm::inverse(frame.transform().rotation());
-    return {inv * (o.transform().position() - frame.transform().position()), glm::normalize(inv * o.transform().rotation())};
+    return {inv * (o.transform().position() - frame.transform().position()),
+            glm::normalize(inv * o.transform().rotation())};
 }
 
 MeshData primitiveMesh(const std::string& name, glm::vec3 scale) {
@@ -125,13 +126,17 @@ struct PhysicsSystem::Impl {
                 if (c->destroyed() || id <= scannedUpTo) continue;
                 highest = std::max(highest, id);
                 if (auto* rb = dynamic_cast<RigidBody*>(c.get())) {
-                    bodies.push_back(std::make_unique<BodyRec>(BodyRec{.component = engine::Handle<RigidBody>(rb), .serial = id}));
+                    bodies.push_back(
+                        std::make_unique<BodyRec>(BodyRec{.component = engine::Handle<RigidBody>(rb), .serial = id}));
                 } else if (auto* sc = dynamic_cast<ShapeCollider*>(c.get())) {
-                    shapes.push_back(std::make_unique<ShapeRec>(ShapeRec{.component = engine::Handle<ShapeCollider>(sc), .serial = id}));
+                    shapes.push_back(std::make_unique<ShapeRec>(
+                        ShapeRec{.component = engine::Handle<ShapeCollider>(sc), .serial = id}));
                 } else if (auto* pw = dynamic_cast<PhysicsWheel*>(c.get())) {
-                    wheels.push_back(std::make_unique<WheelRec>(WheelRec{.component = engine::Handle<PhysicsWheel>(pw), .serial = id}));
+                    wheels.push_back(std::make_unique<WheelRec>(
+                        WheelRec{.component = engine::Handle<PhysicsWheel>(pw), .serial = id}));
                 } else if (auto* dc = dynamic_cast<DriveController*>(c.get())) {
-                    drives.push_back(std::make_unique<DriveRec>(DriveRec{.component = engine::Handle<DriveController>(dc), .serial = id}));
+                    drives.push_back(std::make_unique<DriveRec>(
+                        DriveRec{.component = engine::Handle<DriveController>(dc), .serial = id}));
                 }
             }
         scannedUpTo = highest;
@@ -272,8 +277,10 @@ struct PhysicsSystem::Impl {
         } else if (auto* capsule = dynamic_cast<CapsuleCollider*>(&c)) {
             const Axis axis = capsule->direction == 0 ? Axis::X : capsule->direction == 2 ? Axis::Z : Axis::Y;
             const float along = axis == Axis::X ? scale.x : axis == Axis::Z ? scale.z : scale.y;
-            const float across = axis == Axis::Y ? std::max(scale.x, scale.z) : std::max(scale.y, axis == Axis::X ? scale.z : scale.x);
-            def = ShapeDef::capsule(std::max(capsule->radius * across, 1e-3f), std::max(capsule->height * along, 1e-3f), axis);
+            const float across =
+                axis == Axis::Y ? std::max(scale.x, scale.z) : std::max(scale.y, axis == Axis::X ? scale.z : scale.x);
+            def = ShapeDef::capsule(std::max(capsule->radius * across, 1e-3f), std::max(capsule->height * along, 1e-3f),
+                                    axis);
         } else if (auto* mesh = dynamic_cast<MeshCollider*>(&c)) {
             MeshData data = primitiveMesh(mesh->mesh.name, scale);
             if (data.indices.empty()) throw DefinitionError("mesh '" + mesh->mesh.name + "' has no collision shape");
@@ -448,7 +455,8 @@ struct PhysicsSystem::Impl {
 
     // The shapes queued, made again in creation order.
     void syncQueuedShapes() {
-        std::sort(queuedShapes.begin(), queuedShapes.end(), [](const ShapeRec* a, const ShapeRec* b) { return a->serial < b->serial; });
+        std::sort(queuedShapes.begin(), queuedShapes.end(),
+                  [](const ShapeRec* a, const ShapeRec* b) { return a->serial < b->serial; });
         for (ShapeRec* r : queuedShapes) {
             r->queued = false;
             syncShape(*r);
@@ -525,7 +533,8 @@ struct PhysicsSystem::Impl {
 
     static bool isFinite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
     static bool isFinite(const Pose& p) {
-        return isFinite(p.position) && std::isfinite(p.rotation.w) && isFinite(glm::vec3(p.rotation.x, p.rotation.y, p.rotation.z));
+        return isFinite(p.position) && std::isfinite(p.rotation.w) &&
+               isFinite(glm::vec3(p.rotation.x, p.rotation.y, p.rotation.z));
     }
 
     // A body whose motion stopped being a number goes back to its last stepped pose, at rest, so
@@ -534,8 +543,9 @@ struct PhysicsSystem::Impl {
         r.body->setPose(r.current);
         r.body->setVelocity(glm::vec3(0.0f));
         r.body->setAngularVelocity(glm::vec3(0.0f));
-        reportOnce(fmt::format("RigidBody on '{}': its motion stopped being a number (mass {}); put back where it last was, at rest",
-                               r.component->object().path(), r.component->mass));
+        reportOnce(fmt::format(
+            "RigidBody on '{}': its motion stopped being a number (mass {}); put back where it last was, at rest",
+            r.component->object().path(), r.component->mass));
     }
 
     void syncOut() {

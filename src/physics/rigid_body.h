@@ -14,7 +14,7 @@ class RigidBody : public engine::Component {
     CITYDRIVE_COMPONENT(RigidBody)
 public:
     float mass = 1.0f;
-    float drag = 0.0f;        // linear damping per second
+    float drag = 0.0f; // linear damping per second
     float angularDrag = 0.05f;
     bool useGravity = true;
     bool isKinematic = false;

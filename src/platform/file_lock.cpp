@@ -19,9 +19,9 @@ FileLock::FileLock(const std::filesystem::path& path) {
     // Non-blocking, so that a pipe put in its place is refused instead of waited on.
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd_ < 0 && errno == ELOOP)
-        throw StoreError("the lock file " + path.string() + " is a symbolic link; remove it (the game makes a plain one)");
-    if (fd_ < 0)
-        throw StoreError("cannot create the lock file " + path.string() + ": " + std::strerror(errno));
+        throw StoreError("the lock file " + path.string() +
+                         " is a symbolic link; remove it (the game makes a plain one)");
+    if (fd_ < 0) throw StoreError("cannot create the lock file " + path.string() + ": " + std::strerror(errno));
     struct stat st {};
     if (::fstat(fd_, &st) == 0 && !S_ISREG(st.st_mode)) {
         ::close(fd_);

@@ -8,8 +8,6 @@ void MemoryStore::flush() {
     ++flushCount_;
 }
 
-void MemoryStore::endFrame() {
-    values_.markSaved();
-}
+void MemoryStore::endFrame() { values_.markSaved(); }
 
 } // namespace platform

@@ -22,23 +22,18 @@ float PrefValues::readFloat(std::string_view key) const {
 
 void PrefValues::write(std::string_view key, PrefValue value) {
     auto it = values_.find(key);
-    if (it == values_.end())
-        it = values_.emplace(std::string(key), Entry{value}).first;
-    else
-        it->second.value = value;
+    if (it == values_.end()) it = values_.emplace(std::string(key), Entry{value}).first;
+    else it->second.value = value;
     if (!it->second.changed) {
         it->second.changed = true;
         changes_.push_back({&it->first, &it->second.value});
     }
 }
 
-void PrefValues::load(std::string key, PrefValue value) {
-    values_.insert_or_assign(std::move(key), Entry{value});
-}
+void PrefValues::load(std::string key, PrefValue value) { values_.insert_or_assign(std::move(key), Entry{value}); }
 
 void PrefValues::markSaved() {
-    for (const Change& change : changes_)
-        values_.find(*change.key)->second.changed = false;
+    for (const Change& change : changes_) values_.find(*change.key)->second.changed = false;
     changes_.clear();
 }
 

@@ -47,10 +47,12 @@ void refuseUnusableFile(const fs::path& file, const std::string& what) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) != 0) return; // not there yet: the game makes it
     if (S_ISLNK(st.st_mode))
-        throw StoreError(what + " " + file.string() +
-                         " is a symbolic link; the game keeps its save only in a plain file (put the file itself there)");
+        throw StoreError(
+            what + " " + file.string() +
+            " is a symbolic link; the game keeps its save only in a plain file (put the file itself there)");
     if (S_ISDIR(st.st_mode))
-        throw StoreError(what + " " + file.string() + " is a folder, not a file; move it away or choose another data folder");
+        throw StoreError(what + " " + file.string() +
+                         " is a folder, not a file; move it away or choose another data folder");
     if (!S_ISREG(st.st_mode))
         throw StoreError(what + " " + file.string() + " " + engine::notPlainFileProblem(st.st_mode) +
                          "; the game keeps its save only in a plain file; it was left untouched");
@@ -168,8 +170,7 @@ std::string loadValue(SqliteStatement& row, PrefValues& values, const IntegerKey
         if (integerKeys && integerKeys(key)) return "the value of \"" + key + "\" is empty, not a whole number";
         values.load(std::move(key), std::numeric_limits<float>::quiet_NaN());
         return {};
-    default:
-        return "the value of \"" + key + "\" is not a number";
+    default: return "the value of \"" + key + "\" is not a number";
     }
 }
 
@@ -179,8 +180,8 @@ fs::path SqliteStore::backupPath(const fs::path& file) { return withSuffix(file,
 fs::path SqliteStore::lockPath(const fs::path& file) { return withSuffix(file, ".lock"); }
 
 SqliteStore::SqliteStore(fs::path file, NoticeSink onNotice, std::string vfs, IntegerKeys integerKeys)
-    : file_(std::move(file)), onNotice_(std::move(onNotice)), vfs_(std::move(vfs)), integerKeys_(std::move(integerKeys)),
-      lock_(lockPath(refuseUnusablePath(file_))) {
+    : file_(std::move(file)), onNotice_(std::move(onNotice)), vfs_(std::move(vfs)),
+      integerKeys_(std::move(integerKeys)), lock_(lockPath(refuseUnusablePath(file_))) {
     // Taken before anything is checked or renamed: a second game must not touch a file in use.
     if (!lock_.held())
         throw StoreError("the saved game " + file_.string() +
@@ -196,10 +197,8 @@ void SqliteStore::openSoundStore() {
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(file_, ec))) {
         // A backup without its save file is what an interrupted recovery leaves: take it up again.
-        if (fs::exists(backupPath(file_), ec))
-            continueFromBackup("the saved game " + file_.string() + " is missing; ");
-        else
-            installStore(createLayout);
+        if (fs::exists(backupPath(file_), ec)) continueFromBackup("the saved game " + file_.string() + " is missing; ");
+        else installStore(createLayout);
     }
     for (int attempt = 0;; ++attempt) {
         std::string problem;
@@ -218,8 +217,8 @@ void SqliteStore::openSoundStore() {
             }
         } catch (const SqliteFailure& failure) {
             if (failure.isBusy())
-                throw StoreError("the saved game " + file_.string() + " is locked by another program: " +
-                                 failure.what());
+                throw StoreError("the saved game " + file_.string() +
+                                 " is locked by another program: " + failure.what());
             if (!meansDamage(failure))
                 throw StoreError("cannot read the saved game " + file_.string() + ": " + failure.what() +
                                  fullDiskHint(file_) + "; it was left untouched");
@@ -275,8 +274,7 @@ void SqliteStore::continueFromBackup(const std::string& notice) {
             backupProblem = inspect(source, backup, ignored);
             if (backupProblem.empty()) {
                 installStore([&](SqliteDb& target) { copyDatabase(source, target); });
-                notify(notice + "continuing from the backup " + backup.string() +
-                       " made when the game last started");
+                notify(notice + "continuing from the backup " + backup.string() + " made when the game last started");
                 return;
             }
         } catch (const SqliteFailure& failure) {
@@ -417,10 +415,8 @@ void SqliteStore::reportSaveWorks() {
 }
 
 void SqliteStore::notify(const std::string& text) const {
-    if (onNotice_)
-        onNotice_(text);
-    else
-        std::cerr << "citydrive: " << text << '\n';
+    if (onNotice_) onNotice_(text);
+    else std::cerr << "citydrive: " << text << '\n';
 }
 
 std::unique_ptr<SqliteStore> openStore(const fs::path& dir, NoticeSink onNotice, IntegerKeys integerKeys) {
@@ -429,7 +425,8 @@ std::unique_ptr<SqliteStore> openStore(const fs::path& dir, NoticeSink onNotice,
     if (ec || !fs::is_directory(dir, ec))
         throw StoreError("cannot use the save folder " + dir.string() + ": " +
                          (ec ? ec.message() : std::string("it is not a folder")));
-    return std::make_unique<SqliteStore>(dir / kSaveFileName, std::move(onNotice), std::string(), std::move(integerKeys));
+    return std::make_unique<SqliteStore>(dir / kSaveFileName, std::move(onNotice), std::string(),
+                                         std::move(integerKeys));
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 // The saved game on disk: a preference store kept in one SQLite file (WAL mode). Writes are held in
 // memory and committed in one transaction at the end of the frame that made them; flush() also makes
-// them durable (at once between frames; at the frame's end when asked for during one). The file is checked when opened; a damaged one is kept aside and never overwritten.
+// them durable (at once between frames; at the frame's end when asked for during one). The file is checked when opened;
+// a damaged one is kept aside and never overwritten.
 #pragma once
 #include "engine/prefs.h"
 #include "platform/file_lock.h"

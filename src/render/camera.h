@@ -19,7 +19,9 @@ public:
     std::string targetTexture; // empty: the screen
     int cullingMask = -1;      // bit n set: the camera sees objects on layer n
 
-    bool seesLayer(int layer) const { return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> unsigned(layer)) & 1u; }
+    bool seesLayer(int layer) const {
+        return layer >= 0 && layer < 32 && (unsigned(cullingMask) >> unsigned(layer)) & 1u;
+    }
 
     static void describe(engine::ComponentType<Camera>& t) {
         t.field("orthographic", &Camera::orthographic)

@@ -16,7 +16,7 @@ namespace render {
 struct Material {
     std::string name;
     glm::vec4 colour{1, 1, 1, 1};
-    std::string texture; // empty: plain colour
+    std::string texture;            // empty: plain colour
     glm::vec4 emission{0, 0, 0, 0}; // light of its own, tinted by the texture's colour where there is one
     std::map<std::string, glm::vec2, std::less<>> textureOffsets; // "_MainTex" → offset
     // The texture keeps its size in metres however the object is scaled: the mesh's texture

@@ -22,7 +22,9 @@ glm::vec2 MeshRenderer::textureOffset(std::size_t slot, const std::string& prope
     return it == instances_[slot].offsets.end() ? glm::vec2(0, 0) : it->second;
 }
 
-void MeshRenderer::setColourOverride(std::size_t slot, std::optional<glm::vec4> colour) { instance(slot).colour = colour; }
+void MeshRenderer::setColourOverride(std::size_t slot, std::optional<glm::vec4> colour) {
+    instance(slot).colour = colour;
+}
 
 std::optional<glm::vec4> MeshRenderer::colourOverride(std::size_t slot) const {
     return slot < instances_.size() ? instances_[slot].colour : std::nullopt;

@@ -7,12 +7,12 @@
 namespace render {
 namespace {
 
-constexpr double kOver = 1.03;      // a window over the budget (by more than a vsync's jitter) is too slow
-constexpr double kRoom = 0.65;      // this much under it has room to measure
-constexpr double kAim = 0.85;       // a change aims this far under the budget
-constexpr float kStep = 0.05f;      // the least change, and a tentative step up
+constexpr double kOver = 1.03; // a window over the budget (by more than a vsync's jitter) is too slow
+constexpr double kRoom = 0.65; // this much under it has room to measure
+constexpr double kAim = 0.85;  // a change aims this far under the budget
+constexpr float kStep = 0.05f; // the least change, and a tentative step up
 constexpr float kLargestRaise = 0.1f;
-constexpr int kFirstProbe = 20;     // calm windows (about 4 s at 60 Hz) before a tentative step up
+constexpr int kFirstProbe = 20; // calm windows (about 4 s at 60 Hz) before a tentative step up
 constexpr int kLongestProbe = 8 * kFirstProbe;
 
 // The window's typical frame: the mean without its slowest one, so a lone hitch is not a trend.
@@ -71,8 +71,6 @@ void RenderScale::judge(double typicalMs) {
     setScale(scale_ + kStep);
 }
 
-void RenderScale::setScale(float s) {
-    scale_ = std::clamp(std::round(s * 100.0f) / 100.0f, kLowest, highest_);
-}
+void RenderScale::setScale(float s) { scale_ = std::clamp(std::round(s * 100.0f) / 100.0f, kLowest, highest_); }
 
 } // namespace render

@@ -39,9 +39,9 @@ private:
     float scale_ = 1.0f;
     std::optional<float> pinned_;
     std::vector<double> window_;
-    int calmWindows_ = 0;     // in a row within the budget
-    int probeAfter_ = 0;      // calm windows before the next tentative step up
-    bool probing_ = false;    // the last change was a tentative step up
+    int calmWindows_ = 0;  // in a row within the budget
+    int probeAfter_ = 0;   // calm windows before the next tentative step up
+    bool probing_ = false; // the last change was a tentative step up
 };
 
 } // namespace render

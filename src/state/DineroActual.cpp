@@ -11,7 +11,8 @@ namespace {
 // Balances are 32-bit in the store; a sum past the limit stops at the limit instead of wrapping.
 int clampedSum(std::int64_t a, std::int64_t b) {
     const std::int64_t s = a + b;
-    return static_cast<int>(std::clamp<std::int64_t>(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 } // namespace
 

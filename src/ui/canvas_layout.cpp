@@ -64,7 +64,8 @@ void layoutCanvases(engine::World& world, glm::vec2 window, std::vector<LaidOut>
     Canvas** first = many.empty() ? few.data() : many.data();
     // Stable by sorting order, without the buffer std::stable_sort would allocate.
     for (std::size_t i = 1; i < count; ++i)
-        for (std::size_t j = i; j > 0 && first[j]->sortingOrder < first[j - 1]->sortingOrder; --j) std::swap(first[j], first[j - 1]);
+        for (std::size_t j = i; j > 0 && first[j]->sortingOrder < first[j - 1]->sortingOrder; --j)
+            std::swap(first[j], first[j - 1]);
     for (Canvas* c : std::span<Canvas*>(first, count)) {
         // A canvas inside another canvas's tree is drawn by that walk.
         bool nested = false;

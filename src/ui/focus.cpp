@@ -56,7 +56,8 @@ void Focus::collect(std::vector<Candidate>& out) const {
         out.push_back({&o, l.box, insidePanel(o), isMainAction(o)});
     }
     const bool panel = std::any_of(out.begin(), out.end(), [](const Candidate& c) { return c.inPanel; });
-    if (panel) out.erase(std::remove_if(out.begin(), out.end(), [](const Candidate& c) { return !c.inPanel; }), out.end());
+    if (panel)
+        out.erase(std::remove_if(out.begin(), out.end(), [](const Candidate& c) { return !c.inPanel; }), out.end());
     // In reading order, equal places keeping the layout's order: an insertion sort, stable without the
     // buffer std::stable_sort allocates (a screen holds a few dozen controls at most).
     for (std::size_t i = 1; i < out.size(); ++i)
@@ -101,7 +102,9 @@ glm::vec4 Focus::focusedBox() const {
     return {0, 0, 0, 0};
 }
 
-void Focus::focus(engine::SceneObject* control) { focused_ = control ? control->handle() : engine::Handle<engine::SceneObject>(); }
+void Focus::focus(engine::SceneObject* control) {
+    focused_ = control ? control->handle() : engine::Handle<engine::SceneObject>();
+}
 
 bool Focus::move(FocusMove direction) {
     update();
@@ -166,7 +169,8 @@ bool pressButtonCalling(const std::vector<LaidOut>& layout, std::string_view cal
     Pointer probe;
     probe.setLayout(&layout);
     auto calls = [&](const Button& b) {
-        return std::any_of(b.onClick.begin(), b.onClick.end(), [&](const engine::Binding& k) { return k.call == call; });
+        return std::any_of(b.onClick.begin(), b.onClick.end(),
+                           [&](const engine::Binding& k) { return k.call == call; });
     };
     Button* hidden = nullptr; // a matching button under something: pressed when no other is
     for (const LaidOut& l : layout) {

@@ -18,7 +18,9 @@ public:
     bool catchesPresses = true;
 
     static void describe(engine::ComponentType<Image>& t) {
-        t.field("colour", &Image::colour).field("texture", &Image::texture).field("renderTexture", &Image::renderTexture)
+        t.field("colour", &Image::colour)
+            .field("texture", &Image::texture)
+            .field("renderTexture", &Image::renderTexture)
             .field("catchesPresses", &Image::catchesPresses);
     }
 };

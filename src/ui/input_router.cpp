@@ -24,7 +24,9 @@ const char* roleName(Action a) {
     return "";
 }
 
-bool steers(Action a) { return a == Action::Left || a == Action::Right || a == Action::Forward || a == Action::Backward; }
+bool steers(Action a) {
+    return a == Action::Left || a == Action::Right || a == Action::Forward || a == Action::Backward;
+}
 
 bool isMainAction(const engine::SceneObject* o) {
     auto b = o ? o->getComponent<Button>() : engine::Handle<Button>();
@@ -148,8 +150,8 @@ void InputRouter::key(const KeyEvent& key) {
 void InputRouter::logKey(const KeyEvent& key, const std::string& outcome) const {
     if (!options_.verbose) return;
     const std::string role = key.action ? roleName(*key.action) : "";
-    const std::string what = role.empty() ? (outcome.empty() ? "nothing" : outcome)
-                             : outcome.empty() ? role
+    const std::string what = role.empty()             ? (outcome.empty() ? "nothing" : outcome)
+                             : outcome.empty()        ? role
                              : outcome.front() == '(' ? role + " " + outcome
                                                       : role + ", " + outcome;
     world_.log().info(fmt::format("key test: {} → {}", key.name, what));
@@ -161,7 +163,8 @@ void InputRouter::passGameKey(const std::string& game) {
     const bool erasing = std::find(std::begin(kErasing), std::end(kErasing), game) != std::end(kErasing);
     if (erasing && !options_.developer) {
         if (devKeysRefused_.insert(game).second)
-            world_.log().info(fmt::format("the \"{}\" key erases saved progress and works only in developer mode (--dev); ignored", game));
+            world_.log().info(fmt::format(
+                "the \"{}\" key erases saved progress and works only in developer mode (--dev); ignored", game));
         return;
     }
     world_.input().pressKey(game);

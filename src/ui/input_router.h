@@ -44,9 +44,9 @@ enum class PadButton { A, B, Back, Start, Up, Down, Left, Right };
 
 // One key going down or up, as the backend's key bindings read it.
 struct KeyEvent {
-    std::string name;              // the key's name, for the key-test log
-    std::optional<Action> action;  // what the bindings make of it, if anything
-    std::string gameKey;           // the name game code tests with keyDown ("back", "q"); may be empty
+    std::string name;             // the key's name, for the key-test log
+    std::optional<Action> action; // what the bindings make of it, if anything
+    std::string gameKey;          // the name game code tests with keyDown ("back", "q"); may be empty
     bool down = true;
     bool repeat = false;
 };

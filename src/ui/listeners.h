@@ -14,7 +14,9 @@ public:
         list_.push_back({next_, std::move(fn)});
         return next_++;
     }
-    void remove(std::size_t id) { std::erase_if(list_, [id](const Entry& e) { return e.id == id; }); }
+    void remove(std::size_t id) {
+        std::erase_if(list_, [id](const Entry& e) { return e.id == id; });
+    }
     void clear() { list_.clear(); }
     std::size_t count() const { return list_.size(); }
     void fire(Args... args) const {

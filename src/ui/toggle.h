@@ -21,7 +21,9 @@ public:
     bool press();
 
     static void describe(engine::ComponentType<Toggle>& t) {
-        t.field("isOn", &Toggle::isOn).field("onValueChanged", &Toggle::onValueChanged).field("interactable", &Toggle::interactable);
+        t.field("isOn", &Toggle::isOn)
+            .field("onValueChanged", &Toggle::onValueChanged)
+            .field("interactable", &Toggle::interactable);
     }
 };
 

@@ -6,8 +6,7 @@
 namespace platform {
 
 MasterLimiter::MasterLimiter(int rate)
-    : delay_(std::size_t(std::max(1, int(kLookaheadSeconds * float(rate)))) * 2, 0.0f),
-      need_(delay_.size() / 2, 1.0f),
+    : delay_(std::size_t(std::max(1, int(kLookaheadSeconds * float(rate)))) * 2, 0.0f), need_(delay_.size() / 2, 1.0f),
       release_(1.0f - std::exp(-1.0f / (kReleaseSeconds * float(rate)))) {}
 
 void MasterLimiter::process(std::int16_t* samples, int frames) {

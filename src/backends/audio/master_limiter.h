@@ -11,8 +11,8 @@ namespace platform {
 
 class MasterLimiter {
 public:
-    static constexpr float kHeadroom = 0.5f;      // what the voices are mixed at (-6 dB)
-    static constexpr float kCeiling = 0.794f;     // -2 dBFS, which keeps the true peak under -1 dBTP
+    static constexpr float kHeadroom = 0.5f;  // what the voices are mixed at (-6 dB)
+    static constexpr float kCeiling = 0.794f; // -2 dBFS, which keeps the true peak under -1 dBTP
     static constexpr float kLookaheadSeconds = 0.0015f;
     static constexpr float kReleaseSeconds = 0.1f;
 

@@ -98,7 +98,8 @@ void* MixerAudio::chunk(const std::string& name) {
     if (auto it = chunks_.find(name); it != chunks_.end()) return it->second;
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
     Mix_Chunk* c = file ? Mix_LoadWAV(file->string().c_str()) : nullptr;
-    if (file && !c) log_.warning(fmt::format("audio clip '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
+    if (file && !c)
+        log_.warning(fmt::format("audio clip '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
     chunks_.emplace(name, c);
     return c;
 }
@@ -107,7 +108,8 @@ void* MixerAudio::music(const std::string& name) {
     if (auto it = musics_.find(name); it != musics_.end()) return it->second;
     const auto* file = assets_.find(engine::AssetKind::AudioClip, name);
     Mix_Music* m = file ? Mix_LoadMUS(file->string().c_str()) : nullptr;
-    if (file && !m) log_.warning(fmt::format("music '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
+    if (file && !m)
+        log_.warning(fmt::format("music '{}' ({}): cannot be played: {}", name, file->string(), Mix_GetError()));
     musics_.emplace(name, m);
     return m;
 }
@@ -127,7 +129,9 @@ std::uint64_t MixerAudio::play(std::string_view clipName, bool loop, float volum
         id = (nextVoice_++ << 8) | static_cast<std::uint64_t>(channel);
         Channel& ch = channels_[channel];
         // The channel is free, so the mixer dropped its last shaper when its sound ended.
-        ch = Channel{id, volume, 0.0f, std::make_unique<VoiceShaper>(reinterpret_cast<const std::int16_t*>(c->abuf), c->alen / 4, loop, rate_)};
+        ch = Channel{
+            id, volume, 0.0f,
+            std::make_unique<VoiceShaper>(reinterpret_cast<const std::int16_t*>(c->abuf), c->alen / 4, loop, rate_)};
         Mix_Volume(channel, MIX_MAX_VOLUME); // the shaper sets the gain, smoothly
         Mix_RegisterEffect(channel, &shapeVoice, nullptr, ch.shaper.get());
         applyGains(ch);
@@ -207,7 +211,8 @@ void MixerAudio::setVolume(std::uint64_t voice, float volume) {
 // (never over the volume).
 void MixerAudio::applyGains(Channel& ch) {
     const float angle = (ch.pan + 1.0f) * 0.25f * 3.14159265f;
-    const float left = std::min(1.0f, std::cos(angle) * 1.41421356f), right = std::min(1.0f, std::sin(angle) * 1.41421356f);
+    const float left = std::min(1.0f, std::cos(angle) * 1.41421356f),
+                right = std::min(1.0f, std::sin(angle) * 1.41421356f);
     const float gain = std::clamp(ch.volume, 0.0f, 1.0f) * MasterLimiter::kHeadroom;
     ch.shaper->setGains(gain * left, gain * right);
 }

@@ -42,7 +42,7 @@ private:
     float step_; // the most a gain moves in one frame
     std::atomic<float> pitch_{1.0f}, leftTarget_{0.0f}, rightTarget_{0.0f};
     std::atomic<bool> released_{false}, quiet_{false};
-    double position_ = 0.0; // frames into the clip, the mixer thread's own
+    double position_ = 0.0;            // frames into the clip, the mixer thread's own
     float left_ = 0.0f, right_ = 0.0f; // the gains now: a voice starts silent and fades in
 };
 

@@ -90,10 +90,12 @@ MeshData cylinder() {
         m.vertices.push_back({{0, y, 0}, {0, y, 0}, {0.5f, 0.5f}});
         for (int s = 0; s <= 24; ++s) {
             const float a = glm::two_pi<float>() * s / 24;
-            m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)}, {0, y, 0},
+            m.vertices.push_back({{0.5f * std::cos(a), y, 0.5f * std::sin(a)},
+                                  {0, y, 0},
                                   {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
         }
-        for (std::uint32_t s = 0; s < 24; ++s) m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
+        for (std::uint32_t s = 0; s < 24; ++s)
+            m.indices.insert(m.indices.end(), {centre, centre + 1 + s, centre + 2 + s});
     }
     return m;
 }
@@ -142,7 +144,8 @@ GlMesh::GlMesh(const MeshData& data) : count_(static_cast<int>(data.indices.size
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glEnableVertexAttribArray(2);

@@ -28,9 +28,11 @@ glm::mat4 nodeMatrix(const tinygltf::Node& n) {
         return m;
     }
     glm::mat4 m(1.0f);
-    if (n.translation.size() == 3) m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
+    if (n.translation.size() == 3)
+        m = glm::translate(m, glm::vec3(n.translation[0], n.translation[1], n.translation[2]));
     if (n.rotation.size() == 4)
-        m *= glm::mat4_cast(glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])));
+        m *= glm::mat4_cast(
+            glm::quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])));
     if (n.scale.size() == 3) m = glm::scale(m, glm::vec3(n.scale[0], n.scale[1], n.scale[2]));
     return m;
 }
@@ -64,7 +66,8 @@ std::uint32_t readIndex(const tinygltf::Model& model, const tinygltf::Accessor& 
     const tinygltf::BufferView& view = model.bufferViews.at(std::size_t(a.bufferView));
     const tinygltf::Buffer& buffer = model.buffers.at(std::size_t(view.buffer));
     const int size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
-    const auto at = size > 0 ? elementAt(view, a, i, std::size_t(size), std::size_t(size), buffer.data.size()) : std::nullopt;
+    const auto at =
+        size > 0 ? elementAt(view, a, i, std::size_t(size), std::size_t(size), buffer.data.size()) : std::nullopt;
     if (!at) throw std::runtime_error("an index lies outside its buffer");
     const unsigned char* p = buffer.data.data() + *at;
     if (size == 1) return *p;
@@ -74,15 +77,18 @@ std::uint32_t readIndex(const tinygltf::Model& model, const tinygltf::Accessor& 
     return v;
 }
 
-void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const glm::mat4& m, std::vector<ModelPart>& out) {
+void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const glm::mat4& m,
+                  std::vector<ModelPart>& out) {
     if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return; // lines and points are not drawn
     auto pos = prim.attributes.find("POSITION");
     if (pos == prim.attributes.end()) return;
     const tinygltf::Accessor& pa = model.accessors.at(std::size_t(pos->second));
     const tinygltf::Accessor* na = nullptr;
     const tinygltf::Accessor* ua = nullptr;
-    if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end()) na = &model.accessors.at(std::size_t(n->second));
-    if (auto u = prim.attributes.find("TEXCOORD_0"); u != prim.attributes.end()) ua = &model.accessors.at(std::size_t(u->second));
+    if (auto n = prim.attributes.find("NORMAL"); n != prim.attributes.end())
+        na = &model.accessors.at(std::size_t(n->second));
+    if (auto u = prim.attributes.find("TEXCOORD_0"); u != prim.attributes.end())
+        ua = &model.accessors.at(std::size_t(u->second));
 
     ModelPart part;
     part.slot = std::max(0, prim.material);
@@ -112,7 +118,8 @@ void addPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
 }
 
 void addNode(const tinygltf::Model& model, int index, const glm::mat4& parent, std::vector<ModelPart>& out, int depth) {
-    if (index < 0 || std::size_t(index) >= model.nodes.size() || depth > 64) throw std::runtime_error("a node reference is broken");
+    if (index < 0 || std::size_t(index) >= model.nodes.size() || depth > 64)
+        throw std::runtime_error("a node reference is broken");
     const tinygltf::Node& n = model.nodes[std::size_t(index)];
     const glm::mat4 m = parent * nodeMatrix(n);
     if (n.mesh >= 0)
@@ -126,8 +133,9 @@ bool readBesideModel(std::vector<unsigned char>* out, std::string* err, const st
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path inside = fs::weakly_canonical(file, ec).lexically_relative(*static_cast<const fs::path*>(folder));
-    const engine::FileBytes read = ec || inside.empty() || *inside.begin() == ".." ? engine::FileBytes{{}, "outside"}
-                                                                                  : engine::readPlainFile(file, engine::kMaxModelFileBytes);
+    const engine::FileBytes read = ec || inside.empty() || *inside.begin() == ".."
+                                       ? engine::FileBytes{{}, "outside"}
+                                       : engine::readPlainFile(file, engine::kMaxModelFileBytes);
     if (!read.problem.empty()) {
         if (err) *err += "the buffer file " + file + " is not a plain file in the model's folder";
         return false;
@@ -160,14 +168,17 @@ std::vector<ModelPart> loadModel(const std::string& path, const std::string& con
     tinygltf::Model model;
     std::string err, warn;
     std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
+    const std::filesystem::path folder =
+        std::filesystem::weakly_canonical(std::filesystem::path(path).parent_path(), ec);
     loader.SetFsCallbacks({&fileIsThere, &tinygltf::ExpandFilePath, &readBesideModel, &tinygltf::WriteWholeFile,
                            const_cast<std::filesystem::path*>(&folder)});
     const bool binary = path.size() > 4 && path.compare(path.size() - 4, 4, ".glb") == 0;
     const std::string base = std::filesystem::path(path).parent_path().string();
-    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn, reinterpret_cast<const unsigned char*>(file.bytes.data()),
+    const bool ok = binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                                         reinterpret_cast<const unsigned char*>(file.bytes.data()),
                                                          static_cast<unsigned>(file.bytes.size()), base)
-                           : loader.LoadASCIIFromString(&model, &err, &warn, file.bytes.data(), static_cast<unsigned>(file.bytes.size()), base);
+                           : loader.LoadASCIIFromString(&model, &err, &warn, file.bytes.data(),
+                                                        static_cast<unsigned>(file.bytes.size()), base);
     if (!ok) throw std::runtime_error("model " + path + ": " + whyUnreadable(file.bytes, binary, err));
     std::vector<ModelPart> parts;
     try {

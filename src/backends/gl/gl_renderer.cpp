@@ -103,7 +103,8 @@ GLenum windowColourFormat() {
 #endif
     GLint alphaBits = 8;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE, &alphaBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, windowColour, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                          &alphaBits);
     return alphaBits > 0 ? GL_RGBA8 : GL_RGB8;
 }
 
@@ -168,8 +169,9 @@ void GlRenderer::markPass(int pass) {
 }
 
 bool sphereInFrustum(const glm::mat4& m, const glm::vec3& c, float r) {
-    const glm::vec4 rows[4] = {glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
-                               glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3])};
+    const glm::vec4 rows[4] = {
+        glm::vec4(m[0][0], m[1][0], m[2][0], m[3][0]), glm::vec4(m[0][1], m[1][1], m[2][1], m[3][1]),
+        glm::vec4(m[0][2], m[1][2], m[2][2], m[3][2]), glm::vec4(m[0][3], m[1][3], m[2][3], m[3][3])};
     for (int i = 0; i < 3; ++i)
         for (float sign : {1.0f, -1.0f}) {
             const glm::vec4 plane = rows[3] + sign * rows[i];
@@ -195,8 +197,8 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
     software_ = softwareRasteriser();
     samples_ = software_ ? 0 : 4;
-    const std::string meshFragment =
-        std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") + shaders::kOutput + shaders::kMeshFragment;
+    const std::string meshFragment = std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") +
+                                     shaders::kOutput + shaders::kMeshFragment;
     const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
     meshShader_ = std::make_unique<GlShader>("mesh", shaders::kMeshVertex, meshFragment.c_str());
     skyShader_ = std::make_unique<GlShader>("sky", shaders::kSkyVertex, skyFragment.c_str());
@@ -319,7 +321,8 @@ unsigned GlRenderer::textureFromFile(const std::string& bytes, std::string& prob
     const unsigned t = makeTexture(w, h, px);
     glGenerateMipmap(GL_TEXTURE_2D);
     // Trilinear where it is free; a software rasteriser reads half the texels from the nearest level.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    software_ ? GL_LINEAR_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     if (anisotropy_ > 1.0f) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy_);
     stbi_image_free(px);
     return t;
@@ -334,10 +337,10 @@ unsigned GlRenderer::fileTexture(std::string_view name) {
     unsigned t = 0;
     std::string problem = engine::outsideRootProblem(contentRoot_, path);
     if (problem.empty()) {
-        if (const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxTextureFileBytes); !file.problem.empty())
+        if (const engine::FileBytes file = engine::readPlainFile(path, engine::kMaxTextureFileBytes);
+            !file.problem.empty())
             problem = file.problem;
-        else
-            t = textureFromFile(file.bytes, problem);
+        else t = textureFromFile(file.bytes, problem);
     }
     if (!problem.empty()) refusedTextures_.push_back(fmt::format("texture {}: {}; drawn without it", path, problem));
     textures_.emplace(std::string(name), t);
@@ -379,7 +382,8 @@ void GlRenderer::gather(engine::World& world) {
         if (const Drawable* d = drawableFor(world, r->mesh.name)) {
             const glm::mat4 model = o->transform().localToWorld();
             // Roads, kerbs and the ground cast no shadow worth a pass over the whole map.
-            const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight || d->radius * largestScale(model) < kUnderlayRadius;
+            const bool casts = d->height * glm::length(glm::vec3(model[1])) > kFlatHeight ||
+                               d->radius * largestScale(model) < kUnderlayRadius;
             items_.push_back({r.get(), d, d->radius * largestScale(model), casts, o->layer(), model});
         }
     }
@@ -580,7 +584,9 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre, const Camera* viewer) {
     // the screen's camera does not see (the map's markers) casts nothing.
     draws_.clear();
     for (const Item& it : items_) {
-        if (!it.castsShadow || (viewer && !viewer->seesLayer(it.layer)) || !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius)) continue;
+        if (!it.castsShadow || (viewer && !viewer->seesLayer(it.layer)) ||
+            !sphereInFrustum(lightViewProj_, glm::vec3(it.model[3]), it.radius))
+            continue;
         const Drawable* d = it.drawable->far ? it.drawable->far : it.drawable;
         for (const Part& p : d->parts) draws_.push_back({&p, 0, {}, {}, {}, {}, it.model, 0.0f, false});
     }
@@ -632,7 +638,8 @@ void GlRenderer::drawSky(const glm::mat4& viewProj) {
     glDepthMask(GL_TRUE);
 }
 
-void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
+void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const glm::mat4& viewProj,
+                              const glm::vec3& eye) {
     const auto* library = world.findService<MaterialLibrary>();
     const bool perspective = !camera.orthographic;
     draws_.clear();
@@ -649,12 +656,14 @@ void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const 
         for (const Part& part : d->parts) {
             const std::size_t slot = std::size_t(part.slot);
             std::shared_ptr<const Material> shared;
-            if (library && slot < it.renderer->materials.size()) shared = library->find(it.renderer->materials[slot].name);
+            if (library && slot < it.renderer->materials.size())
+                shared = library->find(it.renderer->materials[slot].name);
             const Material& m = shared ? *shared : defaultMaterial();
             const glm::vec4 own = shared || !part.baseColour ? m.colour : *part.baseColour;
             const glm::vec4 colour = toLinear(it.renderer->colourOverride(slot).value_or(own));
             glm::vec2 offset = it.renderer->textureOffset(slot, "_MainTex");
-            if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0)) offset = o->second;
+            if (auto o = m.textureOffsets.find("_MainTex"); o != m.textureOffsets.end() && offset == glm::vec2(0))
+                offset = o->second;
             const glm::vec3 emission = toLinear(glm::vec3(m.emission)) * it.renderer->emissionScale(slot);
             draws_.push_back({&part, fileTexture(m.texture), colour, emission, offset, m.tile, it.model, distance,
                               it.radius > kUnderlayRadius});
@@ -662,7 +671,8 @@ void GlRenderer::collectDraws(engine::World& world, const Camera& camera, const 
     }
 }
 
-void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm::mat4& viewProj, const glm::vec3& eye) {
+void GlRenderer::drawItems(engine::World& world, const Camera& camera, const glm::mat4& viewProj,
+                           const glm::vec3& eye) {
     const bool perspective = !camera.orthographic;
     collectDraws(world, camera, viewProj, eye);
     // Opaque first, grouped so that everything that looks the same is one instanced draw; then
@@ -754,16 +764,18 @@ void GlRenderer::orderFrontToBack(std::size_t count) {
         groups_.push_back({i, j - i, distance});
         i = j;
     }
-    std::sort(groups_.begin(), groups_.end(),
-              [](const Group& a, const Group& b) { return a.distance != b.distance ? a.distance < b.distance : a.first < b.first; });
+    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.first < b.first;
+    });
     sorted_.clear();
-    for (const Group& g : groups_) sorted_.insert(sorted_.end(), draws_.begin() + long(g.first), draws_.begin() + long(g.first + g.count));
+    for (const Group& g : groups_)
+        sorted_.insert(sorted_.end(), draws_.begin() + long(g.first), draws_.begin() + long(g.first + g.count));
     std::copy(sorted_.begin(), sorted_.end(), draws_.begin());
 }
 
 bool GlRenderer::sameLook(const Draw& a, const Draw& b) {
-    return a.part == b.part && a.texture == b.texture && a.colour == b.colour && a.emission == b.emission && a.offset == b.offset &&
-           a.tile == b.tile;
+    return a.part == b.part && a.texture == b.texture && a.colour == b.colour && a.emission == b.emission &&
+           a.offset == b.offset && a.tile == b.tile;
 }
 
 void GlRenderer::drawBatches(std::size_t from, std::size_t to) {
@@ -787,13 +799,16 @@ void GlRenderer::drawBatches(std::size_t from, std::size_t to) {
 
 void GlRenderer::uploadInstances(const std::vector<glm::mat4>& matrices) {
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)), matrices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(matrices.size() * sizeof(glm::mat4)), matrices.data(),
+                 GL_STREAM_DRAW);
 }
 
 void GlRenderer::drawDebug(engine::World& world, const glm::mat4& viewProj) {
     std::vector<float>& data = debugLines_;
     data.clear();
-    auto push = [&](const glm::vec3& p, const glm::vec4& c) { data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b}); };
+    auto push = [&](const glm::vec3& p, const glm::vec4& c) {
+        data.insert(data.end(), {p.x, p.y, p.z, c.r, c.g, c.b});
+    };
     for (const auto& l : world.debugDraw().lines()) {
         push(l.from, l.colour);
         push(l.to, l.colour);

@@ -32,8 +32,8 @@ struct RenderStats {
     int drawn = 0;
     int culled = 0;
     int cameras = 0;
-    int batches = 0;   // lit draw calls of the last frame's meshes
-    int drawCalls = 0; // every pass: shadow, depth, lit, sky
+    int batches = 0;    // lit draw calls of the last frame's meshes
+    int drawCalls = 0;  // every pass: shadow, depth, lit, sky
     long triangles = 0; // every pass
 };
 
@@ -49,7 +49,8 @@ struct PassTimes {
 
 class GlRenderer {
 public:
-    static constexpr int kTargetSize = 256;   // pixels of a camera's target texture (the minimap's is 220 on a 720-line screen)
+    static constexpr int kTargetSize =
+        256; // pixels of a camera's target texture (the minimap's is 220 on a 720-line screen)
     static constexpr int kShadowSize = 1024;
     static constexpr float kFarModelDistance = 60.0f;
 
@@ -96,8 +97,8 @@ public:
         glm::vec3 horizon{0.74f, 0.8f, 0.86f};
         glm::vec3 ground{0.42f, 0.42f, 0.4f};
         float fogStart = 50.0f;
-        float fogEnd = 360.0f;      // nothing further than this is drawn by a perspective camera
-        float shadowRange = 45.0f;  // half the side of the square the shadow map covers
+        float fogEnd = 360.0f;     // nothing further than this is drawn by a perspective camera
+        float shadowRange = 45.0f; // half the side of the square the shadow map covers
     } lighting;
 
 private:
@@ -187,7 +188,7 @@ private:
         glm::ivec2 size{0};
         int samples = 0;
     } multisampled_, scaled_; // the view with its samples; the coarser view, one sample a pixel
-    unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
+    unsigned noShadow_ = 0;   // a depth texture that shadows nothing, for cameras without sun shadows
     long frame_ = 0;
     bool offScreenDrawn_ = false;
     void drawTarget(engine::World& world, const Camera& camera);

@@ -36,7 +36,8 @@ unsigned UiDrawer::atlasTexture(int px) {
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE, a.coverage.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, Font::kAtlasSize, Font::kAtlasSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 a.coverage.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     atlasTextures_.emplace(px, t);
@@ -74,8 +75,8 @@ void UiDrawer::forgetUnusedTexts() {
         it = frame_ - it->second.lastUsed > 60 ? texts_.erase(it) : std::next(it);
 }
 
-void UiDrawer::text(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment, glm::vec4 colour, bool fit,
-                    bool shadow) {
+void UiDrawer::text(std::string_view utf8, int px, glm::vec4 box, std::string_view alignment, glm::vec4 colour,
+                    bool fit, bool shadow) {
     if (utf8.empty() || colour.a <= 0.0f) return;
     const CachedText& cached = laidOut(utf8, std::max(4, px), box, alignment, fit);
     px = cached.fittedSize;
@@ -122,7 +123,8 @@ void UiDrawer::drawElement(const LaidOut& l, const Pointer* pointer) {
         painter_.outline(check, {0.3f, 0.3f, 0.3f, 1.0f}, std::max(1.0f, l.scale * 2));
         if (toggle->isOn) {
             const float inset = side * 0.22f;
-            painter_.rect({check.x + inset, check.y + inset, side - 2 * inset, side - 2 * inset}, {0.15f, 0.55f, 0.2f, 1.0f});
+            painter_.rect({check.x + inset, check.y + inset, side - 2 * inset, side - 2 * inset},
+                          {0.15f, 0.55f, 0.2f, 1.0f});
         }
     }
     if (slider) {
@@ -137,11 +139,12 @@ void UiDrawer::drawElement(const LaidOut& l, const Pointer* pointer) {
                       glm::vec4(0.97f, 0.97f, 0.97f, 1.0f) * buttonTint(slider->interactable, hovered, pressed));
     }
     if (auto label = o.getComponent<TextLabel>(); label && label->enabled())
-        text(label->text, static_cast<int>(std::lround(label->fontSize * l.scale)), l.box, label->alignment, label->colour,
-             label->bestFit, label->shadow);
+        text(label->text, static_cast<int>(std::lround(label->fontSize * l.scale)), l.box, label->alignment,
+             label->colour, label->bestFit, label->shadow);
 }
 
-void UiDrawer::draw(engine::World& world, const std::vector<LaidOut>& layout, const Pointer* pointer, glm::ivec2 window) {
+void UiDrawer::draw(engine::World& world, const std::vector<LaidOut>& layout, const Pointer* pointer,
+                    glm::ivec2 window) {
     painter_.begin(window);
     for (const LaidOut& l : layout)
         if (l.object->activeInHierarchy()) drawElement(l, pointer);

@@ -50,7 +50,8 @@ private:
         TextLayout layout;
         unsigned long lastUsed = 0;
     };
-    const CachedText& laidOut(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment, bool fit);
+    const CachedText& laidOut(std::string_view utf8, int pixelSize, glm::vec4 box, std::string_view alignment,
+                              bool fit);
     void forgetUnusedTexts();
     unsigned atlasTexture(int pixelSize);
     void drawElement(const LaidOut& l, const Pointer* pointer);

@@ -112,7 +112,10 @@ TextLayout Font::layout(std::string_view utf8, int px, glm::vec4 box, std::strin
         return nullptr;
     };
     const stbtt_packedchar* fallback = find(U'?');
-    auto advance = [&](char32_t cp) { const auto* g = find(cp); return (g ? g : fallback)->xadvance; };
+    auto advance = [&](char32_t cp) {
+        const auto* g = find(cp);
+        return (g ? g : fallback)->xadvance;
+    };
 
     // Lines: explicit breaks, then words wrapped at the box's width.
     std::vector<std::vector<char32_t>> lines(1);
@@ -169,7 +172,8 @@ TextLayout Font::layout(std::string_view utf8, int px, glm::vec4 box, std::strin
             }
             float gx = x, gy = by;
             stbtt_aligned_quad q;
-            stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(g), kAtlasSize, kAtlasSize, 0, &gx, &gy, &q, 0);
+            stbtt_GetPackedQuad(reinterpret_cast<const stbtt_packedchar*>(g), kAtlasSize, kAtlasSize, 0, &gx, &gy, &q,
+                                0);
             if (q.x1 > q.x0) {
                 out.glyphs.push_back({{q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0}, {q.s0, q.t0, q.s1, q.t1}});
                 lo = glm::min(lo, glm::vec2(q.x0, q.y0));

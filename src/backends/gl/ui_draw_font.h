@@ -20,7 +20,7 @@ struct GlyphQuad {
 struct TextLayout {
     std::vector<GlyphQuad> glyphs;
     int lines = 0;
-    int missing = 0; // codepoints the font has no glyph for (drawn as '?')
+    int missing = 0;     // codepoints the font has no glyph for (drawn as '?')
     glm::vec4 bounds{0}; // the ink's extent, x, y, w, h
 };
 

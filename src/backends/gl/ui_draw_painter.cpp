@@ -81,9 +81,13 @@ void Painter::quad(glm::vec4 b, glm::vec4 c, unsigned texture, glm::vec4 uv, flo
     vertices_.insert(vertices_.end(), {tl, tr, br, tl, br, bl});
 }
 
-void Painter::rect(glm::vec4 box, glm::vec4 colour, unsigned texture, glm::vec4 uv) { quad(box, colour, texture, uv, 0.0f); }
+void Painter::rect(glm::vec4 box, glm::vec4 colour, unsigned texture, glm::vec4 uv) {
+    quad(box, colour, texture, uv, 0.0f);
+}
 
-void Painter::glyph(glm::vec4 box, glm::vec4 colour, unsigned texture, glm::vec4 uv) { quad(box, colour, texture, uv, 1.0f); }
+void Painter::glyph(glm::vec4 box, glm::vec4 colour, unsigned texture, glm::vec4 uv) {
+    quad(box, colour, texture, uv, 1.0f);
+}
 
 void Painter::outline(glm::vec4 b, glm::vec4 c, float w) {
     rect({b.x, b.y, b.z, w}, c);
@@ -104,7 +108,8 @@ void Painter::end() {
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(V)), vertices_.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(V)), vertices_.data(),
+                 GL_STREAM_DRAW);
     for (const Run& r : runs_) {
         glBindTexture(GL_TEXTURE_2D, r.texture);
         glDrawArrays(GL_TRIANGLES, r.first, r.count);

@@ -23,7 +23,12 @@ void browserFrame(void* arg) {
     emscripten_cancel_main_loop();
     const int code = browser->loop.done();
     browser->save.afterFrame();
-    EM_ASM({ Module.citydriveLoop = 0; Module.citydriveEnded($0); }, code);
+    EM_ASM(
+        {
+            Module.citydriveLoop = 0;
+            Module.citydriveEnded($0);
+        },
+        code);
     delete browser;
 }
 
@@ -45,7 +50,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* citydrive_describe_screen(void* arg)
     if (!browser) return "{}";
     const platform::FrameLoop& loop = browser->loop;
     if (!loop.world || !loop.window) return "{}";
-    browser->screen = platform::describeScreen(*loop.world, *loop.window, loop.describePlay ? loop.describePlay() : nlohmann::json{});
+    browser->screen =
+        platform::describeScreen(*loop.world, *loop.window, loop.describePlay ? loop.describePlay() : nlohmann::json{});
     return browser->screen.c_str();
 }
 

@@ -22,7 +22,8 @@ nlohmann::json boxJson(glm::vec4 b) { return {b.x, b.y, b.z, b.w}; }
 
 // A control a finger can press now: one that takes presses, on top where it lies.
 bool pressable(const ui::LaidOut& e, const ui::Pointer& pointer) {
-    return ui::isShownControl(*e.object) && pointer.controlAt({e.box.x + e.box.z / 2, e.box.y + e.box.w / 2}) == e.object;
+    return ui::isShownControl(*e.object) &&
+           pointer.controlAt({e.box.x + e.box.z / 2, e.box.y + e.box.w / 2}) == e.object;
 }
 
 // The full-screen test ad over the game, if one is shown: its kind and its close button.
@@ -31,7 +32,8 @@ std::optional<nlohmann::json> shownAdJson(const engine::World& world, glm::ivec2
     if (!network) return std::nullopt;
     auto ad = network->shown();
     if (!ad) return std::nullopt;
-    return nlohmann::json{{"kind", adKindName(ad->kind)}, {"close", boxJson(AdCreatives::closeButton(drawableSize, pixelsPerPoint))}};
+    return nlohmann::json{{"kind", adKindName(ad->kind)},
+                          {"close", boxJson(AdCreatives::closeButton(drawableSize, pixelsPerPoint))}};
 }
 
 } // namespace
@@ -53,14 +55,19 @@ std::string describeScreen(engine::World& world, const GameWindow& window, nlohm
     // The immediate-mode buttons of the last GUI pass, drawn over the canvases; named by caption.
     if (const auto* gui = world.findService<ui::ImmediateGui>())
         for (const ui::ImmediateGui::Widget& w : gui->widgets())
-            elements.push_back({{"name", w.caption}, {"text", w.caption}, {"box", {w.x, w.y, w.w, w.h}}, {"button", true}, {"pressable", true}});
+            elements.push_back({{"name", w.caption},
+                                {"text", w.caption},
+                                {"box", {w.x, w.y, w.w, w.h}},
+                                {"button", true},
+                                {"pressable", true}});
     nlohmann::json screen{{"scene", world.scenes().activeName()},
                           {"size", {drawableSize.x, drawableSize.y}},
                           {"renderScale", window.renderScaleFigures().last},
                           {"elements", std::move(elements)}};
     screen.update(play);
     if (auto ad = shownAdJson(world, glm::ivec2(drawableSize), window.pixelsPerPoint())) screen["ad"] = std::move(*ad);
-    else if (auto* network = dynamic_cast<TestAdNetwork*>(world.findService<AdsSdk>()); network && network->visibleBanner())
+    else if (auto* network = dynamic_cast<TestAdNetwork*>(world.findService<AdsSdk>());
+             network && network->visibleBanner())
         screen["banner"] = boxJson(AdCreatives::bannerStrip(glm::ivec2(drawableSize), window.pixelsPerPoint()));
     if (window.touchPadsShown()) {
         const TouchPads& pads = window.touchPads();

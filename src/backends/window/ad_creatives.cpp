@@ -26,7 +26,8 @@ glm::vec4 AdCreatives::closeButton(glm::ivec2 w, float pixelsPerPoint) {
 
 glm::vec4 AdCreatives::bannerStrip(glm::ivec2 w, float pixelsPerPoint) {
     // The standard 320×50 banner, in reference pixels scaled like the canvases.
-    const float u = thumbUnit(w, pixelsPerPoint), bw = kStandardBanner.width * u * 1.5f, bh = kStandardBanner.height * u * 1.5f;
+    const float u = thumbUnit(w, pixelsPerPoint), bw = kStandardBanner.width * u * 1.5f,
+                bh = kStandardBanner.height * u * 1.5f;
     return {(w.x - bw) * 0.5f, w.y - bh, bw, bh};
 }
 
@@ -43,10 +44,12 @@ void AdCreatives::draw(ui::UiDrawer& drawer, glm::ivec2 w, float pixelsPerPoint)
     }
     if (auto ad = network_.shown()) {
         const bool rewarded = ad->kind == AdKind::Rewarded;
-        p.rect({0, 0, float(w.x), float(w.y)}, rewarded ? glm::vec4(0.1f, 0.2f, 0.35f, 1.0f) : glm::vec4(0.15f, 0.15f, 0.15f, 1.0f));
+        p.rect({0, 0, float(w.x), float(w.y)},
+               rewarded ? glm::vec4(0.1f, 0.2f, 0.35f, 1.0f) : glm::vec4(0.15f, 0.15f, 0.15f, 1.0f));
         const glm::vec4 panel{w.x * 0.15f, w.y * 0.2f, w.x * 0.7f, w.y * 0.6f};
         p.rect(panel, rewarded ? glm::vec4(0.2f, 0.45f, 0.8f, 1.0f) : glm::vec4(0.85f, 0.3f, 0.25f, 1.0f));
-        drawer.text("Test ad", int(72 * u), {panel.x, panel.y + 20 * u, panel.z, 100 * u}, "MiddleCenter", {1, 1, 1, 1});
+        drawer.text("Test ad", int(72 * u), {panel.x, panel.y + 20 * u, panel.z, 100 * u}, "MiddleCenter",
+                    {1, 1, 1, 1});
         drawer.text(rewarded ? "Rewarded video" : "Interstitial", int(36 * u),
                     {panel.x, panel.y + 130 * u, panel.z, 60 * u}, "MiddleCenter", {1, 1, 1, 1});
         if (rewarded)

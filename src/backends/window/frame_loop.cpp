@@ -3,8 +3,7 @@
 namespace platform {
 
 std::optional<int> runFrameLoop(FrameLoop loop) {
-    while (loop.frame()) {
-    }
+    while (loop.frame()) {}
     return loop.done();
 }
 

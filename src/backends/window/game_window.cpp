@@ -35,7 +35,8 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options)
     window_ = std::make_unique<Window>(options_.window);
     try {
         renderer_ = std::make_unique<render::GlRenderer>(options_.contentRoot);
-        drawer_ = std::make_unique<ui::UiDrawer>(*renderer_, options_.fontFile.empty() ? CITYDRIVE_FONT_FILE : options_.fontFile);
+        drawer_ = std::make_unique<ui::UiDrawer>(*renderer_,
+                                                 options_.fontFile.empty() ? CITYDRIVE_FONT_FILE : options_.fontFile);
         if (options_.antialias) renderer_->setMultisampling(*options_.antialias);
     } catch (const std::exception& e) {
         throw WindowError(std::string("cannot draw in this window: ") + e.what() + " (run with --headless)");
@@ -123,7 +124,8 @@ bool GameWindow::padsPress(long finger, glm::vec2 px) {
 void GameWindow::suspend(bool on) {
     if (on == suspended_) return;
     suspended_ = on;
-    world_.log().info(on ? "the window is in the background: the game is paused and saved" : "the window is back: the game goes on");
+    world_.log().info(on ? "the window is in the background: the game is paused and saved"
+                         : "the window is back: the game goes on");
     if (on) {
         flushStore();
         router_.releaseHeldKeys(); // keys let go of elsewhere never come back up here
@@ -132,11 +134,12 @@ void GameWindow::suspend(bool on) {
 
 std::optional<ui::Action> GameWindow::actionOf(const std::string& role) {
     static const std::pair<const char*, ui::Action> kRoles[] = {
-        {"press", ui::Action::Press}, {"back", ui::Action::Back},         {"pause", ui::Action::Pause},
-        {"next", ui::Action::Next},   {"left", ui::Action::Left},         {"right", ui::Action::Right},
+        {"press", ui::Action::Press},     {"back", ui::Action::Back},        {"pause", ui::Action::Pause},
+        {"next", ui::Action::Next},       {"left", ui::Action::Left},        {"right", ui::Action::Right},
         {"forward", ui::Action::Forward}, {"backward", ui::Action::Backward}};
     for (const auto& [name, action] : kRoles)
-        if (role == name) return action == ui::Action::Next && (SDL_GetModState() & KMOD_SHIFT) ? ui::Action::Previous : action;
+        if (role == name)
+            return action == ui::Action::Next && (SDL_GetModState() & KMOD_SHIFT) ? ui::Action::Previous : action;
     return std::nullopt;
 }
 
@@ -169,9 +172,7 @@ void GameWindow::handle(const SDL_Event& e) {
     router_.setWindow(window_->drawableSize());
     switch (e.type) {
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        key(lowerName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN, e.key.repeat != 0);
-        break;
+    case SDL_KEYUP: key(lowerName(SDL_GetKeyName(e.key.keysym.sym)), e.type == SDL_KEYDOWN, e.key.repeat != 0); break;
     // Fingers come as finger events; SDL's mouse copies of them are left out, so a tap counts once.
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
@@ -216,12 +217,11 @@ void GameWindow::handle(const SDL_Event& e) {
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) suspend(true);
-        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) suspend(false);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+            suspend(false);
         break;
     case SDL_APP_WILLENTERBACKGROUND:
-    case SDL_APP_TERMINATING:
-        flushStore();
-        break;
+    case SDL_APP_TERMINATING: flushStore(); break;
     default: break;
     }
 }
@@ -232,7 +232,8 @@ void GameWindow::readGamepads() {
     for (void* p : gamepads_) {
         auto* pad = static_cast<SDL_GameController*>(p);
         const float steer = stickValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        const float triggers = stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+        const float triggers =
+            stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) - stickValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT);
         const float rightStick = -stickValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
         const glm::vec2 v{steer, std::abs(triggers) > std::abs(rightStick) ? triggers : rightStick};
         if (glm::length(v) > glm::length(stick_)) stick_ = v;
@@ -287,7 +288,7 @@ bool GameWindow::frame(float dt) {
     axes_.setAnalogue(glm::length(pads) > glm::length(stick_) ? pads : stick_);
     if (!holdingTheGame()) axes_.update(dt, world_.input());
     if (!suspended_ && beforeWorldFrame_) beforeWorldFrame_(dt); // after the player's axes: the demo drives over them
-    if (holdingTheGame()) draw(); // the picture stays; nothing of the game moves
+    if (holdingTheGame()) draw();                                // the picture stays; nothing of the game moves
     else world_.frame(dt);
     // The exit panel's Quit ends the run as closing the window does (the game flushed the save).
     const bool goOn = open && !router_.runOver();
@@ -314,7 +315,8 @@ void GameWindow::drawHeldOverlay() {
     ui::Painter& p = drawer_->painter();
     p.begin(size);
     p.rect({0, 0, float(size.x), float(size.y)}, {0.0f, 0.0f, 0.0f, 0.55f});
-    drawer_->text("Paused", int(72 * u), {0, 0, float(size.x), float(size.y)}, "MiddleCenter", {1, 1, 1, 1}, false, true);
+    drawer_->text("Paused", int(72 * u), {0, 0, float(size.x), float(size.y)}, "MiddleCenter", {1, 1, 1, 1}, false,
+                  true);
     p.end();
 }
 

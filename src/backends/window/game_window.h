@@ -43,11 +43,11 @@ struct GameWindowOptions {
     std::string fontFile;
     std::string configDir; // the player's gamecontrollerdb.txt is looked for here
     KeyBindings keys;
-    bool touchPads = false; // on-screen steering pad and pedals
-    std::optional<int> antialias; // the 3D view's samples a pixel; otherwise the renderer's choice
-    std::optional<float> renderScale; // the 3D view's resolution, fixed; otherwise it follows the frame rate
-    bool verbose = false;   // a key-test line for every press
-    bool developer = false; // the letter keys that erase progress ("v", "x", "m") reach the game
+    bool touchPads = false;              // on-screen steering pad and pedals
+    std::optional<int> antialias;        // the 3D view's samples a pixel; otherwise the renderer's choice
+    std::optional<float> renderScale;    // the 3D view's resolution, fixed; otherwise it follows the frame rate
+    bool verbose = false;                // a key-test line for every press
+    bool developer = false;              // the letter keys that erase progress ("v", "x", "m") reach the game
     std::function<bool()> quitRequested; // true once the game asked to quit: the run is then over
 };
 
@@ -129,7 +129,7 @@ private:
     std::unique_ptr<ui::UiDrawer> drawer_;
     std::unique_ptr<AdCreatives> ads_;
     const void* adNetwork_ = nullptr;
-    bool suspended_ = false;    // focus lost or minimised
+    bool suspended_ = false; // focus lost or minimised
     TouchAxes axes_;
     TouchPads pads_;
     bool showPads_ = false; // a touch screen (or --touch): the pads show while driving

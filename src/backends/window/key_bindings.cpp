@@ -127,9 +127,8 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
         return at == std::string::npos ? 1 : lineOf(text, at);
     };
     const std::pair<const char*, std::vector<std::string>*> lists[] = {
-        {"left", &out.left}, {"right", &out.right}, {"forward", &out.forward},
-        {"backward", &out.backward}, {"back", &out.back}, {"pause", &out.pause},
-        {"press", &out.press}, {"next", &out.next}};
+        {"left", &out.left}, {"right", &out.right}, {"forward", &out.forward}, {"backward", &out.backward},
+        {"back", &out.back}, {"pause", &out.pause}, {"press", &out.press},     {"next", &out.next}};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& name = it.key();
         if (name == "deadZone") {
@@ -149,8 +148,8 @@ KeyBindings parseKeyBindings(const std::string& text, const std::string& source,
                 return fail(lineOfName(name), name + ": expected key names as text");
             keys.push_back(lower(k.get<std::string>()));
             if (unknownKeys && !isKeyName(keys.back()))
-                unknownKeys->push_back(fmt::format("{}: line {}: {}: {}; the rest of the file applies", source, lineOfName(name),
-                                                   name, unknownKeyName(keys.back())));
+                unknownKeys->push_back(fmt::format("{}: line {}: {}: {}; the rest of the file applies", source,
+                                                   lineOfName(name), name, unknownKeyName(keys.back())));
         }
         *list->second = std::move(keys);
     }

@@ -18,7 +18,7 @@ struct KeyBindings {
     std::vector<std::string> back{"escape", "ac back"};
     std::vector<std::string> pause{"p"};
     std::vector<std::string> press{"return", "space", "keypad enter"}; // presses the focused control
-    std::vector<std::string> next{"tab"};                               // the next control (shift: the one before)
+    std::vector<std::string> next{"tab"};                              // the next control (shift: the one before)
     float deadZone = 0.15f;
 
     // What a key (SDL's lower-case key name) means: "left", "right", "forward", "backward",

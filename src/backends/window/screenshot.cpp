@@ -14,7 +14,9 @@ bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, g
     }
     errno = 0;
     if (!stbi_write_png(path.c_str(), size.x, size.y, 4, rgba.data(), size.x * 4)) {
-        if (error) *error = "screenshot " + path + ": cannot be written" + (errno ? std::string(": ") + std::strerror(errno) : "");
+        if (error)
+            *error =
+                "screenshot " + path + ": cannot be written" + (errno ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }
     return true;

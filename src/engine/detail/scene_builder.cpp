@@ -21,20 +21,22 @@ SceneObject& SceneBuilder::resolveObject(std::string_view path) {
     }
     for (SceneObject* o : objects_)
         if (o->matchesPath(path)) return *o;
-    throw FieldError(fmt::format("no object '{}' in this scene", printable(path)), "/ref"); // a NUL would end the message
+    throw FieldError(fmt::format("no object '{}' in this scene", printable(path)),
+                     "/ref"); // a NUL would end the message
 }
 
 void SceneBuilder::checkAsset(AssetKind kind, std::string_view name) {
     if (const std::filesystem::path* file = assets_.find(kind, name)) {
         if (const std::string* outside = assets_.outsideProblem(kind, name))
-            throw FieldError(fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), *outside));
+            throw FieldError(
+                fmt::format("{} '{}': {} {}", assetKindName(kind), name, file->generic_string(), *outside));
         return;
     }
     std::string exts;
     for (const std::string& e : AssetCatalogue::extensions(kind)) exts += (exts.empty() ? "" : "|") + e;
     std::string hint = closest(name, assets_.names(kind));
-    throw FieldError(fmt::format("no {} named '{}' (expected a file {}{{{}}} in content/{}/){}", assetKindName(kind), name,
-                                 name, exts, AssetCatalogue::folder(kind),
+    throw FieldError(fmt::format("no {} named '{}' (expected a file {}{{{}}} in content/{}/){}", assetKindName(kind),
+                                 name, name, exts, AssetCatalogue::folder(kind),
                                  hint.empty() ? "" : fmt::format("; did you mean '{}'?", hint)));
 }
 
@@ -53,11 +55,12 @@ void SceneBuilder::checkCall(SceneObject& target, std::string_view call, std::op
     if (!info->takesInt && arg)
         throw FieldError(fmt::format("{}.{} takes no argument; remove \"arg\"", component->kind(), call), "/arg");
     if (info->arg == CallArg::BuildIndex && (*arg < 0 || static_cast<std::size_t>(*arg) >= buildListSize_))
-        throw FieldError(fmt::format("build index {} is out of range: the build list has {} scenes", *arg, buildListSize_),
-                         "/arg");
+        throw FieldError(
+            fmt::format("build index {} is out of range: the build list has {} scenes", *arg, buildListSize_), "/arg");
     if (info->arg == CallArg::Amount && *arg < 0)
-        throw FieldError(fmt::format("{}.{} takes a sum of coins: expected a number >= 0, got {}", component->kind(), call, *arg),
-                         "/arg");
+        throw FieldError(
+            fmt::format("{}.{} takes a sum of coins: expected a number >= 0, got {}", component->kind(), call, *arg),
+            "/arg");
 }
 
 bool SceneBuilder::inside(const SceneObject& o, const SceneObject& root) {
@@ -82,7 +85,8 @@ void SceneBuilder::create(const ObjectPlan& plan, SceneObject* parent) {
 
 // A reference counts as left out when it is absent, null or an empty list.
 bool SceneBuilder::referenceLeftOut(const ComponentPlan& plan, const FieldInfo& field) {
-    auto set = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.info == &field; });
+    auto set =
+        std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.info == &field; });
     return set == plan.fields.end() || set->value.is_null() || (set->value.is_array() && set->value.empty());
 }
 
@@ -93,8 +97,8 @@ void SceneBuilder::checkReferences(const ComponentPlan& plan, const SceneObject&
         if (!field.required.empty())
             refuse(at, fmt::format("{}.{}: needs a reference ({{\"ref\": \"Name\"}}): {}", plan.info->kind, field.name,
                                    field.required));
-        warnings_.push_back(fmt::format("{}: {}: {}.{} on '{}' is left empty; it is meant to hold {}", *at.file, at.pointer,
-                                         plan.info->kind, field.name, object.path(), field.expected));
+        warnings_.push_back(fmt::format("{}: {}: {}.{} on '{}' is left empty; it is meant to hold {}", *at.file,
+                                        at.pointer, plan.info->kind, field.name, object.path(), field.expected));
     }
 }
 
@@ -111,7 +115,8 @@ void SceneBuilder::setFields(const ComponentPlan& plan, Component& component) {
         try {
             f.info->read(component, f.value, *this);
         } catch (const FieldError& e) {
-            refuse(Place{f.place.file, f.place.pointer + e.where}, fmt::format("{}.{}: {}", plan.info->kind, f.name, e.what()));
+            refuse(Place{f.place.file, f.place.pointer + e.where},
+                   fmt::format("{}.{}: {}", plan.info->kind, f.name, e.what()));
         }
     }
 }

@@ -13,7 +13,8 @@ namespace engine::scene_file {
 
 class SceneBuilder : public FieldContext {
 public:
-    SceneBuilder(World& world, const ComponentRegistry& registry, const AssetCatalogue& assets, std::size_t buildListSize)
+    SceneBuilder(World& world, const ComponentRegistry& registry, const AssetCatalogue& assets,
+                 std::size_t buildListSize)
         : world_(world), registry_(registry), assets_(assets), buildListSize_(buildListSize) {}
 
     void build(const std::vector<ObjectPlan>& roots);

@@ -118,11 +118,12 @@ Json readJsonFile(const std::filesystem::path& path) {
     ShapeChecker shape;
     Json::sax_parse(text, &shape);
     if (!shape.tooDeep.empty())
-        throw SceneError(fmt::format("{}: {}: nested deeper than {} levels of arrays and objects; content never needs that",
-                                     displayPath(path), shape.tooDeep, kMaxJsonDepth));
+        throw SceneError(
+            fmt::format("{}: {}: nested deeper than {} levels of arrays and objects; content never needs that",
+                        displayPath(path), shape.tooDeep, kMaxJsonDepth));
     if (!shape.duplicate.empty())
-        throw SceneError(fmt::format("{}: {}: this key is given twice in the same object; keep one",
-                                     displayPath(path), shape.duplicate));
+        throw SceneError(fmt::format("{}: {}: this key is given twice in the same object; keep one", displayPath(path),
+                                     shape.duplicate));
     return j;
 }
 

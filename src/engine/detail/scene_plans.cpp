@@ -14,7 +14,7 @@ constexpr const char* kObjectKeys = "name, tag, layer, active, position, rotatio
 constexpr int kMaxPrefabDepth = 16;
 // Where objects may stand and how far they may be scaled: the city spans 1.2 km and its scales lie
 // between 0.02 and 1400; far beyond, a float holds too little of a position for the physics.
-constexpr double kMaxCoordinate = 1.0e6;           // metres from the origin, on each axis
+constexpr double kMaxCoordinate = 1.0e6; // metres from the origin, on each axis
 constexpr double kMinScale = 1.0e-4, kMaxScale = 1.0e5;
 
 class NoObjects : public FieldContext {
@@ -44,8 +44,9 @@ std::vector<ObjectPlan> PlanReader::readScene(const Json& scene, const Place& at
 ObjectPlan PlanReader::readObject(const Json& j, const Place& at, int depth) {
     if (!j.is_object()) refuse(at, typeMismatch("an object {\"name\": ...}", j));
     if (++objectCount_ > kMaxSceneObjects)
-        refuse(at, fmt::format("the scene holds more than {} objects once its prefabs are placed (the budget for a scene)",
-                               kMaxSceneObjects));
+        refuse(at,
+               fmt::format("the scene holds more than {} objects once its prefabs are placed (the budget for a scene)",
+                           kMaxSceneObjects));
     if (nesting_ >= kMaxObjectNesting)
         refuse(at, fmt::format("objects nested deeper than {} levels (children inside children, prefabs included)",
                                kMaxObjectNesting));
@@ -69,7 +70,9 @@ ObjectPlan PlanReader::readObject(const Json& j, const Place& at, int depth) {
 ObjectPlan PlanReader::readPrefab(const Json& name, const Place& at) {
     if (!name.is_string()) refuse(at, typeMismatch("a prefab file name", name));
     std::string file = name.get<std::string>();
-    if (!staysInside(file)) refuse(at, fmt::format("prefab '{}' must be a file name inside {}", file, displayPath(contentDir_ / "prefabs")));
+    if (!staysInside(file))
+        refuse(at,
+               fmt::format("prefab '{}' must be a file name inside {}", file, displayPath(contentDir_ / "prefabs")));
     if (std::filesystem::path(file).extension().empty()) file += ".json";
     const std::filesystem::path path = contentDir_ / "prefabs" / file;
     std::error_code ec;
@@ -108,13 +111,13 @@ void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool ov
                 plan.tag = v.get<std::string>();
             } else if (key == "layer") {
                 FieldCodec<int>::read(v, plan.layer, none);
-                if (plan.layer < 0 || plan.layer > 31) refuse(here, fmt::format("expected a layer 0-31, got {}", plan.layer));
+                if (plan.layer < 0 || plan.layer > 31)
+                    refuse(here, fmt::format("expected a layer 0-31, got {}", plan.layer));
             } else if (key == "active") FieldCodec<bool>::read(v, plan.active, none);
             else if (key == "position") {
                 FieldCodec<glm::vec3>::read(v, plan.position, none);
                 checkRange(v, -kMaxCoordinate, kMaxCoordinate);
-            }
-            else if (key == "rotation") FieldCodec<glm::vec3>::read(v, plan.rotation, none);
+            } else if (key == "rotation") FieldCodec<glm::vec3>::read(v, plan.rotation, none);
             else if (key == "scale") {
                 FieldCodec<glm::vec3>::read(v, plan.scale, none);
                 for (int axis = 0; axis < 3; ++axis) {
@@ -122,11 +125,10 @@ void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool ov
                     if (plan.scale[axis] == 0.0f)
                         refuse(there, "a scale of 0 flattens the object to nothing; expected a number other than 0");
                     if (std::fabs(plan.scale[axis]) < kMinScale || std::fabs(plan.scale[axis]) > kMaxScale)
-                        refuse(there, fmt::format("expected a scale from {} to {} (or the same below 0), got {}", kMinScale, kMaxScale,
-                                                  v[static_cast<std::size_t>(axis)].dump()));
+                        refuse(there, fmt::format("expected a scale from {} to {} (or the same below 0), got {}",
+                                                  kMinScale, kMaxScale, v[static_cast<std::size_t>(axis)].dump()));
                 }
-            }
-            else if (key == "components") readComponents(plan, v, here, overriding, depth);
+            } else if (key == "components") readComponents(plan, v, here, overriding, depth);
             else if (key == "children") readChildren(plan, v, here, overriding, depth < 0 ? -1 : depth + 1);
             else refuse(here, fmt::format("unknown key '{}' in an object (expected {})", key, kObjectKeys));
         } catch (const FieldError& e) {
@@ -138,7 +140,8 @@ void PlanReader::apply(ObjectPlan& plan, const Json& j, const Place& at, bool ov
 std::string PlanReader::readName(const Json& v, const Place& at) {
     if (!v.is_string() || v.get<std::string>().empty()) refuse(at, typeMismatch("a non-empty name", v));
     const std::string name = v.get<std::string>();
-    if (name.find('/') != std::string::npos) refuse(at, fmt::format("a name cannot contain '/' (paths use it): '{}'", name));
+    if (name.find('/') != std::string::npos)
+        refuse(at, fmt::format("a name cannot contain '/' (paths use it): '{}'", name));
     return name;
 }
 
@@ -168,7 +171,8 @@ void PlanReader::readComponents(ObjectPlan& plan, const Json& list, const Place&
 
 const ComponentInfo& PlanReader::readKind(const Json& c, const Place& at) {
     if (!c.is_object()) refuse(at, typeMismatch("a component {\"type\": \"Kind\", ...fields}", c));
-    if (!c.contains("type") || !c["type"].is_string()) refuse(at / "type", "a component needs \"type\": the name of its kind");
+    if (!c.contains("type") || !c["type"].is_string())
+        refuse(at / "type", "a component needs \"type\": the name of its kind");
     const std::string kind = c["type"].get<std::string>();
     const ComponentInfo* info = registry_.find(kind);
     if (!info) {
@@ -192,10 +196,12 @@ void PlanReader::readFields(ComponentPlan& plan, const Json& c, const Place& at,
         } else if (!field) {
             std::vector<std::string> names;
             for (const FieldInfo& f : plan.info->fields) names.push_back(f.name);
-            refuse(at / name, fmt::format("{} has no field '{}' (its fields: {})", plan.info->kind, name, joined(names)));
+            refuse(at / name,
+                   fmt::format("{} has no field '{}' (its fields: {})", plan.info->kind, name, joined(names)));
         }
         FieldPlan value{name, field, it.value(), at / name, depth};
-        auto same = std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.name == name; });
+        auto same =
+            std::find_if(plan.fields.begin(), plan.fields.end(), [&](const FieldPlan& f) { return f.name == name; });
         if (same != plan.fields.end()) *same = std::move(value);
         else plan.fields.push_back(std::move(value));
     }

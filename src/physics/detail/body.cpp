@@ -18,7 +18,8 @@ bool finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 
 void requireDrag(float drag, const char* where) {
     if (!(drag >= 0.0f) || !std::isfinite(drag))
-        throw DefinitionError(std::string(where) + ": must be a finite number of at least 0, got " + std::to_string(drag));
+        throw DefinitionError(std::string(where) + ": must be a finite number of at least 0, got " +
+                              std::to_string(drag));
 }
 
 btTransform comOffset(glm::vec3 com) { return btTransform(btQuaternion::getIdentity(), toBt(com)); }
@@ -44,9 +45,9 @@ void validate(const BodyDef& def) {
 }
 
 Body::Body(Simulation& sim, std::uint32_t id, const BodyDef& def)
-    : sim_(sim), id_(id), userId_(def.userId), mass_(def.mass), kinematic_(def.kinematic),
-      linearDrag_(def.linearDrag), angularDrag_(def.angularDrag), useGravity_(def.useGravity),
-      centerOfMass_(def.centerOfMass), compound_(std::make_unique<btCompoundShape>(true, 0)) {
+    : sim_(sim), id_(id), userId_(def.userId), mass_(def.mass), kinematic_(def.kinematic), linearDrag_(def.linearDrag),
+      angularDrag_(def.angularDrag), useGravity_(def.useGravity), centerOfMass_(def.centerOfMass),
+      compound_(std::make_unique<btCompoundShape>(true, 0)) {
     const bool dynamic = mass_ > 0.0f && !kinematic_;
     btRigidBody::btRigidBodyConstructionInfo info(dynamic ? mass_ : 0.0f, nullptr, compound_.get());
     info.m_friction = 0.6f;

@@ -41,15 +41,15 @@ public:
     bool isStatic() const { return mass_ == 0.0f && !kinematic_; }
     bool isKinematic() const { return kinematic_; }
 
-    Pose pose() const; // the object frame, not the centre of mass
+    Pose pose() const;              // the object frame, not the centre of mass
     void setPose(const Pose& pose); // teleport; velocities are kept
     glm::vec3 forward() const;
     glm::vec3 right() const;
     glm::vec3 up() const;
 
-    glm::vec3 velocity() const;            // of the centre of mass, m/s
+    glm::vec3 velocity() const; // of the centre of mass, m/s
     void setVelocity(glm::vec3 velocity);
-    glm::vec3 angularVelocity() const;     // rad/s; +y turns forward toward right
+    glm::vec3 angularVelocity() const; // rad/s; +y turns forward toward right
     void setAngularVelocity(glm::vec3 angularVelocity);
     glm::vec3 pointVelocity(glm::vec3 worldPoint) const;
 

@@ -78,7 +78,7 @@ Header* mark(std::byte* at, std::size_t sizeClass) {
 void* carve(std::size_t sizeClass) {
     const std::size_t stride = sizeof(Header) + (kSmallest << sizeClass);
     const std::size_t count = std::max<std::size_t>(1, kSlabBytes / stride);
-    auto* slab = static_cast<std::byte*>(::operator new(stride * count));
+    auto* slab = static_cast<std::byte*>(::operator new(stride* count));
     for (std::size_t i = count - 1; i > 0; --i) {
         auto* block = reinterpret_cast<Free*>(mark(slab + i * stride, sizeClass) + 1);
         block->next = std::exchange(kept.bySize[sizeClass], block);

@@ -28,8 +28,8 @@ void requireAbove0(float value, const char* field) {
 
 void requireAtLeast0(float value, const char* field) {
     if (!(value >= 0.0f) || !std::isfinite(value))
-        throw DefinitionError(std::string("DriveModelDef.") + field +
-                              ": must be a finite number of at least 0, got " + std::to_string(value));
+        throw DefinitionError(std::string("DriveModelDef.") + field + ": must be a finite number of at least 0, got " +
+                              std::to_string(value));
 }
 
 } // namespace

@@ -15,11 +15,11 @@ enum class WheelPosition { FrontLeft = 0, FrontRight = 1, RearLeft = 2, RearRigh
 
 struct DriveModelDef {
     DriveType drive = DriveType::RearWheels;
-    float trackWidth = 1.6f;  // m between left and right wheel mounts
-    float wheelBase = 2.6f;   // m between front and rear axles
-    float axleOffset = 0.0f;  // z of the point halfway between the axles, body frame
-    float mountHeight = 0.0f; // y of the wheel mounts, body frame
-    WheelDef wheel;           // radius, suspension and tyre of all four; mountPoint is ignored
+    float trackWidth = 1.6f;     // m between left and right wheel mounts
+    float wheelBase = 2.6f;      // m between front and rear axles
+    float axleOffset = 0.0f;     // z of the point halfway between the axles, body frame
+    float mountHeight = 0.0f;    // y of the wheel mounts, body frame
+    WheelDef wheel;              // radius, suspension and tyre of all four; mountPoint is ignored
     float maxSteerAngle = 30.0f; // degrees at full steering
     float engineTorque = 240.0f; // N·m at the crankshaft at peak
     float idleRpm = 900.0f;
@@ -27,15 +27,15 @@ struct DriveModelDef {
     std::vector<float> gearRatios{3.4f, 2.2f, 1.55f, 1.2f, 0.95f};
     float finalDrive = 3.7f;
     float reverseRatio = 3.2f;
-    float shiftUpRevs = 0.9f;   // normalised revs at which the gearbox shifts up
+    float shiftUpRevs = 0.9f; // normalised revs at which the gearbox shifts up
     float shiftDownRevs = 0.35f;
-    float topSpeed = 50.0f;       // m/s
-    float reverseTopSpeed = 8.0f; // m/s
-    float slipLimit = 0.1f;       // driven-wheel slip ratio at which traction control cuts torque
-    float brakeTorque = 800.0f;   // N·m per wheel per unit of footbrake
+    float topSpeed = 50.0f;          // m/s
+    float reverseTopSpeed = 8.0f;    // m/s
+    float slipLimit = 0.1f;          // driven-wheel slip ratio at which traction control cuts torque
+    float brakeTorque = 800.0f;      // N·m per wheel per unit of footbrake
     float handbrakeTorque = 5000.0f; // N·m per rear wheel at full handbrake
-    float airDrag = 0.4f;         // N per (m/s)^2 against the motion
-    float downforce = 1.0f;       // N per (m/s)^2 along the car's down axis
+    float airDrag = 0.4f;            // N per (m/s)^2 against the motion
+    float downforce = 1.0f;          // N per (m/s)^2 along the car's down axis
 };
 
 // Throws DefinitionError naming the first bad field.
@@ -64,8 +64,8 @@ public:
     float revs() const { return revs_; }
     static constexpr float kClutchSlipRevs = 0.55f;
     static constexpr float kRevsRisePerSecond = 2.5f, kRevsFallPerSecond = 1.8f;
-    int gear() const { return gear_; }   // 0 = first; -1 = reverse
-    float forwardSpeed() const;          // m/s along the car's forward axis, negative backwards
+    int gear() const { return gear_; } // 0 = first; -1 = reverse
+    float forwardSpeed() const;        // m/s along the car's forward axis, negative backwards
     Wheel& wheel(WheelPosition position) const { return *wheels_[static_cast<int>(position)]; }
     Body& body() const { return body_; }
     const DriveModelDef& def() const { return def_; }

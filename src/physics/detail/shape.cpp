@@ -31,9 +31,9 @@ void validateMesh(const MeshData& mesh) {
         if (!finite(mesh.vertices[i])) fail("mesh.vertices[" + std::to_string(i) + "]", "is not finite");
     for (std::size_t i = 0; i < mesh.indices.size(); ++i)
         if (mesh.indices[i] >= mesh.vertices.size())
-            fail("mesh.indices[" + std::to_string(i) + "]",
-                 "is " + std::to_string(mesh.indices[i]) + ", past the last vertex " +
-                     std::to_string(mesh.vertices.size() - 1));
+            fail("mesh.indices[" + std::to_string(i) + "]", "is " + std::to_string(mesh.indices[i]) +
+                                                                ", past the last vertex " +
+                                                                std::to_string(mesh.vertices.size() - 1));
 }
 
 void requireUsablePose(const Pose& pose, const char* where) {
@@ -108,8 +108,7 @@ void validate(const ShapeDef& def, bool onBody) {
         break;
     }
     requireUsablePose(def.localPose, "ShapeDef.localPose");
-    if (def.layer < 0 || def.layer >= layerCount)
-        fail("layer", "must be 0..31, got " + std::to_string(def.layer));
+    if (def.layer < 0 || def.layer >= layerCount) fail("layer", "must be 0..31, got " + std::to_string(def.layer));
 }
 
 Shape::Shape(Simulation& sim, std::uint32_t id, const ShapeDef& def, Body* body)

@@ -71,7 +71,7 @@ struct RayFilter : btCollisionWorld::RayResultCallback {
     btVector3 origin;
     std::uint32_t layerMask;
     bool hitTriggers;
-    const btCollisionObject* ignore;   // the wheel's own body and its colliders
+    const btCollisionObject* ignore; // the wheel's own body and its colliders
     const Body* ignoreBody = nullptr;
     const Shape* shape = nullptr;
     btVector3 normal;
@@ -140,8 +140,7 @@ Simulation::Simulation(glm::vec3 gravity)
       dispatcher_(std::make_unique<btCollisionDispatcher>(config_.get())),
       broadphase_(std::make_unique<btDbvtBroadphase>()),
       solver_(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      world_(std::make_unique<StandingBoxesWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
-                                                  config_.get())) {
+      world_(std::make_unique<StandingBoxesWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get())) {
     world_->setGravity(toBt(gravity));
     triggerPairs_.reserve(kReservedTriggerPairs);
 }
@@ -215,8 +214,8 @@ void Simulation::addToWorld(Shape& shape) {
     if (shape.inWorld_) return;
     const bool moving = onMovingBody(&shape);
     const int group = moving ? btBroadphaseProxy::DefaultFilter : btBroadphaseProxy::StaticFilter;
-    const int mask = moving ? btBroadphaseProxy::AllFilter
-                            : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
+    const int mask =
+        moving ? btBroadphaseProxy::AllFilter : btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter;
     world_->addCollisionObject(shape.object_.get(), group, mask);
     shape.object_->setUserIndex2(-1); // its box is worked out in full at the next step
     shape.inWorld_ = true;
@@ -324,8 +323,8 @@ std::optional<RayHit> Simulation::rayCast(glm::vec3 origin, glm::vec3 direction,
 std::optional<RayHit> Simulation::castRay(glm::vec3 origin, glm::vec3 direction, float length,
                                           const RayOptions& options) const {
     const float directionLength = glm::length(direction);
-    if (!(length > 0.0f) || !std::isfinite(length) || !(directionLength > 1e-6f) ||
-        !std::isfinite(directionLength) || !std::isfinite(origin.x + origin.y + origin.z))
+    if (!(length > 0.0f) || !std::isfinite(length) || !(directionLength > 1e-6f) || !std::isfinite(directionLength) ||
+        !std::isfinite(origin.x + origin.y + origin.z))
         return std::nullopt;
     const glm::vec3 unit = direction / directionLength;
     const glm::vec3 end = origin + unit * length;

@@ -63,8 +63,7 @@ private:
         bool hitTriggers = true;
         const btCollisionObject* ignore = nullptr;
     };
-    std::optional<RayHit> castRay(glm::vec3 origin, glm::vec3 direction, float length,
-                                  const RayOptions& options) const;
+    std::optional<RayHit> castRay(glm::vec3 origin, glm::vec3 direction, float length, const RayOptions& options) const;
     void addToWorld(Shape& shape);
     void removeFromWorld(Shape& shape);
     void refreshShape(Shape& shape);

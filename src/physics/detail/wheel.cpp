@@ -61,8 +61,8 @@ void validate(const WheelDef& def) {
 }
 
 Wheel::Wheel(Simulation& sim, Body& body, const WheelDef& def)
-    : sim_(sim), body_(body), def_(def), inertia_(0.5f * def.mass * def.radius * def.radius),
-      enabled_(def.enabled), suspensionLength_(def.suspensionRestLength) {}
+    : sim_(sim), body_(body), def_(def), inertia_(0.5f * def.mass * def.radius * def.radius), enabled_(def.enabled),
+      suspensionLength_(def.suspensionRestLength) {}
 
 void Wheel::setMotorTorque(float torque) {
     if (!std::isfinite(torque)) throw DefinitionError("Wheel::setMotorTorque: torque is not finite");
@@ -108,8 +108,8 @@ void Wheel::update(float dt) {
     const Pose base = body_.pose();
     const glm::vec3 up = base.rotation * localUp;
     const glm::vec3 mount = base.position + base.rotation * def_.mountPoint;
-    const auto hit = sim_.castRay(mount, -up, def_.suspensionRestLength + def_.radius,
-                                  {def_.groundMask, false, body_.rigid_.get()});
+    const auto hit =
+        sim_.castRay(mount, -up, def_.suspensionRestLength + def_.radius, {def_.groundMask, false, body_.rigid_.get()});
     grounded_ = hit.has_value();
     if (!grounded_) {
         suspensionLength_ = def_.suspensionRestLength;
@@ -190,8 +190,6 @@ void Wheel::spinFree(float dt) {
     advanceSpin(dt);
 }
 
-void Wheel::advanceSpin(float dt) {
-    spinAngle_ = std::remainder(spinAngle_ + spinSpeed_ * dt, glm::two_pi<float>());
-}
+void Wheel::advanceSpin(float dt) { spinAngle_ = std::remainder(spinAngle_ + spinSpeed_ * dt, glm::two_pi<float>()); }
 
 } // namespace physics

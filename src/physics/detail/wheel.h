@@ -47,13 +47,13 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled); // a disabled wheel has no contact and no force
 
-    float rpm() const;       // follows the wheel's spin; negative when rolling backwards
+    float rpm() const; // follows the wheel's spin; negative when rolling backwards
     bool isGrounded() const { return grounded_; }
     float forwardSlip() const { return forwardSlip_; }   // slip ratio, positive when spinning
     float sidewaysSlip() const { return sidewaysSlip_; } // lateral slip, positive sliding right
     float suspensionLength() const { return suspensionLength_; }
     const RayHit& groundHit() const { return groundHit_; } // valid while grounded
-    Pose worldPose() const; // centre and rotation: suspension travel, steering and spin
+    Pose worldPose() const;                                // centre and rotation: suspension travel, steering and spin
 
 private:
     friend class Simulation;

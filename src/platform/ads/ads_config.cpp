@@ -40,8 +40,7 @@ public:
         throw engine::EngineError(fmt::format("{}: {}: {}", source_, path.empty() ? "/" : path, what));
     }
 
-    const json& object(const json& parent, const std::string& path,
-                       std::initializer_list<const char*> keys) const {
+    const json& object(const json& parent, const std::string& path, std::initializer_list<const char*> keys) const {
         if (!parent.is_object()) fail(path, "expected an object");
         for (const auto& [key, value] : parent.items()) {
             bool known = false;
@@ -59,8 +58,7 @@ public:
 
     std::string text(const json& parent, const std::string& path, const char* key) const {
         const json& v = member(parent, path, key);
-        if (!v.is_string() || v.get<std::string>().empty())
-            fail(path + "/" + key, "expected a non-empty string");
+        if (!v.is_string() || v.get<std::string>().empty()) fail(path + "/" + key, "expected a non-empty string");
         return v.get<std::string>();
     }
 

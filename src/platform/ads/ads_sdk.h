@@ -81,8 +81,7 @@ public:
     virtual std::shared_ptr<RewardedVideo> rewardedVideo() = 0;
     // Dropping the handle is harmless: a pending load for it is simply forgotten.
     virtual std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) = 0;
-    virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
-                                                     AdPosition position) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
     virtual AdRequest buildRequest() const = 0;
 };
 

@@ -321,12 +321,9 @@ void detail::AdNetworkCore::requestLoad(TestAd& ad, const std::string& unitId) {
     ad.state = LoadState::Loading;
     ad.setUnitId(unitId);
     std::string failure;
-    if (!initialized)
-        failure = "SDK not initialised";
-    else if (unitId != config.ids.unitId(kind))
-        failure = fmt::format("unknown ad unit id \"{}\"", unitId);
-    else if (!drawFill(kind))
-        failure = "No fill";
+    if (!initialized) failure = "SDK not initialised";
+    else if (unitId != config.ids.unitId(kind)) failure = fmt::format("unknown ad unit id \"{}\"", unitId);
+    else if (!drawFill(kind)) failure = "No fill";
     schedule({now + config.of(kind).latency, 0, EventType::LoadAnswer, kind, ad.weak_from_this(), failure});
 }
 
@@ -347,7 +344,7 @@ Calls detail::AdNetworkCore::deliver(const Event& e) {
         auto& n = counts[adKindIndex(e.kind)];
         ++(e.failure.empty() ? n.filled : n.failed);
         auto ad = e.target.lock();
-        if (!ad) return {}; // the handle was dropped: nobody to tell
+        if (!ad) return {};                             // the handle was dropped: nobody to tell
         if (ad->state != LoadState::Loading) return {}; // e.g. a banner destroyed meanwhile
         ad->state = e.failure.empty() ? LoadState::Loaded : LoadState::Idle;
         return ad->loadAnswered(e.failure);
@@ -406,8 +403,7 @@ std::shared_ptr<InterstitialAd> TestAdNetwork::createInterstitial(const std::str
     return ad;
 }
 
-std::shared_ptr<BannerView> TestAdNetwork::createBanner(const std::string& adUnitId, AdSize size,
-                                                        AdPosition position) {
+std::shared_ptr<BannerView> TestAdNetwork::createBanner(const std::string& adUnitId, AdSize size, AdPosition position) {
     auto ad = std::make_shared<TestBanner>(core_, adUnitId, size, position);
     std::lock_guard lock(core_->mutex);
     prune(core_->banners);
@@ -462,8 +458,8 @@ bool endShown(Core& core, bool withReward) {
     std::lock_guard lock(core.mutex);
     if (!core.showing) return false;
     const bool reward = withReward && core.showing->kind == AdKind::Rewarded;
-    core.schedule({core.now, 0, Core::EventType::ShowEnd, core.showing->kind, core.showing->ad, "", core.showing->id,
-                   reward});
+    core.schedule(
+        {core.now, 0, Core::EventType::ShowEnd, core.showing->kind, core.showing->ad, "", core.showing->id, reward});
     return true;
 }
 } // namespace
@@ -563,14 +559,12 @@ std::string TestAdNetwork::describe() const {
     };
     out += fmt::format("interstitial: {}; {}\n", interstitialState(c.interstitials), stats(AdKind::Interstitial));
     out += fmt::format("banner: {}; {}\n", bannerState(c.banners), stats(AdKind::Banner));
-    out += fmt::format("rewarded: {}; {}\n",
-                       stateName(std::static_pointer_cast<TestRewardedVideo>(rewarded_)->state),
+    out += fmt::format("rewarded: {}; {}\n", stateName(std::static_pointer_cast<TestRewardedVideo>(rewarded_)->state),
                        stats(AdKind::Rewarded));
     if (c.showing)
         out += fmt::format("showing: {}, {:.2f} s left\n", adKindName(c.showing->kind),
                            std::max(0.0, c.showing->endsAt - c.now));
-    else
-        out += "showing: nothing\n";
+    else out += "showing: nothing\n";
     return out;
 }
 

@@ -47,8 +47,7 @@ public:
     void initialize(const std::string& appId) override;
     std::shared_ptr<RewardedVideo> rewardedVideo() override;
     std::shared_ptr<InterstitialAd> createInterstitial(const std::string& adUnitId) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size,
-                                             AdPosition position) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
     AdRequest buildRequest() const override { return {}; }
 
     // The clock. It never goes back; events due at or before it are delivered by the network's thread.

@@ -103,7 +103,8 @@ bool CrashHandler::arm(std::string* problem) {
     action.sa_sigaction = &CrashHandler::onSignal;
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) ::sigaction(kFatalSignals[i], &action, &previousActions_[i]);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &action, &previousActions_[i]);
     previousTerminate_ = std::set_terminate(&CrashHandler::onTerminate);
     previous_ = activeHandler.exchange(this);
     armed_ = true;
@@ -112,7 +113,8 @@ bool CrashHandler::arm(std::string* problem) {
 
 void CrashHandler::disarm() {
     if (!armed_) return;
-    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i) ::sigaction(kFatalSignals[i], &previousActions_[i], nullptr);
+    for (std::size_t i = 0; i < std::size(kFatalSignals); ++i)
+        ::sigaction(kFatalSignals[i], &previousActions_[i], nullptr);
     std::set_terminate(previousTerminate_);
     if (altStackInstalled_) ::sigaltstack(&previousAltStack_, nullptr);
     CrashHandler* self = this;
@@ -151,7 +153,8 @@ void CrashHandler::onTerminate() {
     }
     CrashHandler* handler = activeHandler.load();
     long expected = 0;
-    if (handler && reportingThread.compare_exchange_strong(expected, currentThreadId())) handler->writeReport(0, nullptr, reason);
+    if (handler && reportingThread.compare_exchange_strong(expected, currentThreadId()))
+        handler->writeReport(0, nullptr, reason);
     // abort() must not report a second time.
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
@@ -257,8 +260,7 @@ void CrashHandler::writeLogTail(int fd) {
 
     std::size_t end = static_cast<std::size_t>(got), start = 0;
     if (from > 0) // the first line read is cut; skip it
-        while (start < end && logTail_[start++] != '\n') {
-        }
+        while (start < end && logTail_[start++] != '\n') {}
     std::size_t lines = 0;
     for (std::size_t i = end; i > start; --i) {
         if (logTail_[i - 1] != '\n' || i == end) continue;

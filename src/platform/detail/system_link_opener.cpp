@@ -47,8 +47,7 @@ void SystemLinkOpener::reapFinished() {
 void SystemLinkOpener::waitForOpeners() {
     for (pid_t pid : running_) {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }
     running_.clear();
 }
