@@ -19,6 +19,7 @@
 #include "render/material_file.h"
 #include "render/render.h"
 #include "support/sdl_events.h"
+#include "support/make_window.h"
 
 namespace {
 
@@ -67,12 +68,8 @@ struct CityWindow {
         o.window.height = 720;
         o.window.vsync = false;
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
-        try {
-            window = std::make_unique<platform::GameWindow>(session.world(), o);
-        } catch (const platform::WindowError& e) {
-            if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) ADD_FAILURE() << e.what();
-            return false;
-        }
+        window = testing_support::makeWindow<platform::GameWindow>(session.world(), o);
+        if (!window) return false;
         window->setKeepPixels(true);
         shots = std::getenv("CITYDRIVE_TEST_SHOTS") ? std::getenv("CITYDRIVE_TEST_SHOTS") : "";
         session.world().setDrawHook([] {}); // only the frames looked at are drawn

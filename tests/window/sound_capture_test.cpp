@@ -24,6 +24,7 @@
 #include "ui/ui.h"
 #include "support/capture_measures.h"
 #include "support/sdl_events.h"
+#include "support/make_window.h"
 
 namespace fs = std::filesystem;
 using testing_support::Capture;
@@ -61,12 +62,8 @@ struct CityCapture {
         o.vsync = false;
         o.size = glm::ivec2(640, 360);
         o.contentDir = CITYDRIVE_SOURCE_DIR "/content";
-        try {
-            run = std::make_unique<app::WindowRun>(session, o);
-        } catch (const platform::WindowError& e) {
-            if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) ADD_FAILURE() << e.what();
-            return false;
-        }
+        run = testing_support::makeWindow<app::WindowRun>(session, o);
+        if (!run) return false;
         opened = std::chrono::steady_clock::now();
         session.readContent();
         session.loadNow(session.sceneEntry("Ciudad"));

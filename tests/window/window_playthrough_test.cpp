@@ -19,6 +19,7 @@
 #include "backends/window/game_window.h"
 #include "platform/memory_store.h"
 #include "support/sdl_events.h"
+#include "support/make_window.h"
 
 namespace {
 
@@ -61,12 +62,8 @@ struct Playthrough {
         o.window.height = shots_.empty() ? 360 : 720;
         o.window.vsync = false;
         o.contentRoot = CITYDRIVE_SOURCE_DIR "/content";
-        try {
-            window = std::make_unique<platform::GameWindow>(session.world(), o);
-        } catch (const platform::WindowError& e) {
-            if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) ADD_FAILURE() << e.what();
-            return false;
-        }
+        window = testing_support::makeWindow<platform::GameWindow>(session.world(), o);
+        if (!window) return false;
         // The picture is not what this test looks at: one frame in 30 is drawn, to keep it quick.
         session.world().setDrawHook([this] {
             if (++drawn_ % 30 == 0) window->drawNow();

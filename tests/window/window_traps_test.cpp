@@ -17,6 +17,7 @@
 #include "physics/physics.h"
 #include "platform/memory_store.h"
 #include "support/sdl_events.h"
+#include "support/make_window.h"
 
 using testing_support::pushKey;
 
@@ -48,12 +49,8 @@ struct WindowGame {
         o.size = glm::ivec2(640, 360);
         o.frames = 100000; // scripted: the headless frame time, so the runs repeat
         o.contentDir = CITYDRIVE_SOURCE_DIR "/content";
-        try {
-            run = std::make_unique<app::WindowRun>(session, o);
-        } catch (const platform::WindowError& e) {
-            if (std::getenv("CITYDRIVE_REQUIRE_DISPLAY")) ADD_FAILURE() << e.what();
-            return false;
-        }
+        run = testing_support::makeWindow<app::WindowRun>(session, o);
+        if (!run) return false;
         auto s = std::make_unique<platform::MemoryStore>();
         store = s.get();
         session.setStore(std::move(s));

@@ -1,6 +1,7 @@
 #include "backends/window/key_bindings.h"
 
 #include "engine/content_file.h"
+#include "engine/edit_distance.h"
 #include "engine/plain_file.h"
 #include <algorithm>
 #include <cctype>
@@ -53,25 +54,10 @@ bool isKeyName(const std::string& name) {
     return name.size() == 1 || SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
 }
 
-std::size_t editDistance(std::string_view a, std::string_view b) {
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 std::string nearestKeyName(const std::string& name) {
     const std::vector<std::string>& names = keyNames();
     return *std::min_element(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        return editDistance(name, a) < editDistance(name, b);
+        return engine::editDistance(name, a) < engine::editDistance(name, b);
     });
 }
 
