@@ -14,7 +14,7 @@ const path = require('node:path');
 const puppeteer = require('puppeteer-core');
 const { colourCount } = require('./png');
 const { RoadMap, Thumbs, driveTo, stop } = require('./touch_driver');
-const { chromiumOnPath, chromiumArgs } = require('./phone');
+const { chromiumOnPath, chromiumArgs, gameScreen, waitForGameScreen } = require('./phone');
 
 const page_url = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
@@ -31,21 +31,8 @@ function launchOptions() {
   return { executablePath: chromiumOnPath(), headless: true, args: chromiumArgs(profile), defaultViewport: phone, protocolTimeout: 120000 };
 }
 
-async function screen() {
-  return page.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
-}
-
-// Waits until the game's screen satisfies what; returns that screen.
-async function waitForScreen(what, description, timeout = 60000) {
-  const end = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < end) {
-    last = await screen();
-    if (last && what(last)) return last;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)}`);
-}
+const screen = () => gameScreen(page);
+const waitForScreen = (what, description, timeout) => waitForGameScreen(page, what, description, timeout);
 
 // CSS pixels of a box the game gives in canvas pixels.
 async function toPage(box) {
@@ -204,6 +191,8 @@ test('the exit panel\'s Quit goes back to the title in a page', async () => {
 
 test('taps go from the title through the menu to the garage, where a video bonus pays coins that a reload keeps', async () => {
   let s = await toGarage();
+  // Taps during the title's fade are honoured, so the garage may show while the fade still darkens it.
+  await new Promise((r) => setTimeout(r, 2500));
   assertRealPicture(await shot('garage'), 'the garage');
   const before = coins(await waitForScreen((s) => !Number.isNaN(coins(s)), 'the coin balance'));
   // The rewarded video loads in a moment and plays to its end; its reward is the bonus.

@@ -54,6 +54,23 @@ function coins(s) {
   return label ? parseInt(label.text, 10) : NaN;
 }
 
+// What the game on the page shows (its screen probe), or null before its first frame.
+function gameScreen(page) {
+  return page.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+}
+
+// Waits until the game's screen satisfies what; returns that screen.
+async function waitForGameScreen(page, what, description, timeout = 60000) {
+  const end = Date.now() + timeout;
+  let last = null;
+  while (Date.now() < end) {
+    last = await gameScreen(page).catch(() => null);
+    if (last && what(last)) return last;
+    await sleep(100);
+  }
+  throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)?.slice(0, 400)}`);
+}
+
 class PhonePage {
   // `errors` collects what the page's console says of errors, named by `label`.
   static async open(browser, errors, label, viewport = phoneLandscape) {
@@ -71,18 +88,11 @@ class PhonePage {
   }
 
   screen() {
-    return this.page.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
+    return gameScreen(this.page);
   }
 
-  async waitForScreen(what, description, timeout = 60000) {
-    const end = Date.now() + timeout;
-    let last = null;
-    while (Date.now() < end) {
-      last = await this.screen().catch(() => null);
-      if (last && what(last)) return last;
-      await sleep(100);
-    }
-    throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)?.slice(0, 400)}`);
+  waitForScreen(what, description, timeout = 60000) {
+    return waitForGameScreen(this.page, what, description, timeout);
   }
 
   // Navigates and waits for the game's first frame; the milliseconds it took.
@@ -154,4 +164,7 @@ class PhonePage {
   }
 }
 
-module.exports = { phoneLandscape, phonePortrait, sleep, chromiumOnPath, chromiumArgs, launchPhoneBrowser, findButton, coins, PhonePage };
+module.exports = {
+  phoneLandscape, phonePortrait, sleep, chromiumOnPath, chromiumArgs, launchPhoneBrowser, findButton, coins,
+  gameScreen, waitForGameScreen, PhonePage,
+};

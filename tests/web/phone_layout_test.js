@@ -6,48 +6,29 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
-const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const puppeteer = require('puppeteer-core');
+const { phoneLandscape: phone, sleep, launchPhoneBrowser, gameScreen, waitForGameScreen } = require('./phone');
 
 const pageUrl = process.env.CITYDRIVE_PAGE;
 const shots = process.env.CITYDRIVE_SHOTS || fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-web-shots-'));
-const phone = { width: 915, height: 412, deviceScaleFactor: 2.6, isMobile: true, hasTouch: true, isLandscape: true };
 const thumb = 44, gap = 8; // CSS px
 
-let browser, page, cdp, profile;
+let browser, page, cdp, closeBrowser;
 
 before(async () => {
-  profile = fs.mkdtempSync(path.join(os.tmpdir(), 'citydrive-chromium-'));
-  const args = ['--headless=new', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--user-data-dir=${profile}`, '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  browser = await puppeteer.launch({ executablePath, headless: true, args, defaultViewport: phone, protocolTimeout: 120000 });
+  ({ browser, close: closeBrowser } = await launchPhoneBrowser());
   page = await browser.newPage();
   cdp = await page.target().createCDPSession();
 });
 
 after(async () => {
-  if (browser) await browser.close();
-  fs.rmSync(profile, { recursive: true, force: true });
+  if (closeBrowser) await closeBrowser();
 });
 
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const screen = () => page.evaluate(() => (window.Module && Module.citydriveLoop ? Module.citydriveScreen() : null));
-
-async function waitForScreen(what, description, timeout = 60000) {
-  const end = Date.now() + timeout;
-  let last = null;
-  while (Date.now() < end) {
-    last = await screen();
-    if (last && what(last)) return last;
-    await sleep(100);
-  }
-  throw new Error(`waited ${timeout / 1000} s for ${description}; the screen was ${JSON.stringify(last)}`);
-}
+const screen = () => gameScreen(page);
+const waitForScreen = (what, description, timeout) => waitForGameScreen(page, what, description, timeout);
 
 // Canvas pixels per CSS pixel, and where the canvas sits on the page.
 async function canvasFrame() {
