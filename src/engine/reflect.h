@@ -307,18 +307,17 @@ public:
     }
     // The field declared last takes only numbers of at least `min` (every element, for vectors and
     // lists); the loader refuses others with the field's place and the range.
-    ComponentType& atLeast(double min) { return bounded(min, false); }
+    ComponentType& atLeast(double min) {
+        return checkedBy([min](const Json& j) { checkLowerBound(j, min, false); });
+    }
     // ... only numbers greater than `min`.
-    ComponentType& above(double min) { return bounded(min, true); }
+    ComponentType& above(double min) {
+        return checkedBy([min](const Json& j) { checkLowerBound(j, min, true); });
+    }
     // ... only numbers from `min` to `max`: for physical values, the range the simulation stays
     // finite in.
     ComponentType& within(double min, double max) {
-        FieldInfo& f = info_.fields.back();
-        f.read = [read = std::move(f.read), min, max](Component& c, const Json& j, FieldContext& ctx) {
-            checkRange(j, min, max);
-            read(c, j, ctx);
-        };
-        return *this;
+        return checkedBy([min, max](const Json& j) { checkRange(j, min, max); });
     }
     // The field declared last is a reference the component cannot do without; `what` says what
     // belongs there, for the loader's refusal of a scene that leaves it empty.
@@ -355,10 +354,12 @@ public:
     }
 
 private:
-    ComponentType& bounded(double min, bool exclusive) {
+    // The field declared last is read only once `check` has passed its value.
+    template <class Check>
+    ComponentType& checkedBy(Check check) {
         FieldInfo& f = info_.fields.back();
-        f.read = [read = std::move(f.read), min, exclusive](Component& c, const Json& j, FieldContext& ctx) {
-            checkLowerBound(j, min, exclusive);
+        f.read = [read = std::move(f.read), check](Component& c, const Json& j, FieldContext& ctx) {
+            check(j);
             read(c, j, ctx);
         };
         return *this;

@@ -52,7 +52,7 @@ void InputRouter::layOut(glm::vec2 window) {
 
 // Each event sees the UI as it is now: an earlier event of the frame may have opened or closed a panel.
 void InputRouter::refresh() {
-    layoutCanvases(world_, window_, layout_, minimumTarget_);
+    layOut(window_);
     updateFocus();
 }
 
@@ -78,10 +78,7 @@ bool InputRouter::offered(const engine::SceneObject* control) const {
     return !driving() || isMainAction(control) || chosen_.get() == control;
 }
 
-bool InputRouter::pressOffered() {
-    updateFocus();
-    return offered(focus_.focused()) && focus_.press();
-}
+bool InputRouter::pressOffered() { return offered(focus_.focused()) && focus_.press(); }
 
 bool InputRouter::moveFocus(Action action) {
     bool moved = false;
@@ -100,7 +97,6 @@ bool InputRouter::moveFocus(Action action) {
 
 // True when the key did something to the UI (and is not the game's then).
 bool InputRouter::navigate(Action action) {
-    refresh();
     switch (action) {
     case Action::Press: return pressOffered();
     case Action::Pause: return pressButtonCalling(layout_, "Pausar");
@@ -133,6 +129,7 @@ void InputRouter::key(const KeyEvent& key) {
     }
     const bool oneShot = key.action == Action::Press || key.action == Action::Pause;
     if (key.repeat && oneShot) return; // a held key repeats focus steps, never presses
+    refresh();
     if (key.action && navigate(*key.action)) {
         logKey(key, "(the UI)");
         return;
@@ -170,10 +167,7 @@ void InputRouter::passGameKey(const std::string& game) {
     world_.input().pressKey(game);
 }
 
-bool InputRouter::goBack() {
-    refresh();
-    return pressCancelButton(layout_);
-}
+bool InputRouter::goBack() { return pressCancelButton(layout_); }
 
 void InputRouter::padButton(PadButton button) {
     keysUsed_ = true;
@@ -227,10 +221,8 @@ void InputRouter::pointerUp(glm::vec2 p) {
     pointer_.release(p);
 }
 
-void InputRouter::pointerMove(glm::vec2 p) {
-    refresh();
-    pointer_.move(p);
-}
+// A move only changes what the pointer is over: the frame's layout serves every move of it.
+void InputRouter::pointerMove(glm::vec2 p) { pointer_.move(p); }
 
 glm::vec2 InputRouter::heldKeys() const {
     auto held = [&](Action a) { return held_.count(a) ? 1.0f : 0.0f; };
