@@ -1,11 +1,12 @@
 // Measures of what the sound device played, as SDL's disk driver writes it (16-bit stereo frames at
-// 44.1 kHz, no header): clicks, true peak, level and balance over a stretch of time.
+// 44.1 kHz, no header): clicks, true peak, level and balance over a stretch of time, and its silences.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -53,6 +54,28 @@ inline std::vector<double> clickTimes(const Capture& c, float ratio = 30.0f, flo
     for (std::size_t n : hits) {
         if (out.empty() || n - last > Capture::kRate / 100) out.push_back(double(n) / Capture::kRate);
         last = n;
+    }
+    return out;
+}
+
+// Where the capture sounds: from its first to its last sample over `floor` of full scale on either
+// side, and the stretches of digital silence between them at least `minSeconds` long.
+struct Sounding {
+    double from = 0.0, to = 0.0;
+    std::vector<std::pair<double, double>> silences;
+};
+inline Sounding sounding(const Capture& c, double minSeconds = 0.01, float floor = 1e-4f) {
+    Sounding out;
+    auto loud = [&](std::size_t i) { return std::abs(c.left[i]) > floor || std::abs(c.right[i]) > floor; };
+    std::size_t first = 0, last = c.left.size();
+    while (first < c.left.size() && !loud(first)) ++first;
+    while (last > first && !loud(last - 1)) --last;
+    out.from = double(first) / Capture::kRate, out.to = double(last) / Capture::kRate;
+    for (std::size_t i = first, quietFrom = first; i < last; ++i) {
+        if (!loud(i)) continue;
+        if (double(i - quietFrom) / Capture::kRate >= minSeconds)
+            out.silences.push_back({double(quietFrom) / Capture::kRate, double(i) / Capture::kRate});
+        quietFrom = i + 1;
     }
     return out;
 }
