@@ -1,6 +1,7 @@
 // Sound as the game sees it: audio sources that play clips (looping or once, and one-shots),
 // and the listener. Each source keeps its own bookkeeping, so is-playing holds for a clip's
-// length even with no sound device; a device backend, when there is one, makes the noise.
+// length even with no sound device; a device backend, when there is one, makes the noise and has
+// the last word on when a clip it plays has ended.
 #pragma once
 #include <cstdint>
 #include <optional>
