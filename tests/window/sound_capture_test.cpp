@@ -173,20 +173,22 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
         trackFile = Capture::of(reinterpret_cast<const std::int16_t*>(decoded->abuf), decoded->alen / 4);
         Mix_FreeChunk(decoded);
     };
-    constexpr double kThrottle = 1.5, kLift = 4.0, kSoundOff = 7.5, kSoundOn = 9.0;
+    // Full throttle for 3.5 s: the engine's layers beat slowly against each other at mid revs, so a
+    // shorter stretch reads a louder or quieter moment of it.
+    constexpr double kThrottle = 1.5, kLift = 5.0, kSoundOff = 8.0, kSoundOn = 9.5, kCrash = 11.0;
     c.play({{1.0, [&] { c.musicSwitch(false); c.engineAlone(true); }},
             {kThrottle, [&] { c.key(SDLK_UP, true); }},
             {kLift, [&] { c.key(SDLK_UP, false); c.key(SDLK_DOWN, true); c.engineAlone(false); c.musicSwitch(true); }},
-            {6.5, [&] { c.key(SDLK_DOWN, false); }},
+            {7.0, [&] { c.key(SDLK_DOWN, false); }},
             {kSoundOff, [&] { c.soundSwitch(false); track = c.music().lastOneShot(); trackStartedAt = c.musicStartedAt; }},
             {kSoundOn, [&] { c.soundSwitch(true); }},
-            {10.5, [&] { c.crashAt(10.7f); }}, // 24 mph
-            {12.5, [&] { c.removeWalls(); }},
-            {13.0, [&] { c.crashAt(20.0f); }},
-            {15.0, [&] { c.removeWalls(); c.sendTrafficAcross(); }}},
-           23.5);
+            {kCrash, [&] { c.crashAt(10.7f); }}, // 24 mph
+            {kCrash + 2.0, [&] { c.removeWalls(); }},
+            {kCrash + 2.5, [&] { c.crashAt(20.0f); }},
+            {kCrash + 4.5, [&] { c.removeWalls(); c.sendTrafficAcross(); }}},
+           kCrash + 13.0);
     const Capture capture = Capture::read(file);
-    ASSERT_GT(capture.seconds(), 21.0) << file;
+    ASSERT_GT(capture.seconds(), kCrash + 11.0) << file;
 
     const std::vector<double> clicks = testing_support::clickTimes(capture);
     std::string when;
@@ -198,8 +200,10 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
     // by what the sound chain does to it, measured over the stretch it played alone.
     const Capture weighted = testing_support::kWeighted(capture);
     const Capture trackWeighted = testing_support::kWeighted(trackFile);
-    const double engine = testing_support::loudnessLufs(weighted, kThrottle + 0.5, kLift);
-    const double musicFrom = kSoundOff + 0.1, musicTo = kSoundOn;
+    // Each stretch is kept clear of its ends: on a busy machine the device falls behind the clock
+    // (a tenth of a second by then), so what happened at a moment is heard a little earlier.
+    const double engine = testing_support::loudnessLufs(weighted, kThrottle + 0.5, kLift - 0.2);
+    const double musicFrom = kSoundOff + 0.2, musicTo = kSoundOn - 0.3;
     const double lag = testing_support::lagOf(capture, trackFile, musicFrom, musicTo, trackStartedAt, 0.3);
     const double chain = testing_support::loudnessLufs(weighted, musicFrom, musicTo) -
                          testing_support::loudnessLufs(trackWeighted, musicFrom - lag, musicTo - lag);
@@ -208,8 +212,8 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
                                           << ") " << music << ", the chain moving it by " << chain << " LU (at " << lag << " s)";
 
     // The 24 mph crash, its loudest 200 ms, standing well over the second of driving before it.
-    double crashAt = 10.0, crash = -100.0;
-    for (double t = 10.0; t < 11.5; t += 0.01)
+    double crashAt = kCrash - 0.5, crash = -100.0;
+    for (double t = kCrash - 0.5; t < kCrash + 1.0; t += 0.01)
         if (const double l = testing_support::loudnessLufs(weighted, t, t + 0.2); l > crash) crash = l, crashAt = t;
     const double before = testing_support::loudnessLufs(weighted, crashAt - 1.2, crashAt - 0.2);
     EXPECT_GE(crash, before + 5.0) << "the 24 mph crash at " << crashAt << " s: " << crash << " LUFS over 200 ms, the mix before it " << before;
