@@ -64,7 +64,8 @@ void AudioSource::playOneShot(const AudioClipAsset& oneShot, float volumeScale) 
     oneShotScale_ = volumeScale;
     std::uint64_t voice = 0;
     if (audible())
-        if (auto* out = world().findService<AudioOutput>()) voice = oneShotVoice_ = out->play(oneShot.name, false, oneShotVolume());
+        if (auto* out = world().findService<AudioOutput>())
+            voice = oneShotVoice_ = out->play(oneShot.name, false, oneShotVolume());
     const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
     if (endsAt > oneShotEndsAt_ || !stillSounding(lastEndingVoice_, oneShotEndsAt_)) {
         oneShotEndsAt_ = endsAt;

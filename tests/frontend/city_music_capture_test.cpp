@@ -99,6 +99,7 @@ TEST(CityMusicCapture, TheNextTrackStartsWithinHalfASecondOfTheLastOneEndingEven
             ASSERT_LT(g.world.time().unscaledTime(), 10.0) << "the second track never started";
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        g.world.withdraw<engine::AudioOutput>();
         audio.reset(); // closes the device: the capture is complete
     }
 

@@ -185,7 +185,8 @@ inline double lagOf(const Capture& played, const Capture& source, double from, d
     constexpr double kBlock = 0.005;
     auto envelope = [](const Capture& c, double a, double b) {
         std::vector<double> e;
-        for (double t = a; t + kBlock <= b; t += kBlock) e.push_back(std::pow(10.0, levelsDb(c, t, t + kBlock).both() / 20));
+        for (double t = a; t + kBlock <= b; t += kBlock)
+            e.push_back(std::pow(10.0, levelsDb(c, t, t + kBlock).both() / 20));
         return e;
     };
     const std::vector<double> heard = envelope(played, from, to);

@@ -80,7 +80,8 @@ struct CityCapture {
             while (next < steps.size() && now() >= steps[next].at) steps[next++].action();
             if (passing) movePassingCar();
             ASSERT_TRUE(run->frame());
-            if (const std::uint32_t n = music().oneShotCount(); n != tracksAsked) tracksAsked = n, musicStartedAt = now();
+            if (const std::uint32_t n = music().oneShotCount(); n != tracksAsked)
+                tracksAsked = n, musicStartedAt = now();
         }
         if (beforeClosing) beforeClosing();
         std::ostringstream out, err;
@@ -94,7 +95,9 @@ struct CityCapture {
     std::function<void()> beforeClosing; // runs while the sound device is still open
 
     engine::AudioSource& music() { return *world().find("MusicaCiudad")->getComponent<engine::AudioSource>(); }
-    void toggle(const char* name, bool on) { world().findIncludingInactive(name)->getComponent<ui::Toggle>()->setIsOn(on); }
+    void toggle(const char* name, bool on) {
+        world().findIncludingInactive(name)->getComponent<ui::Toggle>()->setIsOn(on);
+    }
     void soundSwitch(bool on) { toggle("ToggleSonido", on); }
     void musicSwitch(bool on) { toggle("ToggleMusica", on); }
     // Only the player's engine sounds: the ambience, the tyres and the traffic are held quiet while
