@@ -160,10 +160,6 @@ inline double loudnessLufs(const Capture& weighted, double from, double to) {
     return -0.691 + 10.0 * std::log10(std::pow(10.0, l.left / 10) + std::pow(10.0, l.right / 10));
 }
 
-} // namespace testing_support
-
-namespace testing_support {
-
 // Integrated loudness (LUFS) of a whole K-weighted capture, as a meter reads a programme: 400 ms
 // blocks a quarter apart, the blocks under -70 LUFS left out, then those 10 LU under the mean.
 inline double integratedLufs(const Capture& weighted) {
