@@ -1,6 +1,8 @@
 #include "harness/frame_bench.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <ostream>
 
 #include <fmt/format.h>
@@ -67,27 +69,47 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The first frames load and lay out what the rest reuse, and the render scale finds its level in
+// them; the steady frames follow them.
+std::size_t warmFrames(std::size_t frames) { return frames == 0 ? 0 : std::min(frames - 1, frames / 10 + 10); }
+
+std::vector<double> steadyPart(const std::vector<double>& v) {
+    return {v.begin() + long(warmFrames(v.size())), v.end()};
+}
+
 } // namespace
 
 void FrameBench::report(std::ostream& out, const std::string& what) const {
     out << fmt::format("bench {}: {} frames, milliseconds per frame\n", what, total_.size());
-    out << fmt::format("{:<10}{:>10}{:>10}{:>10}\n", "", "median", "p95", "p99");
+    out << fmt::format("{:<14}{:>10}{:>10}{:>10}\n", "", "median", "p95", "p99");
     auto row = [&](const char* name, const std::vector<double>& v) {
-        out << fmt::format("{:<10}{:>10.3f}{:>10.3f}{:>10.3f}\n", name, percentile(v, 0.5), percentile(v, 0.95),
+        out << fmt::format("{:<14}{:>10.3f}{:>10.3f}{:>10.3f}\n", name, percentile(v, 0.5), percentile(v, 0.95),
                            percentile(v, 0.99));
     };
     row("frame", total_);
     row("physics", physics_ms_);
     row("game", game_);
     row("drawing", draw_);
+    row("steady frame", steadyPart(total_));
+    out << fmt::format("(steady: the frames after the first {})\n", warmFrames(total_.size()));
+    writeFrameTimes();
     if (!heapCountAvailable() || allocations_.empty()) return;
-    // The first frames load and lay out what the rest reuse; the steady frames follow them.
-    const std::size_t warm = std::min(allocations_.size() - 1, allocations_.size() / 10 + 10);
-    const std::vector<double> steady(allocations_.begin() + long(warm), allocations_.end());
+    const std::size_t warm = warmFrames(allocations_.size());
+    const std::vector<double> steady = steadyPart(allocations_);
     out << fmt::format(
-        "{:<10}{:>10.0f}{:>10.0f}{:>10.0f}   heap allocations per frame after the first {} (max {:.0f})\n", "allocs",
+        "{:<14}{:>10.0f}{:>10.0f}{:>10.0f}   heap allocations per frame after the first {} (max {:.0f})\n", "allocs",
         percentile(steady, 0.5), percentile(steady, 0.95), percentile(steady, 0.99), warm,
         *std::max_element(steady.begin(), steady.end()));
+}
+
+// CITYDRIVE_FRAME_TIMES=FILE: every frame's total, physics, game and drawing milliseconds, a line
+// each, for a look at what the percentiles leave out (which frames are slow, and in what rhythm).
+void FrameBench::writeFrameTimes() const {
+    const char* path = std::getenv("CITYDRIVE_FRAME_TIMES");
+    if (!path || !*path) return;
+    std::ofstream file(path);
+    for (std::size_t i = 0; i < total_.size(); ++i)
+        file << fmt::format("{:.3f} {:.3f} {:.3f} {:.3f}\n", total_[i], physics_ms_[i], game_[i], draw_[i]);
 }
 
 } // namespace app

@@ -31,6 +31,7 @@ public:
 
 private:
     class TimedPhysics;
+    void writeFrameTimes() const;
     using Clock = std::chrono::steady_clock;
     engine::World& world_;
     std::unique_ptr<TimedPhysics> physics_;

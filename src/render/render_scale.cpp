@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace render {
 namespace {
@@ -15,11 +14,12 @@ constexpr float kLargestRaise = 0.1f;
 constexpr int kFirstProbe = 20; // calm windows (about 4 s at 60 Hz) before a tentative step up
 constexpr int kLongestProbe = 8 * kFirstProbe;
 
-// The window's typical frame: the mean without its slowest one, so a lone hitch is not a trend.
-double typical(const std::vector<double>& frames) {
-    const double sum = std::accumulate(frames.begin(), frames.end(), 0.0);
-    const double slowest = *std::max_element(frames.begin(), frames.end());
-    return (sum - slowest) / double(frames.size() - 1);
+// What the window says of the slow frames: its second slowest, about the ninetieth percentile. The
+// budget is for every frame, not the average one (a frame of 10 ms does not make up for one of 25),
+// while a lone hitch is not a trend.
+double slowFrame(std::vector<double>& frames) {
+    std::nth_element(frames.begin(), frames.end() - 2, frames.end());
+    return frames[frames.size() - 2];
 }
 
 // The scale that would make a frame of `ms` take `aimMs`, were all its cost in pixels.
@@ -40,27 +40,27 @@ void RenderScale::addFrame(double milliseconds) {
     if (pinned_ || !(milliseconds > 0.0) || milliseconds >= kStallMs) return;
     window_.push_back(milliseconds);
     if (window_.size() < std::size_t(kWindowFrames)) return;
-    judge(typical(window_));
+    judge(slowFrame(window_));
     window_.clear();
 }
 
-void RenderScale::judge(double typicalMs) {
+void RenderScale::judge(double slowMs) {
     const bool wasProbing = probing_;
     probing_ = false;
-    if (typicalMs > budgetMs_ * kOver) {
+    if (slowMs > budgetMs_ * kOver) {
         calmWindows_ = 0;
         if (wasProbing) {
             // The step up cost more than the budget had: back, and wait longer before the next try.
             probeAfter_ = std::min(std::max(probeAfter_, kFirstProbe) * 2, kLongestProbe);
             setScale(scale_ - kStep);
         } else {
-            setScale(std::min(scaleFor(scale_, typicalMs, budgetMs_ * kAim), scale_ - kStep));
+            setScale(std::min(scaleFor(scale_, slowMs, budgetMs_ * kAim), scale_ - kStep));
         }
         return;
     }
-    if (typicalMs < budgetMs_ * kRoom) {
+    if (slowMs < budgetMs_ * kRoom) {
         calmWindows_ = 0;
-        setScale(std::min(scaleFor(scale_, typicalMs, budgetMs_ * kAim), scale_ + kLargestRaise));
+        setScale(std::min(scaleFor(scale_, slowMs, budgetMs_ * kAim), scale_ + kLargestRaise));
         return;
     }
     if (wasProbing) probeAfter_ = kFirstProbe; // the step up held

@@ -1,8 +1,8 @@
 // How finely the 3D view is drawn, so a frame fits its budget: the screen's cameras draw at a
 // fraction of the window's pixels per side, and the picture is stretched over the window under the
 // UI, which stays at full resolution. Fed each frame's wall time, the scale goes down as soon as
-// frames run over the budget (by the cost of pixels: the square of the scale) and back up when
-// they have room. Behind vsync a frame that keeps up takes the whole budget whatever the scale, so
+// the slow frames run over the budget (by the cost of pixels: the square of the scale) and back up
+// when they have room. Behind vsync a frame that keeps up takes the whole budget whatever the scale, so
 // there the scale is raised by a tentative step after a calm spell; a step that brought the frames
 // over is taken back and the next try waits twice as long.
 #pragma once
@@ -31,7 +31,7 @@ public:
     float highest() const { return highest_; }
 
 private:
-    void judge(double typicalMs);
+    void judge(double slowMs);
     void setScale(float s);
 
     double budgetMs_;

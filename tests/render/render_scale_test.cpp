@@ -1,5 +1,6 @@
 // The render scale against a model of a frame: a fixed cost plus one in pixels (the square of the
-// scale), with or without vsync rounding each frame up to whole refreshes.
+// scale), with or without vsync rounding each frame up to whole refreshes, steady or varying from
+// frame to frame as a software rasteriser's do.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +16,11 @@ struct FrameModel {
     double fixedMs;
     double pixelsMs; // at scale 1
     bool vsync = false;
-    double at(float scale) const {
-        const double work = fixedMs + pixelsMs * scale * scale;
+    double jitter = 0; // each frame's work varies by up to this share, either way
+    double at(float scale, int frame = 0) const {
+        // A fixed sequence standing in for the scheduler's noise, evenly spread over [-1, 1].
+        const double spread = std::fmod(double(frame) * 0.618034, 1.0) * 2.0 - 1.0;
+        const double work = (fixedMs + pixelsMs * scale * scale) * (1.0 + jitter * spread);
         return vsync ? std::ceil(work / kBudget - 1e-9) * kBudget : work;
     }
 };
@@ -31,7 +35,7 @@ Played play(render::RenderScale& rs, int frames, const std::function<FrameModel(
     Played run;
     for (int i = 0; i < frames; ++i) {
         const float before = rs.scale();
-        const double ms = model(i).at(before);
+        const double ms = model(i).at(before, i);
         rs.addFrame(ms);
         if (i > 60 && ms > kBudget * 1.01) ++run.framesOver;
         if (rs.scale() != before) ++run.changes;
@@ -56,6 +60,8 @@ TEST(RenderScale, HoldsTheBudgetWhereFewerPixelsCan) {
         {"twice the budget in pixels", {3.5, 30}, 0.6f, 0.72f},
         {"hopeless: never below half", {10, 200}, 0.5f, 0.5f},
         {"behind vsync", {4, 25, true}, 0.6f, 0.8f},
+        // Judged by the mean, half these frames would run over the budget.
+        {"frames that vary by a quarter", {4, 20, false, 0.25}, 0.55f, 0.7f},
     };
     for (const Case& c : cases) {
         render::RenderScale rs;

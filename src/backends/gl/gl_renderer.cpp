@@ -197,6 +197,7 @@ glm::mat4 projectionMatrix(const Camera& camera, float aspect) {
 GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(contentRoot)) {
     software_ = softwareRasteriser();
     samples_ = software_ ? 0 : 4;
+    shadowSize_ = software_ ? kSoftwareShadowSize : kShadowSize;
     const std::string meshFragment = std::string(software_ ? "#define SHADOW_TAPS 1\n" : "#define SHADOW_TAPS 4\n") +
                                      shaders::kOutput + shaders::kMeshFragment;
     const std::string skyFragment = std::string(shaders::kOutput) + shaders::kSkyFragment;
@@ -204,6 +205,7 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
     skyShader_ = std::make_unique<GlShader>("sky", shaders::kSkyVertex, skyFragment.c_str());
     shadowShader_ = std::make_unique<GlShader>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     lineShader_ = std::make_unique<GlShader>("line", shaders::kLineVertex, shaders::kLineFragment);
+    stretchShader_ = std::make_unique<GlShader>("stretch", shaders::kStretchVertex, shaders::kStretchFragment);
     glGenVertexArrays(1, &emptyVao_);
     anisotropy_ = textureAnisotropy(software_);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -211,7 +213,7 @@ GlRenderer::GlRenderer(std::string contentRoot) : contentRoot_(std::move(content
 
     glGenTextures(1, &shadowDepth_);
     glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0, GL_DEPTH_COMPONENT,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                  GL_UNSIGNED_INT, nullptr);
     // Compared in the sampler with bilinear weights: each tap is already a soft 2x2 test.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -259,9 +261,10 @@ GlRenderer::~GlRenderer() {
     glDeleteFramebuffers(1, &shadowFbo_);
     for (ViewBuffer* b : {&multisampled_, &scaled_}) {
         glDeleteFramebuffers(1, &b->fbo);
-        glDeleteRenderbuffers(1, &b->colour);
         glDeleteRenderbuffers(1, &b->depth);
     }
+    glDeleteRenderbuffers(1, &multisampled_.colour);
+    glDeleteTextures(1, &scaled_.colour);
     glDeleteTextures(1, &noShadow_);
     glDeleteTextures(1, &shadowDepth_);
     glDeleteTextures(1, &whiteTexture_);
@@ -475,7 +478,7 @@ void GlRenderer::drawScreen(engine::World& world, glm::ivec2 drawable) {
     }
     if (!firstScreen) {
         if (multisampled) blit(multisampled, scaled, view, view, GL_NEAREST); // the samples resolved
-        if (scaled) blit(scaled, 0, view, drawable, GL_LINEAR);
+        if (scaled) stretchOverWindow(drawable);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, drawable.x, drawable.y);
@@ -517,34 +520,56 @@ unsigned GlRenderer::screenFramebuffer(glm::ivec2 size) {
     return m.fbo;
 }
 
-// The view drawn coarser than the window: one buffer of its size, stretched over the window after.
+// The view drawn coarser than the window: one buffer of its size, its colour a texture that is
+// stretched over the window after. Its format is the window's, so multisampled views resolve into it.
 unsigned GlRenderer::scaledFramebuffer(glm::ivec2 size) {
     ViewBuffer& s = scaled_;
     if (s.fbo && s.size == size) return s.fbo;
     if (!s.fbo) {
         glGenFramebuffers(1, &s.fbo);
-        glGenRenderbuffers(1, &s.colour);
+        glGenTextures(1, &s.colour);
         glGenRenderbuffers(1, &s.depth);
     }
-    glBindRenderbuffer(GL_RENDERBUFFER, s.colour);
-    glRenderbufferStorage(GL_RENDERBUFFER, windowColourFormat(), size.x, size.y);
+    const GLenum format = windowColourFormat();
+    glBindTexture(GL_TEXTURE_2D, s.colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), size.x, size.y, 0, format == GL_RGBA8 ? GL_RGBA : GL_RGB,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindRenderbuffer(GL_RENDERBUFFER, s.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
     s.size = size;
-    if (!attach(s.fbo, s.colour, s.depth)) {
+    if (!attach(s.fbo, s.colour, s.depth, true)) {
         renderScale_ = 1.0f; // the GL cannot: the whole window, as before
         return 0;
     }
     return s.fbo;
 }
 
-bool GlRenderer::attach(unsigned fbo, unsigned colour, unsigned depth) {
+bool GlRenderer::attach(unsigned fbo, unsigned colour, unsigned depth, bool colourIsTexture) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    if (colourIsTexture) glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    else glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
+}
+
+void GlRenderer::stretchOverWindow(glm::ivec2 drawable) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawable.x, drawable.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    stretchShader_->use();
+    stretchShader_->set("uView", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scaled_.colour);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
 void GlRenderer::blit(unsigned from, unsigned to, glm::ivec2 fromSize, glm::ivec2 toSize, unsigned filter) {
@@ -563,13 +588,13 @@ void GlRenderer::drawShadowMap(const glm::vec3& centre, const Camera* viewer) {
     const glm::vec3 up = std::abs(lighting.toSun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     // The map moves in whole texels, so shadow edges stay put while the camera moves.
     const glm::mat4 lightView = glm::lookAtLH(lighting.toSun * 200.0f, glm::vec3(0.0f), up);
-    const float texel = 2.0f * r / float(kShadowSize);
+    const float texel = 2.0f * r / float(shadowSize_);
     glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1.0f));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     lightViewProj_ = glm::orthoLH_NO(c.x - r, c.x + r, c.y - r, c.y + r, c.z - 200.0f, c.z + 200.0f) * lightView;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowSize, kShadowSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);

@@ -52,6 +52,9 @@ public:
     static constexpr int kTargetSize =
         256; // pixels of a camera's target texture (the minimap's is 220 on a 720-line screen)
     static constexpr int kShadowSize = 1024;
+    // A software rasteriser fills the map's every texel each frame: a quarter of them cost it less than
+    // a millisecond, for shadow edges of 18 cm instead of 9.
+    static constexpr int kSoftwareShadowSize = 512;
     static constexpr float kFarModelDistance = 60.0f;
 
     // Textures named by materials and images are PNG files under contentRoot/textures.
@@ -168,7 +171,7 @@ private:
     unsigned instanceVbo_ = 0;
 
     std::string contentRoot_;
-    std::unique_ptr<GlShader> meshShader_, skyShader_, shadowShader_, lineShader_;
+    std::unique_ptr<GlShader> meshShader_, skyShader_, shadowShader_, lineShader_, stretchShader_;
     StringMap<std::unique_ptr<Drawable>> meshes_;
     StringMap<unsigned> textures_;
     StringMap<Target> targets_;
@@ -179,7 +182,8 @@ private:
     unsigned screenFramebuffer(glm::ivec2 size);
     unsigned scaledFramebuffer(glm::ivec2 size);
     glm::ivec2 viewSize(glm::ivec2 drawable) const;
-    static bool attach(unsigned fbo, unsigned colour, unsigned depth);
+    static bool attach(unsigned fbo, unsigned colour, unsigned depth, bool colourIsTexture = false);
+    void stretchOverWindow(glm::ivec2 drawable);
     static void blit(unsigned from, unsigned to, glm::ivec2 fromSize, glm::ivec2 toSize, unsigned filter);
     int samples_ = 0;
     float renderScale_ = 1.0f;
@@ -188,7 +192,8 @@ private:
         glm::ivec2 size{0};
         int samples = 0;
     } multisampled_, scaled_; // the view with its samples; the coarser view, one sample a pixel
-    unsigned noShadow_ = 0;   // a depth texture that shadows nothing, for cameras without sun shadows
+    int shadowSize_ = kShadowSize;
+    unsigned noShadow_ = 0; // a depth texture that shadows nothing, for cameras without sun shadows
     long frame_ = 0;
     bool offScreenDrawn_ = false;
     void drawTarget(engine::World& world, const Camera& camera);

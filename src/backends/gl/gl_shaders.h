@@ -121,6 +121,23 @@ void main() {
     fragColour = toScreen(sky, 1.0);
 })";
 
+// The view drawn at a lower render scale, stretched over the window: one triangle past the screen's
+// corners, sampled bilinearly. (A software rasteriser draws this for less than its own blit.)
+inline const char* kStretchVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 corners[3] = vec2[3](vec2(-1.0, -1.0), vec2(3.0, -1.0), vec2(-1.0, 3.0));
+    vec2 c = corners[gl_VertexID];
+    vUv = c * 0.5 + 0.5;
+    gl_Position = vec4(c, 0.0, 1.0);
+})";
+
+inline const char* kStretchFragment = R"(
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 fragColour;
+void main() { fragColour = texture(uView, vUv); })";
+
 // Also the depth pre-pass of the lit meshes: its positions must match kMeshVertex's to the bit (the
 // lit pass tests LEQUAL against them), so both compute them the same way and declare them invariant.
 inline const char* kShadowVertex = R"(
