@@ -53,7 +53,7 @@ void AudioSource::stop() {
     playing_ = false;
     if (oneShotVoice_)
         if (auto* out = world().findService<AudioOutput>()) out->stop(oneShotVoice_);
-    oneShotVoice_ = 0;
+    oneShotVoice_ = lastEndingVoice_ = 0;
     oneShotEndsAt_ = 0.0;
 }
 
@@ -61,19 +61,31 @@ void AudioSource::playOneShot(const AudioClipAsset& oneShot, float volumeScale) 
     if (!isActiveAndEnabled() || oneShot.empty()) return;
     ++oneShotCount_;
     lastOneShot_ = oneShot.name;
-    const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
-    if (endsAt > oneShotEndsAt_) oneShotEndsAt_ = endsAt;
     oneShotScale_ = volumeScale;
-    if (!audible()) return;
-    if (auto* out = world().findService<AudioOutput>()) oneShotVoice_ = out->play(oneShot.name, false, oneShotVolume());
+    std::uint64_t voice = 0;
+    if (audible())
+        if (auto* out = world().findService<AudioOutput>())
+            voice = oneShotVoice_ = out->play(oneShot.name, false, oneShotVolume());
+    const double endsAt = time().unscaledTime() + clipLength(oneShot.name);
+    if (endsAt > oneShotEndsAt_ || !stillSounding(lastEndingVoice_, oneShotEndsAt_)) {
+        oneShotEndsAt_ = endsAt;
+        lastEndingVoice_ = voice;
+    }
 }
 
 bool AudioSource::isPlaying() const {
     if (!isActiveAndEnabled()) return false;
-    if (time().unscaledTime() < oneShotEndsAt_) return true;
+    if (oneShotEndsAt_ > 0.0 && stillSounding(lastEndingVoice_, oneShotEndsAt_)) return true;
     if (!playing_) return false;
     if (loop) return true;
-    return time().unscaledTime() - startedAt_ < clipLength(clip.name);
+    return stillSounding(voice_, startedAt_ + clipLength(clip.name));
+}
+
+bool AudioSource::stillSounding(std::uint64_t voice, double endsAt) const {
+    if (voice)
+        if (const auto* out = world().findService<AudioOutput>())
+            if (const std::optional<bool> heard = out->playing(voice)) return *heard;
+    return time().unscaledTime() < endsAt;
 }
 
 // A play-on-awake source comes back as it went: switched off and on again (a sound setting, the

@@ -1,8 +1,10 @@
 // Sound as the game sees it: audio sources that play clips (looping or once, and one-shots),
 // and the listener. Each source keeps its own bookkeeping, so is-playing holds for a clip's
-// length even with no sound device; a device backend, when there is one, makes the noise.
+// length even with no sound device; a device backend, when there is one, makes the noise and has
+// the last word on when a clip it plays has ended.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +35,10 @@ public:
     virtual std::uint64_t play(std::string_view clip, bool loop, float volume) = 0;
     virtual void stop(std::uint64_t voice) = 0;
     virtual void setVolume(std::uint64_t voice, float volume) = 0;
+    // Whether the device still plays a voice it gave: a clip that is not looped ends when the
+    // device has played it, which a clock of frames cannot know (a long frame, a device that
+    // plays a shade fast or slow). None when it cannot tell (a track whose file is on its way).
+    virtual std::optional<bool> playing(std::uint64_t /*voice*/) const { return std::nullopt; }
 };
 
 class AudioSource : public Component {
@@ -96,12 +102,16 @@ public:
 
 private:
     float clipLength(std::string_view name) const;
+    // Whether a clip that ends by itself still sounds: the device's word on its voice, else
+    // the clock against `endsAt`.
+    bool stillSounding(std::uint64_t voice, double endsAt) const;
     bool playing_ = false;
     double startedAt_ = 0.0;
     std::uint64_t voice_ = 0;
-    // A one-shot counts as playing until its clip has run out; stopping the source ends it.
+    // A one-shot counts as playing until its clip has run out (the one that ends last, whose voice
+    // is `lastEndingVoice_`); stopping the source ends it.
     double oneShotEndsAt_ = 0.0;
-    std::uint64_t oneShotVoice_ = 0;
+    std::uint64_t oneShotVoice_ = 0, lastEndingVoice_ = 0;
     std::uint32_t playCount_ = 0;
     std::uint32_t oneShotCount_ = 0;
     std::string lastOneShot_;

@@ -64,6 +64,14 @@ TEST(MixerAudio, VoicesPlayStopAndNeverStopAnotherSoundOnTheirChannel) {
     EXPECT_EQ(Mix_Playing(int(next & 0xFF)), 1);
 
     EXPECT_EQ(audio->play("no_such_clip", false, 1.0f), 0u) << "an unknown clip stays silent";
+
+    // Whether a voice still plays is the mixer's word: a clip ends when it has been played out.
+    EXPECT_EQ(audio->playing(next), true);
+    EXPECT_EQ(audio->playing(loop), false) << "stopped";
+    const auto click = audio->play("ui_click", false, 1.0f); // 60 ms
+    EXPECT_EQ(audio->playing(click), true);
+    SDL_Delay(250);
+    EXPECT_EQ(audio->playing(click), false) << "played out";
 }
 
 TEST(MixerAudio, TheEngineLoopFollowsThePitchItIsGiven) {
@@ -188,18 +196,21 @@ TEST(MixerAudio, ATrackOnItsWayStartsWhenItsFileHasComeUnlessStoppedOrReplacedFi
     ASSERT_NE(menu, 0u) << "a voice even before the file is there";
     EXPECT_EQ(asked, std::set<std::string>{"music_menu"});
     EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(audio->playing(menu), std::nullopt) << "not started: the mixer cannot tell when it ends";
     audio->setVolume(menu, 0.5f);
     audio->update(world);
     EXPECT_EQ(Mix_PlayingMusic(), 0) << "still on its way";
     arrived.insert("music_menu");
     audio->update(world);
     EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(audio->playing(menu), true);
     const int waitedVolume = Mix_VolumeMusic(-1);
     audio->setVolume(menu, 0.5f);
     EXPECT_EQ(Mix_VolumeMusic(-1), waitedVolume) << "the volume given while it was on its way";
 
     const auto first = audio->play("music_city_1", false, 1.0f);
     EXPECT_EQ(Mix_PlayingMusic(), 0) << "the track asked for replaces the menu's at once";
+    EXPECT_EQ(audio->playing(menu), false) << "replaced";
     audio->play("music_city_2", false, 1.0f);
     arrived.insert("music_city_1");
     audio->update(world);

@@ -1,11 +1,12 @@
 // Measures of what the sound device played, as SDL's disk driver writes it (16-bit stereo frames at
-// 44.1 kHz, no header): clicks, true peak, level and balance over a stretch of time.
+// 44.1 kHz, no header): clicks, true peak, level and balance over a stretch of time, and its silences.
 #pragma once
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -18,11 +19,18 @@ struct Capture {
         std::ifstream in(path, std::ios::binary);
         Capture c;
         std::int16_t frame[2];
-        while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) {
-            c.left.push_back(float(frame[0]) / 32768.0f);
-            c.right.push_back(float(frame[1]) / 32768.0f);
-        }
+        while (in.read(reinterpret_cast<char*>(frame), sizeof frame)) c.add(frame);
         return c;
+    }
+    // Interleaved 16-bit stereo frames at the capture's rate, as a decoder gives them.
+    static Capture of(const std::int16_t* frames, std::size_t count) {
+        Capture c;
+        for (std::size_t i = 0; i < count; ++i) c.add(frames + 2 * i);
+        return c;
+    }
+    void add(const std::int16_t* frame) {
+        left.push_back(float(frame[0]) / 32768.0f);
+        right.push_back(float(frame[1]) / 32768.0f);
     }
     double seconds() const { return double(left.size()) / kRate; }
     std::size_t at(double s) const { return std::min(left.size(), std::size_t(std::max(0.0, s) * kRate)); }
@@ -53,6 +61,28 @@ inline std::vector<double> clickTimes(const Capture& c, float ratio = 30.0f, flo
     for (std::size_t n : hits) {
         if (out.empty() || n - last > Capture::kRate / 100) out.push_back(double(n) / Capture::kRate);
         last = n;
+    }
+    return out;
+}
+
+// Where the capture sounds: from its first to its last sample over `floor` of full scale on either
+// side, and the stretches of digital silence between them at least `minSeconds` long.
+struct Sounding {
+    double from = 0.0, to = 0.0;
+    std::vector<std::pair<double, double>> silences;
+};
+inline Sounding sounding(const Capture& c, double minSeconds = 0.01, float floor = 1e-4f) {
+    Sounding out;
+    auto loud = [&](std::size_t i) { return std::abs(c.left[i]) > floor || std::abs(c.right[i]) > floor; };
+    std::size_t first = 0, last = c.left.size();
+    while (first < c.left.size() && !loud(first)) ++first;
+    while (last > first && !loud(last - 1)) --last;
+    out.from = double(first) / Capture::kRate, out.to = double(last) / Capture::kRate;
+    for (std::size_t i = first, quietFrom = first; i < last; ++i) {
+        if (!loud(i)) continue;
+        if (double(i - quietFrom) / Capture::kRate >= minSeconds)
+            out.silences.push_back({double(quietFrom) / Capture::kRate, double(i) / Capture::kRate});
+        quietFrom = i + 1;
     }
     return out;
 }
@@ -128,6 +158,49 @@ inline Capture kWeighted(const Capture& c) {
 inline double loudnessLufs(const Capture& weighted, double from, double to) {
     const SideLevels l = levelsDb(weighted, from, to);
     return -0.691 + 10.0 * std::log10(std::pow(10.0, l.left / 10) + std::pow(10.0, l.right / 10));
+}
+
+// Integrated loudness (LUFS) of a whole K-weighted capture, as a meter reads a programme: 400 ms
+// blocks a quarter apart, the blocks under -70 LUFS left out, then those 10 LU under the mean.
+inline double integratedLufs(const Capture& weighted) {
+    std::vector<double> blocks;
+    for (double t = 0.0; t + 0.4 <= weighted.seconds(); t += 0.1) blocks.push_back(loudnessLufs(weighted, t, t + 0.4));
+    auto gatedMean = [&](double gate) {
+        double sum = 0.0;
+        int n = 0;
+        for (double l : blocks)
+            if (l > gate) sum += std::pow(10.0, (l + 0.691) / 10.0), ++n;
+        return n ? -0.691 + 10.0 * std::log10(sum / n) : -100.0;
+    };
+    return gatedMean(gatedMean(-70.0) - 10.0);
+}
+
+// How far (s) `played` runs behind `source` over [from, to) of `played`, searched within `within`
+// of `guess`: where their 5 ms envelopes agree best.
+inline double lagOf(const Capture& played, const Capture& source, double from, double to, double guess, double within) {
+    constexpr double kBlock = 0.005;
+    auto envelope = [](const Capture& c, double a, double b) {
+        std::vector<double> e;
+        for (double t = a; t + kBlock <= b; t += kBlock)
+            e.push_back(std::pow(10.0, levelsDb(c, t, t + kBlock).both() / 20));
+        return e;
+    };
+    const std::vector<double> heard = envelope(played, from, to);
+    double best = guess, bestScore = -1.0;
+    for (double lag = guess - within; lag <= guess + within; lag += kBlock) {
+        if (from - lag < 0.0) continue;
+        const std::vector<double> said = envelope(source, from - lag, to - lag);
+        const std::size_t n = std::min(heard.size(), said.size());
+        double meanHeard = 0.0, meanSaid = 0.0;
+        for (std::size_t i = 0; i < n; ++i) meanHeard += heard[i] / n, meanSaid += said[i] / n;
+        double ab = 0.0, aa = 0.0, bb = 0.0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = heard[i] - meanHeard, b = said[i] - meanSaid;
+            ab += a * b, aa += a * a, bb += b * b;
+        }
+        if (const double score = ab / std::sqrt(aa * bb + 1e-30); score > bestScore) bestScore = score, best = lag;
+    }
+    return best;
 }
 
 } // namespace testing_support

@@ -1,6 +1,9 @@
 // Buttons, toggles and sliders: scene bindings, listeners from code, and when they fire.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "engine/audio.h"
 #include "render/register.h"
 #include "ui/register.h"
@@ -177,4 +180,77 @@ TEST(AudioSource, AOneShotCountsAsPlayingForItsClipsLengthUntilTheSourceStops) {
     EXPECT_FALSE(src.isPlaying()) << "disabling ended the one-shot";
     src.playOneShot({"no-such-clip"});
     EXPECT_FALSE(src.isPlaying()) << "a clip of no length is over at once";
+}
+
+// A sound device that says, voice by voice, whether it still plays what it was given.
+struct TellingOutput : AudioOutput {
+    std::map<std::uint64_t, std::optional<bool>> says; // unlisted: still playing
+    std::uint64_t next = 1;
+    std::uint64_t play(std::string_view, bool, float) override { return next++; }
+    void stop(std::uint64_t) override {}
+    void setVolume(std::uint64_t, float) override {}
+    std::optional<bool> playing(std::uint64_t voice) const override {
+        auto it = says.find(voice);
+        return it == says.end() ? std::optional<bool>(true) : it->second;
+    }
+};
+
+// A clip that ends by itself ends when the device has played it out, not when a clock of frames
+// says so: frames clamped after a stall run the clock slow, a device may play a shade fast.
+TEST(AudioSource, AClipThatEndsByItselfPlaysUntilTheDeviceHasPlayedItOut) {
+    struct Case {
+        const char* what;
+        bool oneShot;
+        std::optional<bool> deviceSays; // of the voice, 0.5 s into a 1 s clip and again at 1.5 s
+        bool playingAtHalf, playingAfter;
+    };
+    const Case cases[] = {
+        {"one-shot the device has played out early", true, false, false, false},
+        {"one-shot the device still plays past the clock", true, true, true, true},
+        {"one-shot the device cannot tell of: the clock", true, std::nullopt, true, false},
+        {"clip the device has played out early", false, false, false, false},
+        {"clip the device still plays past the clock", false, true, true, true},
+        {"clip the device cannot tell of: the clock", false, std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        AudioClips clips;
+        clips.add("track", 1.0f);
+        world.provide(clips);
+        TellingOutput device;
+        world.provide<AudioOutput>(device);
+        auto& src = world.createObject("Music").addComponent<AudioSource>();
+        src.clip.name = "track";
+        c.oneShot ? src.playOneShot({"track"}) : src.play();
+        device.says[1] = c.deviceSays;
+        world.runFrames(30);
+        EXPECT_EQ(src.isPlaying(), c.playingAtHalf);
+        world.runFrames(60);
+        EXPECT_EQ(src.isPlaying(), c.playingAfter);
+        device.says[1] = false;
+        EXPECT_FALSE(src.isPlaying()) << "once the device has played it out";
+    }
+}
+
+// Of two one-shots on a source, the one that ends last decides, whichever the device ends first.
+TEST(AudioSource, OverlappingOneShotsPlayUntilTheLastOfThemHasEnded) {
+    World world;
+    AudioClips clips;
+    clips.add("long", 2.0f);
+    clips.add("short", 0.5f);
+    world.provide(clips);
+    TellingOutput device;
+    world.provide<AudioOutput>(device);
+    auto& src = world.createObject("Stings").addComponent<AudioSource>();
+    src.playOneShot({"long"});  // voice 1
+    src.playOneShot({"short"}); // voice 2
+    device.says[2] = false;
+    EXPECT_TRUE(src.isPlaying()) << "the long one still plays";
+    device.says[1] = false;
+    EXPECT_FALSE(src.isPlaying());
+    src.playOneShot({"short"}); // voice 3: the long one is over, so this one now decides
+    EXPECT_TRUE(src.isPlaying());
+    device.says[3] = false;
+    EXPECT_FALSE(src.isPlaying());
 }

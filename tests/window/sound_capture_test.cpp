@@ -1,10 +1,12 @@
 // What the window game really plays, captured through SDL's disk audio driver: the city with its
-// music, the player's car pulling away and stopping, the in-game sound switched off and on, two
-// crashes into a wall (at 24 mph and at full force) and an AI car crossing in front of the camera.
-// The capture is checked for clicks, for its true peak, for the crash standing out of the mix and
-// for the passing car's pan and rise.
+// music, the player's car pulling away at full throttle with the music switched off and stopping,
+// the in-game sound switched off with the music playing and on again, two crashes into a wall (at
+// 24 mph and at full force) and an AI car crossing in front of the camera. The capture is checked
+// for clicks, for its true peak, for the engine at full throttle standing over the music as the
+// mix plan has it, for the crash standing out of the mix and for the passing car's pan and rise.
 // CITYDRIVE_SOUND_CAPTURE=FILE keeps the capture (tests/sound/capture_report.py reads it).
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -46,6 +48,8 @@ struct CityCapture {
     engine::SceneObject* passing = nullptr; // the AI car sent across in front of the camera
     glm::vec3 passFrom{}, passAlong{};
     double passStartsAt = 0.0;
+    double musicStartedAt = -1.0; // the last city track asked for, by the clock
+    std::uint32_t tracksAsked = 0;
     static constexpr double kPassSpeed = 10.0, kPassLength = 80.0, kPassAhead = 4.0;
 
     engine::World& world() { return session.world(); }
@@ -76,7 +80,10 @@ struct CityCapture {
             while (next < steps.size() && now() >= steps[next].at) steps[next++].action();
             if (passing) movePassingCar();
             ASSERT_TRUE(run->frame());
+            if (const std::uint32_t n = music().oneShotCount(); n != tracksAsked)
+                tracksAsked = n, musicStartedAt = now();
         }
+        if (beforeClosing) beforeClosing();
         std::ostringstream out, err;
         EXPECT_EQ(run->end(out, err), 0) << err.str();
         run.reset(); // closes the device: the capture is complete
@@ -85,7 +92,23 @@ struct CityCapture {
     }
 
     void key(SDL_Keycode k, bool down) { testing_support::pushKey(k, down); }
-    void soundSwitch(bool on) { world().findIncludingInactive("ToggleSonido")->getComponent<ui::Toggle>()->setIsOn(on); }
+    std::function<void()> beforeClosing; // runs while the sound device is still open
+
+    engine::AudioSource& music() { return *world().find("MusicaCiudad")->getComponent<engine::AudioSource>(); }
+    void toggle(const char* name, bool on) {
+        world().findIncludingInactive(name)->getComponent<ui::Toggle>()->setIsOn(on);
+    }
+    void soundSwitch(bool on) { toggle("ToggleSonido", on); }
+    void musicSwitch(bool on) { toggle("ToggleMusica", on); }
+    // Only the player's engine sounds: the ambience, the tyres and the traffic are held quiet while
+    // it is measured.
+    void engineAlone(bool alone) {
+        world().find("Ambiente")->getComponent<engine::AudioSource>()->setEnabled(!alone);
+        player().child("Ruedas")->getComponent<engine::AudioSource>()->setEnabled(!alone);
+        std::vector<engine::Handle<physics::TrafficEngineSound>> traffic;
+        world().findObjectsOfType(traffic);
+        for (auto& t : traffic) t->object().getComponent<engine::AudioSource>()->setEnabled(!alone);
+    }
 
     // A wall across the road ahead of the car, and the car sent into it at this speed.
     void crashAt(float speed) {
@@ -141,18 +164,34 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
     const std::string file = keep ? keep : (fs::temp_directory_path() / ("citydrive-sound-" + std::to_string(::getpid()) + ".raw")).string();
     CityCapture c;
     if (!c.open(file)) GTEST_SKIP() << "no window";
-    c.play({{1.5, [&] { c.key(SDLK_UP, true); }},
-            {4.0, [&] { c.key(SDLK_UP, false); c.key(SDLK_DOWN, true); }},
-            {6.5, [&] { c.key(SDLK_DOWN, false); }},
-            {7.5, [&] { c.soundSwitch(false); }},
-            {8.5, [&] { c.soundSwitch(true); }},
-            {9.5, [&] { c.crashAt(10.7f); }}, // 24 mph
-            {11.5, [&] { c.removeWalls(); }},
-            {12.0, [&] { c.crashAt(20.0f); }},
-            {14.0, [&] { c.removeWalls(); c.sendTrafficAcross(); }}},
-           22.5);
+    // The track playing while the sound is off, decoded as the mixer reads it.
+    std::string track;
+    double trackStartedAt = 0.0;
+    Capture trackFile;
+    c.beforeClosing = [&] {
+        const auto* path = c.session.assets().find(engine::AssetKind::AudioClip, track);
+        ASSERT_TRUE(path) << track;
+        Mix_Chunk* decoded = Mix_LoadWAV(path->string().c_str());
+        ASSERT_TRUE(decoded) << Mix_GetError();
+        trackFile = Capture::of(reinterpret_cast<const std::int16_t*>(decoded->abuf), decoded->alen / 4);
+        Mix_FreeChunk(decoded);
+    };
+    // Full throttle for 3.5 s: the engine's layers beat slowly against each other at mid revs, so a
+    // shorter stretch reads a louder or quieter moment of it.
+    constexpr double kThrottle = 1.5, kLift = 5.0, kSoundOff = 8.0, kSoundOn = 9.5, kCrash = 11.0;
+    c.play({{1.0, [&] { c.musicSwitch(false); c.engineAlone(true); }},
+            {kThrottle, [&] { c.key(SDLK_UP, true); }},
+            {kLift, [&] { c.key(SDLK_UP, false); c.key(SDLK_DOWN, true); c.engineAlone(false); c.musicSwitch(true); }},
+            {7.0, [&] { c.key(SDLK_DOWN, false); }},
+            {kSoundOff, [&] { c.soundSwitch(false); track = c.music().lastOneShot(); trackStartedAt = c.musicStartedAt; }},
+            {kSoundOn, [&] { c.soundSwitch(true); }},
+            {kCrash, [&] { c.crashAt(10.7f); }}, // 24 mph
+            {kCrash + 2.0, [&] { c.removeWalls(); }},
+            {kCrash + 2.5, [&] { c.crashAt(20.0f); }},
+            {kCrash + 4.5, [&] { c.removeWalls(); c.sendTrafficAcross(); }}},
+           kCrash + 13.0);
     const Capture capture = Capture::read(file);
-    ASSERT_GT(capture.seconds(), 20.0) << file;
+    ASSERT_GT(capture.seconds(), kCrash + 11.0) << file;
 
     const std::vector<double> clicks = testing_support::clickTimes(capture);
     std::string when;
@@ -160,10 +199,24 @@ TEST(WindowSoundCapture, DrivingSwitchingAndCrashingPlayNoClickNoOverPeakAndTraf
     EXPECT_TRUE(clicks.empty()) << clicks.size() << " clicks, at (s):" << when;
     EXPECT_LE(testing_support::truePeakDb(capture), -1.0);
 
-    // The 24 mph crash, its loudest 200 ms, standing well over the second of driving before it.
+    // The engine at full throttle against the music as it is played: the track's own loudness, moved
+    // by what the sound chain does to it, measured over the stretch it played alone.
     const Capture weighted = testing_support::kWeighted(capture);
-    double crashAt = 9.0, crash = -100.0;
-    for (double t = 9.0; t < 10.5; t += 0.01)
+    const Capture trackWeighted = testing_support::kWeighted(trackFile);
+    // Each stretch is kept clear of its ends: on a busy machine the device falls behind the clock
+    // (a tenth of a second by then), so what happened at a moment is heard a little earlier.
+    const double engine = testing_support::loudnessLufs(weighted, kThrottle + 0.5, kLift - 0.2);
+    const double musicFrom = kSoundOff + 0.2, musicTo = kSoundOn - 0.3;
+    const double lag = testing_support::lagOf(capture, trackFile, musicFrom, musicTo, trackStartedAt, 0.3);
+    const double chain = testing_support::loudnessLufs(weighted, musicFrom, musicTo) -
+                         testing_support::loudnessLufs(trackWeighted, musicFrom - lag, musicTo - lag);
+    const double music = testing_support::integratedLufs(trackWeighted) + chain;
+    EXPECT_NEAR(engine - music, 5.0, 1.0) << "the engine at full throttle " << engine << " LUFS, the music (" << track
+                                          << ") " << music << ", the chain moving it by " << chain << " LU (at " << lag << " s)";
+
+    // The 24 mph crash, its loudest 200 ms, standing well over the second of driving before it.
+    double crashAt = kCrash - 0.5, crash = -100.0;
+    for (double t = kCrash - 0.5; t < kCrash + 1.0; t += 0.01)
         if (const double l = testing_support::loudnessLufs(weighted, t, t + 0.2); l > crash) crash = l, crashAt = t;
     const double before = testing_support::loudnessLufs(weighted, crashAt - 1.2, crashAt - 0.2);
     EXPECT_GE(crash, before + 5.0) << "the 24 mph crash at " << crashAt << " s: " << crash << " LUFS over 200 ms, the mix before it " << before;

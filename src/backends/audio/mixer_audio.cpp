@@ -194,6 +194,15 @@ void MixerAudio::stop(std::uint64_t voice) {
     }
 }
 
+std::optional<bool> MixerAudio::playing(std::uint64_t voice) const {
+    if (voice & kMusicBit) {
+        if (voice != musicVoice_) return false;
+        if (waitingMusic_) return std::nullopt; // it has not started: the source's clock holds it
+        return Mix_PlayingMusic() == 1;
+    }
+    return channelOf(voice) && Mix_Playing(static_cast<int>(voice & 0xFF)) == 1;
+}
+
 void MixerAudio::setVolume(std::uint64_t voice, float volume) {
     if (voice & kMusicBit) {
         if (voice != musicVoice_) return;

@@ -36,6 +36,8 @@ public:
     std::uint64_t play(std::string_view clip, bool loop, float volume) override;
     void stop(std::uint64_t voice) override;
     void setVolume(std::uint64_t voice, float volume) override;
+    // Till the mixer has played the voice's clip out; a track replaced by a later one has ended.
+    std::optional<bool> playing(std::uint64_t voice) const override;
 
     // The volume a voice was last given (0 for a voice no longer playing).
     float volume(std::uint64_t voice) const;
