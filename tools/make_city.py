@@ -464,9 +464,12 @@ def hud():
         children.append(accept)
     # The help is drawn under the top buttons, so the "?" that opened it closes it again.
     children += minimap_controls() + [help_panel()] + top_buttons()
-    # Everything but the panels sits under Resto, which the settings panel hides while it shows.
+    # Everything but the panels sits under Resto, which the settings panel hides while it shows. The
+    # message line comes first, so the help and every panel dim it with the rest.
     rest = obj("Resto", None, [fill_rect()], children=children)
-    return [obj("Canvas", None, [{"type": "Canvas"}], children=[rest] + panels()),
+    message = obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING},
+                                    text("Find a mission zone", 28), {"type": "Mensaje"}])
+    return [obj("Canvas", None, [{"type": "Canvas"}], children=[message, rest] + panels()),
             obj("HUD", None, [{"type": "AbandonarMision", "boton": {"ref": "BotonAbandonar"},
                               "_misionfallida": {"ref": "MisionFallida"}}]),
             obj("SonidoFallida", None, [{"type": "AudioSource", "clip": "mission_failed"}]),
@@ -578,15 +581,13 @@ def help_panel():
 
 
 def panels():
-    """Pause menu, settings with the sound switches, the message line, exit panel, rating."""
+    """Pause menu, settings with the sound switches, exit panel, rating."""
     return [
         panel("Ajustes", (420, 300), active=False, children=[
             label("Titulo", "Settings", 32, at=(0, 110), box=(300, 50)),
             ui_toggle("ToggleMusica", (-20, 35), "SonidoMusicaJuego", "DesactivarMusicaEnjuego", "Music"),
             ui_toggle("ToggleSonido", (-20, -60), "SonidoJuego", "DesactivarSonidoEnjuego", "Sound"),
             way_back(ui_button("CerrarAjustes", (170, 110), (50, 50), "UI", "Opciones", "X", colour=RED))]),
-        obj("Mensaje", None, [rect((0, 250), (420, 50)), {"type": "Image", "colour": BACKING}, text("Find a mission zone", 28),
-                              {"type": "Mensaje"}]),
         panel("PausaMenu", (500, 320), active=False, children=[
             label("Titulo", "Paused", 40, at=(0, 110), box=(400, 60)),
             way_back(ui_button("Seguir", (0, 20), (240, 64), "UI", "Pausar", "Resume", font=28)),
