@@ -6,25 +6,16 @@
 #define GLM_ENABLE_EXPERIMENTAL
 #include <glm/gtx/string_cast.hpp>
 
-#include "app/session.h"
 #include "missions/mission_controller.h"
-#include "platform/memory_store.h"
+#include "support/shipped_session.h"
 #include "ui/text_label.h"
 
 namespace {
 
-struct CityRun : ::testing::Test {
-    app::Session session{CITYDRIVE_SOURCE_DIR "/content"};
-    engine::World& world = session.world();
-
+struct CityRun : testing_support::ShippedSession {
     void SetUp() override {
-        world.log().setEcho(false);
-        session.setStore(std::make_unique<platform::MemoryStore>());
-        session.readContent();
+        ShippedSession::SetUp();
         session.loadNow(session.sceneEntry("Ciudad"));
-    }
-    void seconds(float s) {
-        for (int i = 0; i < int(s / app::Session::kFrameTime + 0.5f); ++i) session.frame();
     }
     engine::SceneObject& car() { return *world.findWithTag("Player"); }
     float speed() { return glm::length(car().transform().position() - last_); }
@@ -38,10 +29,10 @@ TEST_F(CityRun, AnAdShownMidDriveStopsTheCarAndTheCountdownUntilItCloses) {
     ASSERT_TRUE(zone);
     auto mission = zone->getComponent<MissionController>();
     ASSERT_TRUE(mission);
-    seconds(1.5f); // the exit panel's interstitial loads
+    run(1.5f); // the exit panel's interstitial loads
     mission->AcceptMision();
     world.input().setAxis("Vertical", 1.0f); // the throttle held down all along
-    seconds(2.0f);
+    run(2.0f);
     const float countdown = mission->cuentatras;
     ASSERT_GT(countdown, 0.0f);
     ASSERT_LT(countdown, 70.0f) << "the countdown runs";
@@ -53,14 +44,14 @@ TEST_F(CityRun, AnAdShownMidDriveStopsTheCarAndTheCountdownUntilItCloses) {
     EXPECT_LT(countdownAtAd, countdown);
     const glm::vec3 at = car().transform().position();
     const double clock = world.time().time();
-    seconds(3.0f);
+    run(3.0f);
     ASSERT_TRUE(session.adShowing()) << "a 5 s interstitial";
     EXPECT_EQ(car().transform().position(), at) << "the car stands under the ad, throttle or not";
     EXPECT_EQ(mission->cuentatras, countdownAtAd);
     EXPECT_EQ(world.time().time(), clock);
 
     session.ads()->closeShown();
-    seconds(1.0f);
+    run(1.0f);
     EXPECT_GT(glm::distance(car().transform().position(), at), 1.0f) << "closed: the drive goes on";
     EXPECT_LT(mission->cuentatras, countdownAtAd);
 }
@@ -68,9 +59,9 @@ TEST_F(CityRun, AnAdShownMidDriveStopsTheCarAndTheCountdownUntilItCloses) {
 TEST_F(CityRun, TheRewardTextShowsItsWholeTimeAfterTheAdOfACompletedMission) {
     auto zone = world.find("Zona0");
     auto mission = zone->getComponent<MissionController>();
-    seconds(1.5f);
+    run(1.5f);
     mission->AcceptMision();
-    seconds(1.5f); // the interstitial asked for at the acceptance loads
+    run(1.5f); // the interstitial asked for at the acceptance loads
     auto objective = world.find("Objetivo0");
     ASSERT_TRUE(objective);
     car().transform().setPosition(objective->transform().position());
@@ -84,8 +75,8 @@ TEST_F(CityRun, TheRewardTextShowsItsWholeTimeAfterTheAdOfACompletedMission) {
     EXPECT_NEAR(frames * app::Session::kFrameTime, 5.0f, 0.1f);
     session.frame();
     EXPECT_EQ(label->text, "+150");
-    seconds(4.5f);
+    run(4.5f);
     EXPECT_EQ(label->text, "+150") << "the reward is still up: its 5 s did not run under the ad";
-    seconds(1.0f);
+    run(1.0f);
     EXPECT_EQ(label->text, "");
 }

@@ -5,8 +5,7 @@
 
 #include <set>
 
-#include "app/session.h"
-#include "platform/memory_store.h"
+#include "support/shipped_session.h"
 #include "ui/canvas_layout.h"
 #include "ui/ui.h"
 
@@ -24,19 +23,11 @@ bool drawsSomething(const engine::SceneObject& o) {
     return (image && image->enabled()) || (label && label->enabled() && !label->text.empty());
 }
 
-struct CityPanels : ::testing::Test {
-    app::Session session{CITYDRIVE_SOURCE_DIR "/content"};
-    engine::World& world = session.world();
-
+struct CityPanels : testing_support::ShippedSession {
     void SetUp() override {
-        world.log().setEcho(false);
-        session.setStore(std::make_unique<platform::MemoryStore>());
-        session.readContent();
+        ShippedSession::SetUp();
         session.loadNow(session.sceneEntry("Ciudad"));
         run(1.5f);
-    }
-    void run(float seconds) {
-        for (int i = 0; i < int(seconds / app::Session::kFrameTime + 0.5f); ++i) session.frame();
     }
 
     // The shown elements outside `panel` that are drawn after its backdrop, but for `allowed`.

@@ -7,10 +7,9 @@
 
 #include <fmt/format.h>
 
-#include "app/session.h"
 #include "backends/window/ad_creatives.h"
 #include "platform/ads/test_ad_network.h"
-#include "platform/memory_store.h"
+#include "support/shipped_session.h"
 #include "ui/canvas_layout.h"
 #include "ui/pointer.h"
 #include "ui/ui.h"
@@ -32,23 +31,16 @@ float gapBetween(glm::vec4 a, glm::vec4 b) {
     return std::max(dx, dy);
 }
 
-struct PhoneScreens : ::testing::Test {
-    app::Session session{CITYDRIVE_SOURCE_DIR "/content"};
-    engine::World& world = session.world();
+struct PhoneScreens : testing_support::ShippedSession {
     const glm::vec2 window = glm::vec2(915, 412) * kPixelsPerPoint;
 
     void SetUp() override {
-        world.log().setEcho(false);
-        session.setStore(std::make_unique<platform::MemoryStore>());
-        session.readContent();
+        ShippedSession::SetUp();
         session.gui().setPixelsPerPoint(kPixelsPerPoint);
     }
     void open(const char* scene, float seconds) {
         session.loadNow(session.sceneEntry(scene));
         run(seconds);
-    }
-    void run(float seconds) {
-        for (int i = 0; i < int(seconds / app::Session::kFrameTime + 0.5f); ++i) session.frame();
     }
     void click(const char* name) {
         engine::SceneObject* o = world.findIncludingInactive(name);
