@@ -6,7 +6,10 @@
 namespace render {
 namespace {
 
-constexpr double kOver = 1.03; // a window over the budget (by more than a vsync's jitter) is too slow
+constexpr double kOver = 1.03; // slow frames over the budget (by more than a clock's jitter) are too slow
+// Behind vsync a frame takes one refresh, a millisecond early or late, or misses it and takes two:
+// only a missed refresh is too slow.
+constexpr double kMissedRefresh = 1.5;
 constexpr double kRoom = 0.65; // this much under it has room to measure
 constexpr double kAim = 0.85;  // a change aims this far under the budget
 constexpr float kStep = 0.05f; // the least change, and a tentative step up
@@ -47,7 +50,7 @@ void RenderScale::addFrame(double milliseconds) {
 void RenderScale::judge(double slowMs) {
     const bool wasProbing = probing_;
     probing_ = false;
-    if (slowMs > budgetMs_ * kOver) {
+    if (slowMs > budgetMs_ * (behindVsync_ ? kMissedRefresh : kOver)) {
         calmWindows_ = 0;
         if (wasProbing) {
             // The step up cost more than the budget had: back, and wait longer before the next try.

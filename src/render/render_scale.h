@@ -20,6 +20,9 @@ public:
 
     explicit RenderScale(double budgetMs = 1000.0 / 60.0) : budgetMs_(budgetMs) {}
 
+    // Whether each frame waits for the display's refresh (vsync, a browser's animation frames).
+    void setBehindVsync(bool behind) { behindVsync_ = behind; }
+
     // The finest scale worth drawing (below 1 on a screen with more pixels than an eye can tell).
     void setHighest(float highest);
     // A fixed scale (pictures that must repeat, a measurement at full resolution); nullopt adapts.
@@ -35,6 +38,7 @@ private:
     void setScale(float s);
 
     double budgetMs_;
+    bool behindVsync_ = false;
     float highest_ = 1.0f;
     float scale_ = 1.0f;
     std::optional<float> pinned_;

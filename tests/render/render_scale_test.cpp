@@ -16,18 +16,19 @@ struct FrameModel {
     double fixedMs;
     double pixelsMs; // at scale 1
     bool vsync = false;
-    double jitter = 0; // each frame's work varies by up to this share, either way
+    double jitter = 0;      // each frame's work varies by up to this share, either way
+    double clockJitterMs = 0; // and its measured time by up to this, either way (a refresh that comes late)
     double at(float scale, int frame = 0) const {
         // A fixed sequence standing in for the scheduler's noise, evenly spread over [-1, 1].
         const double spread = std::fmod(double(frame) * 0.618034, 1.0) * 2.0 - 1.0;
         const double work = (fixedMs + pixelsMs * scale * scale) * (1.0 + jitter * spread);
-        return vsync ? std::ceil(work / kBudget - 1e-9) * kBudget : work;
+        return (vsync ? std::ceil(work / kBudget - 1e-9) * kBudget : work) + clockJitterMs * spread;
     }
 };
 
 struct Played {
     int changes = 0;
-    int framesOver = 0; // over the budget after the first second
+    int framesOver = 0; // over the budget (beyond the clock's jitter) after the first second
 };
 
 // Plays `frames` frames of the model through the controller; the model may change with the frame.
@@ -35,9 +36,10 @@ Played play(render::RenderScale& rs, int frames, const std::function<FrameModel(
     Played run;
     for (int i = 0; i < frames; ++i) {
         const float before = rs.scale();
-        const double ms = model(i).at(before, i);
+        const FrameModel m = model(i);
+        const double ms = m.at(before, i);
         rs.addFrame(ms);
-        if (i > 60 && ms > kBudget * 1.01) ++run.framesOver;
+        if (i > 60 && ms > kBudget * 1.01 + m.clockJitterMs) ++run.framesOver;
         if (rs.scale() != before) ++run.changes;
     }
     return run;
@@ -60,11 +62,14 @@ TEST(RenderScale, HoldsTheBudgetWhereFewerPixelsCan) {
         {"twice the budget in pixels", {3.5, 30}, 0.6f, 0.72f},
         {"hopeless: never below half", {10, 200}, 0.5f, 0.5f},
         {"behind vsync", {4, 25, true}, 0.6f, 0.8f},
+        // Each refresh a millisecond early or late is no frame over the budget.
+        {"cheap behind a vsync that jitters", {3, 8, true, 0, 1.0}, 1.0f, 1.0f},
         // Judged by the mean, half these frames would run over the budget.
         {"frames that vary by a quarter", {4, 20, false, 0.25}, 0.55f, 0.7f},
     };
     for (const Case& c : cases) {
         render::RenderScale rs;
+        rs.setBehindVsync(c.model.vsync);
         play(rs, 600, c.model);
         const float settled = rs.scale();
         EXPECT_GE(settled, c.lowest) << c.what;
@@ -87,6 +92,7 @@ TEST(RenderScale, ALoneHitchOrAStallDoesNotLowerIt) {
 TEST(RenderScale, ComesBackUpWhenTheSceneGetsCheaper) {
     for (bool vsync : {false, true}) {
         render::RenderScale rs;
+        rs.setBehindVsync(vsync);
         play(rs, 600, FrameModel{4, 40, vsync});
         EXPECT_LT(rs.scale(), 0.75f) << "vsync " << vsync;
         play(rs, 60 * 60, FrameModel{2, 8, vsync}); // a minute in a cheap menu
@@ -98,6 +104,7 @@ TEST(RenderScale, AFailedStepUpWaitsLongerBeforeTheNext) {
     // Behind vsync the 3D view at 0.75 just fits; 0.8 misses a refresh.
     const FrameModel model{4, 20.5, true};
     render::RenderScale rs;
+    rs.setBehindVsync(true);
     play(rs, 600, model);
     const Played early = play(rs, 60 * 30, model);
     const Played later = play(rs, 60 * 30, model);

@@ -43,6 +43,7 @@ GameWindow::GameWindow(engine::World& world, GameWindowOptions options)
     }
     axes_.setDeadZone(options_.keys.deadZone);
     renderScale_.pin(options_.renderScale);
+    renderScale_.setBehindVsync(window_->waitsForRefresh());
     scaleFigures_.pinned = renderScale_.pinned();
     showPads_ = options_.touchPads || SDL_GetNumTouchDevices() > 0;
     router_.setAdScreen(this);

@@ -69,6 +69,12 @@ Window::Window(const WindowOptions& options) : fullscreen_(options.fullscreen) {
         throw WindowError("cannot make an OpenGL 3.3 context: " + why + kHeadlessHint);
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#ifdef __EMSCRIPTEN__
+    waitsForRefresh_ = true; // a page draws in the browser's animation frames
+#else
+    // A GL without swap control (a software rasteriser under X, for one) draws as fast as it can.
+    waitsForRefresh_ = options.vsync && SDL_GL_GetSwapInterval() != 0;
+#endif
 }
 
 Window::~Window() {

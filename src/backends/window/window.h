@@ -45,6 +45,8 @@ public:
     // Hands every pending event to the handler; false once the window was asked to close.
     bool pollEvents(const std::function<void(const SDL_Event&)>& handler);
     void swap();
+    // Whether each swap waits for the display's refresh (vsync asked for and in effect).
+    bool waitsForRefresh() const { return waitsForRefresh_; }
 
     // The back buffer's pixels as RGBA rows from the top, for screenshots and tests.
     std::vector<unsigned char> readPixels(glm::ivec2& size) const;
@@ -54,6 +56,7 @@ private:
     void* context_ = nullptr;
     bool fullscreen_ = false;
     bool closed_ = false;
+    bool waitsForRefresh_ = false;
 };
 
 } // namespace platform
