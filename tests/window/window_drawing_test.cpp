@@ -35,6 +35,18 @@ glm::vec4 boxOf(engine::SceneObject& o, glm::vec2 window) {
     return glm::vec4(b.x, b.y, b.w, b.h) * f;
 }
 
+// An 8 m red box turned 27°, at `at`, and the orthographic camera 40 m over the origin that sees
+// 20 m of it straight down on black: its slanted edges show how a picture's edges are drawn.
+render::Camera& turnedRedBoxFromAbove(WindowWorld& w, glm::vec3 at) {
+    w.material("red", {0.95f, 0.1f, 0.1f, 1}, {0.6f, 0.0f, 0.0f, 1});
+    w.mesh("Box", "box", "red", at, {8, 1, 8}).transform().setLocalEulerAngles({0, 27, 0});
+    auto& cam = w.camera("Top", {0, 40, 0}, {90, 0, 0});
+    cam.orthographic = true;
+    cam.orthographicSize = 10;
+    cam.clearColour = {0, 0, 0, 1};
+    return cam;
+}
+
 } // namespace
 
 TEST(WindowDrawing, SkyAboveTheHorizonGroundBelowIt) {
@@ -192,12 +204,7 @@ TEST(WindowDrawing, TheMinimapCameraDrawsIntoTheTextureItsImageShows) {
 TEST(WindowDrawing, MultisamplingBlendsTheEdgesOfTheView) {
     WindowWorld w;
     OPEN_WINDOW_OR_SKIP(w);
-    w.material("red", {0.95f, 0.1f, 0.1f, 1}, {0.6f, 0.0f, 0.0f, 1});
-    w.mesh("Box", "box", "red", {0, 0, 0}, {8, 1, 8}).transform().setLocalEulerAngles({0, 27, 0});
-    auto& cam = w.camera("Top", {0, 40, 0}, {90, 0, 0});
-    cam.orthographic = true;
-    cam.orthographicSize = 10;
-    cam.clearColour = {0, 0, 0, 1};
+    auto& cam = turnedRedBoxFromAbove(w, {0, 0, 0});
     auto blended = [&](int samples) {
         w.window->renderer().setMultisampling(samples);
         w.draw();
@@ -349,12 +356,7 @@ TEST(WindowDrawing, ACoarserRenderScaleStretchesTheViewAndLeavesTheUiSharp) {
         WindowWorld w;
         w.renderScale = scale;
         OPEN_WINDOW_OR_SKIP(w);
-        w.material("red", {0.95f, 0.1f, 0.1f, 1}, {0.6f, 0.0f, 0.0f, 1});
-        w.mesh("Box", "box", "red", {3, 0, 0}, {8, 1, 8}).transform().setLocalEulerAngles({0, 27, 0});
-        auto& cam = w.camera("Top", {0, 40, 0}, {90, 0, 0});
-        cam.orthographic = true;
-        cam.orthographicSize = 10;
-        cam.clearColour = {0, 0, 0, 1};
+        auto& cam = turnedRedBoxFromAbove(w, {3, 0, 0});
         auto& label = w.element(w.canvas(), "Texto", {-400, 250}, {400, 100});
         auto& t = label.addComponent<ui::TextLabel>();
         t.text = "Speed 88 km/h";
